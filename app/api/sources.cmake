@@ -1,0 +1,16 @@
+# Device identity and request signing, the host-list cipher, and the device information seam they read.
+list(APPEND APP_SOURCES
+    api/requestsigner.h api/requestsigner.cpp
+    api/hostlistcipher.h api/hostlistcipher.cpp
+    api/deviceidentity.h api/deviceidentity.cpp
+    platform/deviceinformation.h platform/deviceinformationfactory.cpp
+)
+if(WIN32)
+    list(APPEND APP_SOURCES
+        platform/windows/windowsdeviceinformation.h platform/windows/windowsdeviceinformation.cpp
+    )
+else()
+    list(APPEND APP_SOURCES
+        platform/linux/linuxdeviceinformation.h platform/linux/linuxdeviceinformation.cpp
+    )
+endif()
