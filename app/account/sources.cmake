@@ -1,0 +1,3 @@
+list(APPEND APP_SOURCES
+    account/authprovider.h account/authprovider.cpp
+)

@@ -1,0 +1,120 @@
+#include "core/approot.h"
+
+#include "account/authprovider.h"
+#include "api/apidomainpool.h"
+#include "core/navigator.h"
+#include "core/preferences.h"
+#include "platform/protectedstore.h"
+#include "tunnel/vpnprovider.h"
+
+#include <QGuiApplication>
+#include <QQmlEngine>
+
+namespace velmora {
+
+namespace {
+const char kRootProperty[] = "_velmoraRoot";
+}
+
+AppRoot::AppRoot(AppRootConfig config, QObject *parent)
+    : QObject(parent)
+    , m_config(std::move(config))
+{
+    if (!m_config.protectedStore)
+        m_config.protectedStore = ProtectedStore::createForPlatform();
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        connect(app, &QGuiApplication::applicationStateChanged, this, &AppRoot::onApplicationStateChanged);
+        m_applicationState = app->applicationState();
+    }
+}
+
+AppRoot::~AppRoot() = default;
+
+void AppRoot::attachTo(QQmlEngine *engine)
+{
+    engine->setProperty(kRootProperty, QVariant::fromValue(static_cast<QObject *>(this)));
+}
+
+AppRoot *AppRoot::forEngine(QQmlEngine *engine)
+{
+    auto *root = qobject_cast<AppRoot *>(engine->property(kRootProperty).value<QObject *>());
+    Q_ASSERT_X(root, "AppRoot::forEngine", "attachTo() must be called before QML is loaded");
+    return root;
+}
+
+AppRoot *AppRoot::create(QQmlEngine *qmlEngine, QJSEngine *)
+{
+    AppRoot *root = forEngine(qmlEngine);
+    QJSEngine::setObjectOwnership(root, QJSEngine::CppOwnership);
+    return root;
+}
+
+Preferences &AppRoot::preferences()
+{
+    if (!m_preferences) {
+        const QString path =
+            m_config.preferencesPath.isEmpty() ? Preferences::defaultFilePath() : m_config.preferencesPath;
+        m_preferences = std::make_unique<Preferences>(path);
+    }
+    return *m_preferences;
+}
+
+ProtectedStore &AppRoot::protectedStore()
+{
+    return *m_config.protectedStore;
+}
+
+ApiDomainPool &AppRoot::domainPool()
+{
+    if (!m_domainPool)
+        m_domainPool = new ApiDomainPool(preferences(), m_config.settings.apiDefaultDomain, this);
+    return *m_domainPool;
+}
+
+Navigator *AppRoot::navigator()
+{
+    if (!m_navigator) {
+        m_navigator = new Navigator(this);
+        QJSEngine::setObjectOwnership(m_navigator, QJSEngine::CppOwnership);
+    }
+    return m_navigator;
+}
+
+AuthProvider *AppRoot::authProvider()
+{
+    if (!m_authProvider) {
+        m_authProvider = new AuthProvider(preferences(), protectedStore(), this);
+        QJSEngine::setObjectOwnership(m_authProvider, QJSEngine::CppOwnership);
+    }
+    return m_authProvider;
+}
+
+VPNProvider *AppRoot::vpnProvider()
+{
+    if (!m_vpnProvider) {
+        m_vpnProvider = new VPNProvider(this);
+        QJSEngine::setObjectOwnership(m_vpnProvider, QJSEngine::CppOwnership);
+    }
+    return m_vpnProvider;
+}
+
+void AppRoot::onFirstFrame()
+{
+    AuthProvider *auth = authProvider();
+    QPointer<VPNProvider> vpn = vpnProvider();
+    auth->setLogoutHook([vpn] {
+        if (vpn)
+            vpn->reset();
+    });
+}
+
+void AppRoot::onApplicationStateChanged(Qt::ApplicationState state)
+{
+    const bool resumed = state == Qt::ApplicationActive && m_applicationState != Qt::ApplicationActive;
+    m_applicationState = state;
+    // Before the first frame there is no tunnel holder yet, and nothing to align.
+    if (resumed && m_vpnProvider)
+        m_vpnProvider->syncVPNState();
+}
+
+} // namespace velmora

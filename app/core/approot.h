@@ -1,0 +1,79 @@
+#pragma once
+// The application root: owns the process-wide objects (stores, domain pool, state holders, navigator),
+// creates each on first use, and wires them together. Tests build a fresh root per test.
+
+#include "core/deploymentsettings.h"
+#include "core/navigator.h"
+#include "platform/protectedstore.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+#include <memory>
+#include <optional>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace velmora {
+
+class ApiDomainPool;
+class AuthProvider;
+class Navigator;
+class Preferences;
+class VPNProvider;
+
+struct AppRootConfig
+{
+    DeploymentSettings settings = DeploymentSettings::builtIn();
+    QString preferencesPath;                       // empty: the per-user default
+    std::unique_ptr<ProtectedStore> protectedStore; // null: the platform's store
+};
+
+class AppRoot : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(velmora::Navigator *navigator READ navigator CONSTANT)
+    Q_PROPERTY(QString displayName READ displayName CONSTANT)
+public:
+    explicit AppRoot(AppRootConfig config, QObject *parent = nullptr);
+    ~AppRoot() override;
+
+    // QML lookups of AppRoot, AuthProvider and VPNProvider find the root attached to their engine.
+    void attachTo(QQmlEngine *engine);
+    static AppRoot *forEngine(QQmlEngine *engine);
+    static AppRoot *create(QQmlEngine *qmlEngine, QJSEngine *);
+
+    static QString displayName() { return QStringLiteral("Velmora加速器"); }
+
+    const DeploymentSettings &settings() const { return m_config.settings; }
+    Preferences &preferences();
+    ProtectedStore &protectedStore();
+    ApiDomainPool &domainPool();
+    Navigator *navigator();
+    AuthProvider *authProvider();
+    VPNProvider *vpnProvider();
+
+    // The build part of the application version, read once at start-up; absent when unreadable.
+    std::optional<QString> buildNumber() const { return m_buildNumber; }
+    void setBuildNumber(std::optional<QString> buildNumber) { m_buildNumber = std::move(buildNumber); }
+
+    // After the first frame: creates the tunnel holder and makes a forced logout reset it.
+    void onFirstFrame();
+    // Back in the foreground: the tunnel state is re-read from the core host.
+    void onApplicationStateChanged(Qt::ApplicationState state);
+
+private:
+    AppRootConfig m_config;
+    std::unique_ptr<Preferences> m_preferences;
+    ApiDomainPool *m_domainPool = nullptr;
+    Navigator *m_navigator = nullptr;
+    AuthProvider *m_authProvider = nullptr;
+    VPNProvider *m_vpnProvider = nullptr;
+    std::optional<QString> m_buildNumber;
+    Qt::ApplicationState m_applicationState = Qt::ApplicationInactive;
+};
+
+} // namespace velmora

@@ -1,0 +1,71 @@
+#include "core/navigator.h"
+
+#include <QMetaEnum>
+
+namespace velmora {
+
+namespace {
+
+// Page files inside the QML module; screens without one show the placeholder page.
+QString pagePath(Navigator::Screen screen)
+{
+    switch (screen) {
+    case Navigator::Screen::StartupScreen:
+        return QStringLiteral("core/StartupScreen.qml");
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+Navigator::Navigator(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void Navigator::push(Screen screen, const QVariantMap &arguments)
+{
+    m_stack.append(screen);
+    emit requested(Operation::Push, screen, arguments);
+    emit stackChanged();
+}
+
+void Navigator::replace(Screen screen, const QVariantMap &arguments)
+{
+    if (!m_stack.isEmpty())
+        m_stack.removeLast();
+    m_stack.append(screen);
+    emit requested(Operation::Replace, screen, arguments);
+    emit stackChanged();
+}
+
+void Navigator::resetTo(Screen screen, const QVariantMap &arguments)
+{
+    m_stack = {screen};
+    emit requested(Operation::Reset, screen, arguments);
+    emit stackChanged();
+}
+
+void Navigator::pop()
+{
+    if (m_stack.size() <= 1)
+        return;
+    m_stack.removeLast();
+    emit requested(Operation::Pop, m_stack.last(), {});
+    emit stackChanged();
+}
+
+QUrl Navigator::sourceFor(Screen screen) const
+{
+    const QString path = pagePath(screen);
+    return QUrl(QLatin1String("qrc:/qt/qml/Velmora/") +
+                (path.isEmpty() ? QStringLiteral("ui/PlaceholderScreen.qml") : path));
+}
+
+QString Navigator::screenName(Screen screen)
+{
+    return QString::fromLatin1(QMetaEnum::fromType<Screen>().valueToKey(int(screen)));
+}
+
+} // namespace velmora

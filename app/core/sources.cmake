@@ -1,0 +1,16 @@
+list(APPEND APP_SOURCES
+    core/log.h core/log.cpp
+    core/deploymentsettings.h core/deploymentsettings.cpp
+    core/preferences.h core/preferences.cpp
+    core/firebasecore.h core/firebasecore.cpp
+    core/packageinfo.h core/packageinfo.cpp
+    core/navigator.h core/navigator.cpp
+    core/approot.h core/approot.cpp
+    core/entrysequence.h core/entrysequence.cpp
+    core/startupcontroller.h core/startupcontroller.cpp
+    # The domain pool lives here until the API client lists its own files.
+    api/apidomainpool.h api/apidomainpool.cpp
+)
+list(APPEND APP_QML_FILES
+    core/StartupScreen.qml
+)

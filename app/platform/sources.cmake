@@ -1,0 +1,14 @@
+list(APPEND APP_SOURCES
+    platform/processrunner.h platform/processrunner.cpp
+    platform/protectedstore.h platform/protectedstorefactory.cpp
+)
+if(WIN32)
+    list(APPEND APP_SOURCES
+        platform/dpapiprotectedstore.h platform/dpapiprotectedstore.cpp
+        platform/windows/dpapi.h platform/windows/dpapi.cpp
+    )
+else()
+    list(APPEND APP_SOURCES
+        platform/linux/keychainprotectedstore.h platform/linux/keychainprotectedstore.cpp
+    )
+endif()

@@ -1,0 +1,44 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+
+// The application shell: one dark page stack driven by the navigator.
+Rectangle {
+    id: shell
+    objectName: "shell"
+    color: Theme.background
+
+    StackView {
+        id: stack
+        objectName: "pageStack"
+        anchors.fill: parent
+        initialItem: AppRoot.navigator.sourceFor(Navigator.StartupScreen)
+
+        function pageFor(screen, args) {
+            const props = Object.assign({ screenName: AppRoot.navigator.screenName(screen) }, args);
+            return { url: AppRoot.navigator.sourceFor(screen), props: props };
+        }
+    }
+
+    Connections {
+        target: AppRoot.navigator
+        function onRequested(operation, screen, args) {
+            const page = stack.pageFor(screen, args);
+            switch (operation) {
+            case Navigator.Push:
+                stack.push(page.url, page.props);
+                break;
+            case Navigator.Replace:
+                stack.replace(stack.currentItem, page.url, page.props);
+                break;
+            case Navigator.Reset:
+                stack.clear(StackView.Immediate);
+                stack.push(page.url, page.props, StackView.Immediate);
+                break;
+            case Navigator.Pop:
+                stack.pop();
+                break;
+            }
+        }
+    }
+}

@@ -1,0 +1,16 @@
+import QtQuick
+import Velmora
+
+// Stands in for a screen that is not built yet: shows the screen's name.
+Rectangle {
+    property string screenName
+    color: Theme.background
+
+    Text {
+        objectName: "placeholderName"
+        anchors.centerIn: parent
+        text: parent.screenName
+        color: Theme.textSecondary
+        font.pixelSize: Theme.fontTitle
+    }
+}

@@ -1,0 +1,7 @@
+set_source_files_properties(ui/Theme.qml PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
+list(APPEND APP_QML_FILES
+    ui/Theme.qml
+    ui/Main.qml
+    ui/BrandBadge.qml
+    ui/PlaceholderScreen.qml
+)

@@ -1,0 +1,41 @@
+#include "hostwindow.h"
+
+#include "core/approot.h"
+#include "core/entrysequence.h"
+#include "tunnel/systemproxy.h"
+
+#include <QQmlEngine>
+
+namespace velmora {
+
+namespace {
+// Logical units; Qt scales them by the monitor's DPI.
+constexpr QRect kInitialGeometry(10, 10, 1280, 720);
+// The theme's background, so the first frame is never white.
+constexpr QColor kBackground(0x0B, 0x10, 0x20);
+} // namespace
+
+HostWindow::HostWindow()
+    : m_view(std::make_unique<QQuickView>())
+{
+    m_view->setTitle(AppRoot::displayName());
+    m_view->setColor(kBackground);
+    m_view->setResizeMode(QQuickView::SizeRootObjectToView);
+    m_view->setGeometry(kInitialGeometry);
+}
+
+HostWindow::~HostWindow()
+{
+    SystemProxy::switchOffBlocking();
+    m_view.reset();
+}
+
+bool HostWindow::start(AppRoot &root)
+{
+    if (!startApplication(*m_view, root))
+        return false;
+    m_view->show();
+    return true;
+}
+
+} // namespace velmora

@@ -1,0 +1,62 @@
+#include "faketools.h"
+
+#include <QFile>
+
+namespace velmora::test {
+
+namespace {
+const char kSeparator = '\x1f';
+}
+
+FakeTools::FakeTools(const QStringList &tools)
+    : m_oldPath(qgetenv("PATH"))
+{
+    const QString record = recordFile();
+    for (const QString &tool : tools) {
+        QFile script(m_dir.filePath(tool));
+        script.open(QIODevice::WriteOnly);
+        // printf with %s and a unit separator keeps blanks, quotes and ';' inside arguments intact.
+        script.write("#!/bin/sh\n"
+                     "{ printf '%s' '" + tool.toUtf8() + "'; for a in \"$@\"; do printf '\\037%s' \"$a\"; done; "
+                     "printf '\\n'; } >> '" + record.toUtf8() + "'\n"
+                     "exit 0\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    qputenv("PATH", m_dir.path().toUtf8() + ':' + m_oldPath);
+}
+
+FakeTools::~FakeTools()
+{
+    qputenv("PATH", m_oldPath);
+}
+
+QString FakeTools::recordFile() const
+{
+    return m_dir.filePath(QStringLiteral("calls.log"));
+}
+
+QList<QStringList> FakeTools::calls() const
+{
+    QList<QStringList> result;
+    QFile file(recordFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return result;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (!line.isEmpty())
+            result.append(QString::fromUtf8(line).split(QLatin1Char(kSeparator)));
+    }
+    return result;
+}
+
+QList<QStringList> FakeTools::callsOf(const QString &tool) const
+{
+    QList<QStringList> result;
+    for (const QStringList &call : calls()) {
+        if (call.first() == tool)
+            result.append(call.mid(1));
+    }
+    return result;
+}
+
+} // namespace velmora::test

@@ -1,0 +1,30 @@
+#pragma once
+// Fake `reg` and `powershell` scripts on PATH that record every call, one line per argument list
+// (arguments separated by a unit separator), so tests can check exact argument lists and order.
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace velmora::test {
+
+class FakeTools final
+{
+public:
+    // Installs the fakes named in `tools` (default: reg and powershell) and puts them first on PATH
+    // for this process and its children. The old PATH is restored on destruction.
+    explicit FakeTools(const QStringList &tools = {QStringLiteral("reg"), QStringLiteral("powershell")});
+    ~FakeTools();
+
+    // Each recorded call as the tool's name followed by its arguments.
+    QList<QStringList> calls() const;
+    QList<QStringList> callsOf(const QString &tool) const;
+    QString folder() const { return m_dir.path(); }
+    QString recordFile() const;
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_oldPath;
+};
+
+} // namespace velmora::test
