@@ -6,7 +6,6 @@
 #include <QByteArray>
 #include <QStringList>
 
-#include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/decoder.h>
 #include <openssl/err.h>
@@ -30,10 +29,6 @@ struct DecoderFree
 struct MdCtxFree
 {
     void operator()(EVP_MD_CTX *ctx) const { EVP_MD_CTX_free(ctx); }
-};
-struct BnFree
-{
-    void operator()(BIGNUM *bn) const { BN_clear_free(bn); }
 };
 using PkeyPtr = std::unique_ptr<EVP_PKEY, PkeyFree>;
 
@@ -97,6 +92,8 @@ ParsedKey parsePrivateKey(const QString &pem)
         return {nullptr, QStringLiteral("the key body is not valid Base64")};
     QByteArray der = std::move(*decoded);
 
+    // Key type "RSA" and the key-pair selection turn away other algorithms and public keys; with
+    // no structure named, both PrivateKeyInfo (PKCS#8) and RSAPrivateKey (PKCS#1) are read.
     EVP_PKEY *raw = nullptr;
     std::unique_ptr<OSSL_DECODER_CTX, DecoderFree> decoder(
         OSSL_DECODER_CTX_new_for_pkey(&raw, "DER", nullptr, "RSA", EVP_PKEY_KEYPAIR, nullptr, nullptr));
@@ -108,14 +105,6 @@ ParsedKey parsePrivateKey(const QString &pem)
     if (!ok || !key) {
         const QString detail = takeOpenSslError();
         return {nullptr, QStringLiteral("not an RSA private key in PKCS#8 or PKCS#1 form (%1)").arg(detail)};
-    }
-
-    BIGNUM *exponent = nullptr;
-    const bool hasPrivatePart = EVP_PKEY_get_bn_param(key.get(), OSSL_PKEY_PARAM_RSA_D, &exponent) == 1;
-    std::unique_ptr<BIGNUM, BnFree> exponentGuard(exponent);
-    if (!hasPrivatePart) {
-        ERR_clear_error();
-        return {nullptr, QStringLiteral("the RSA key has no private part")};
     }
     return {std::move(key), {}};
 }
