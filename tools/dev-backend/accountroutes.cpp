@@ -30,7 +30,7 @@ QHttpServerResponse badPasswordFormat()
     return envelope::failure(envelope::BadRequest, QStringLiteral("密码格式错误"));
 }
 
-// Checks the "sign" member against the signing text of the other members, `unsigned` left out.
+// Checks the "sign" member against the signing text of the other members, `unsignedKeys` left out.
 bool signatureValid(const BackendContext &context, const RequestBody &body, const QStringList &unsignedKeys)
 {
     const auto text = signingText(body.object(), unsignedKeys + QStringList{QStringLiteral("sign")});
