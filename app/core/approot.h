@@ -26,7 +26,7 @@ class VPNProvider;
 struct AppRootConfig
 {
     DeploymentSettings settings = DeploymentSettings::builtIn();
-    QString preferencesPath;                       // empty: the per-user default
+    QString preferencesPath;                        // empty: the per-user default
     std::unique_ptr<ProtectedStore> protectedStore; // null: the platform's store
 };
 

@@ -37,10 +37,10 @@ DeploymentSettings DeploymentSettings::fromJson(const QByteArray &json)
     s.hostListUrls = texts(root.value(QLatin1String("hostListUrls")));
     s.hostListKey = text(root, "hostListKey");
     s.signingPrivateKeyPem = text(root, "signingPrivateKeyPem");
-    s.firebase = {text(firebase, "apiKey"),        text(firebase, "appId"),
-                  text(firebase, "messagingSenderId"), text(firebase, "projectId"),
-                  text(firebase, "authDomain"),    text(firebase, "storageBucket"),
-                  text(firebase, "measurementId")};
+    s.firebase = {
+        text(firebase, "apiKey"),       text(firebase, "appId"),      text(firebase, "messagingSenderId"),
+        text(firebase, "projectId"),    text(firebase, "authDomain"), text(firebase, "storageBucket"),
+        text(firebase, "measurementId")};
     s.supportSiteUrl = text(root, "supportSiteUrl");
     s.privacyPolicySiteUrl = text(root, "privacyPolicySiteUrl");
     s.mainSiteUrl = text(root, "mainSiteUrl");
@@ -49,8 +49,12 @@ DeploymentSettings DeploymentSettings::fromJson(const QByteArray &json)
     s.downloadPageUrl = text(root, "downloadPageUrl");
     s.defaultPassword = text(root, "defaultPassword");
     s.placeholderEmail = text(root, "placeholderEmail");
-    s.dns = {text(dns, "aliDnsHost"),    text(dns, "cloudflareDohHost"), text(dns, "cloudflareServiceHost"),
-             text(dns, "googleDnsHost"), text(dns, "dnspodDotHost"),     text(dns, "dnspodDohHost"),
+    s.dns = {text(dns, "aliDnsHost"),
+             text(dns, "cloudflareDohHost"),
+             text(dns, "cloudflareServiceHost"),
+             text(dns, "googleDnsHost"),
+             text(dns, "dnspodDotHost"),
+             text(dns, "dnspodDohHost"),
              texts(dns.value(QLatin1String("chinaResolverDomains")))};
     s.customerServiceBaseUrl = text(cs, "baseUrl");
     s.customerServiceWebsiteToken = text(cs, "websiteToken");

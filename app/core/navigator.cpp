@@ -21,8 +21,7 @@ QString pagePath(Navigator::Screen screen)
 
 Navigator::Navigator(QObject *parent)
     : QObject(parent)
-{
-}
+{}
 
 void Navigator::push(Screen screen, const QVariantMap &arguments)
 {
@@ -56,11 +55,11 @@ void Navigator::pop()
     emit stackChanged();
 }
 
-QUrl Navigator::sourceFor(Screen screen) const
+QString Navigator::sourceFor(Screen screen) const
 {
     const QString path = pagePath(screen);
-    return QUrl(QLatin1String("qrc:/qt/qml/Velmora/") +
-                (path.isEmpty() ? QStringLiteral("ui/PlaceholderScreen.qml") : path));
+    return QLatin1String("qrc:/qt/qml/Velmora/") +
+           (path.isEmpty() ? QStringLiteral("ui/PlaceholderScreen.qml") : path);
 }
 
 QString Navigator::screenName(Screen screen)

@@ -19,7 +19,8 @@ class Navigator : public QObject
     Q_PROPERTY(Screen current READ current NOTIFY stackChanged)
     Q_PROPERTY(int depth READ depth NOTIFY stackChanged)
 public:
-    enum class Screen {
+    enum class Screen
+    {
         StartupScreen,
         LoginScreen,
         RegisterScreen,
@@ -34,7 +35,13 @@ public:
         WebPageScreen,
     };
     Q_ENUM(Screen)
-    enum class Operation { Push, Replace, Reset, Pop };
+    enum class Operation
+    {
+        Push,
+        Replace,
+        Reset,
+        Pop
+    };
     Q_ENUM(Operation)
 
     explicit Navigator(QObject *parent = nullptr);
@@ -51,7 +58,7 @@ public:
     QList<Screen> stack() const { return m_stack; }
 
     // The QML page of a screen, or the placeholder page for screens not built yet.
-    Q_INVOKABLE QUrl sourceFor(velmora::Navigator::Screen screen) const;
+    Q_INVOKABLE QString sourceFor(velmora::Navigator::Screen screen) const;
     Q_INVOKABLE static QString screenName(velmora::Navigator::Screen screen);
 
 signals:

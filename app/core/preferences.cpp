@@ -24,7 +24,8 @@ Preferences::Preferences(QString filePath)
 
 QString Preferences::defaultFilePath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QLatin1String("/preferences.json");
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+           QLatin1String("/preferences.json");
 }
 
 bool Preferences::isProtectedKey(const QString &key)
@@ -51,8 +52,8 @@ void Preferences::load()
     }
     // Unreadable or corrupt: start empty, but keep the old file for inspection instead of letting the
     // next write replace it silently.
-    const QString aside =
-        m_filePath + QLatin1String(".corrupt-") + QDateTime::currentDateTimeUtc().toString(QLatin1String("yyyyMMddHHmmss"));
+    const QString aside = m_filePath + QLatin1String(".corrupt-") +
+                          QDateTime::currentDateTimeUtc().toString(QLatin1String("yyyyMMddHHmmss"));
     const bool kept = QFile::rename(m_filePath, aside);
     logLine(QLatin1String("Preferences unreadable, starting empty; ") +
             (kept ? QLatin1String("kept as ") + aside : QLatin1String("could not move it aside")));

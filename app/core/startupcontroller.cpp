@@ -18,8 +18,7 @@ using namespace std::chrono_literals;
 
 StartupController::StartupController(QObject *parent)
     : QObject(parent)
-{
-}
+{}
 
 void StartupController::classBegin()
 {

@@ -12,8 +12,7 @@ namespace velmora {
 
 DpapiProtectedStore::DpapiProtectedStore(QString filePath)
     : m_filePath(std::move(filePath))
-{
-}
+{}
 
 QJsonObject DpapiProtectedStore::load() const
 {

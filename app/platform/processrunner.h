@@ -12,7 +12,7 @@ struct ProcessResult
 {
     bool started = false; // false when the tool was not found or could not be started
     int exitCode = -1;
-    QString errorText;    // why it could not be started
+    QString errorText; // why it could not be started
 };
 
 class ProcessRunner final

@@ -7,8 +7,7 @@ namespace velmora {
 
 VPNProvider::VPNProvider(QObject *parent)
     : QObject(parent)
-{
-}
+{}
 
 VPNProvider *VPNProvider::create(QQmlEngine *qmlEngine, QJSEngine *)
 {
@@ -19,7 +18,7 @@ void VPNProvider::syncVPNState()
 {
     // The core host is not part of this build yet, so its status is always "disconnected".
     const QString status = QStringLiteral("disconnected");
-    logLine(QLatin1String("syncVPNState - 当前VPN状态: ") + status);
+    logLine(QStringLiteral("syncVPNState - 当前VPN状态: ") + status);
     if (m_state != State::Disconnected)
         setState(State::Disconnected);
 }

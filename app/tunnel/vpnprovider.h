@@ -17,7 +17,8 @@ class VPNProvider : public QObject
     Q_PROPERTY(State state READ state NOTIFY changed)
     Q_PROPERTY(Mode mode READ mode NOTIFY changed)
 public:
-    enum class State {
+    enum class State
+    {
         Disconnected,  // no tunnel; the system proxy is off
         Connecting,    // the core is being started on the selected node
         Connected,     // the core runs and the system proxy points at it
@@ -26,13 +27,15 @@ public:
         Error,         // the last operation failed; message says why
     };
     Q_ENUM(State)
-    enum class Mode {
+    enum class Mode
+    {
         Smart,  // mainland-China and private destinations go direct
         Global, // everything goes through the server
     };
     Q_ENUM(Mode)
 
-    explicit VPNProvider(QObject *parent = nullptr);
+    // No default constructor: QML must look the holder up through create(), never build its own.
+    explicit VPNProvider(QObject *parent);
     static VPNProvider *create(QQmlEngine *qmlEngine, QJSEngine *);
 
     State state() const { return m_state; }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Shapes
 import Velmora
 
 // The square brand badge: rounded corners, cyan gradient, the brand glyph (a lightning bolt).
@@ -14,24 +15,21 @@ Rectangle {
         GradientStop { position: 1.0; color: Theme.accentDeep }
     }
 
-    Canvas {
+    Shape {
+        id: bolt
         anchors.centerIn: parent
-        width: badge.size * 0.5
+        width: badge.size * 0.46
         height: badge.size * 0.6
-        onPaint: {
-            const ctx = getContext("2d");
-            const w = width, h = height;
-            ctx.reset();
-            ctx.fillStyle = "#FFFFFF";
-            ctx.beginPath();
-            ctx.moveTo(w * 0.62, 0);
-            ctx.lineTo(w * 0.05, h * 0.58);
-            ctx.lineTo(w * 0.45, h * 0.58);
-            ctx.lineTo(w * 0.36, h);
-            ctx.lineTo(w * 0.95, h * 0.40);
-            ctx.lineTo(w * 0.55, h * 0.40);
-            ctx.closePath();
-            ctx.fill();
+        ShapePath {
+            fillColor: "#FFFFFF"
+            strokeColor: "transparent"
+            startX: bolt.width * 0.62; startY: 0
+            PathLine { x: bolt.width * 0.05; y: bolt.height * 0.58 }
+            PathLine { x: bolt.width * 0.45; y: bolt.height * 0.58 }
+            PathLine { x: bolt.width * 0.36; y: bolt.height }
+            PathLine { x: bolt.width * 0.95; y: bolt.height * 0.40 }
+            PathLine { x: bolt.width * 0.55; y: bolt.height * 0.40 }
+            PathLine { x: bolt.width * 0.62; y: 0 }
         }
     }
 }

@@ -9,7 +9,9 @@
 #include "core/preferences.h"
 #include "faketools.h"
 #include "memoryprotectedstore.h"
+#include "quickitems.h"
 
+#include <QQuickItem>
 #include <QQuickView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,9 +28,9 @@ private slots:
         test::FakeTools tools;
         QTemporaryDir dir;
         const QString prefsPath = dir.filePath(QStringLiteral("preferences.json"));
-        Preferences(prefsPath).setTextList(QStringLiteral("api_domains_cache"),
-                                           {QStringLiteral("https://cached-one.example"),
-                                            QStringLiteral("https://cached-two.example")});
+        Preferences(prefsPath).setTextList(
+            QStringLiteral("api_domains_cache"),
+            {QStringLiteral("https://cached-one.example"), QStringLiteral("https://cached-two.example")});
 
         AppRootConfig config;
         config.preferencesPath = prefsPath;
@@ -75,20 +77,21 @@ private slots:
         const QList<QStringList> reg = tools.callsOf(QStringLiteral("reg"));
         QCOMPARE(reg.size(), 1);
         QCOMPARE(reg.first(),
-                 (QStringList{QStringLiteral("add"),
-                              QStringLiteral("HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings"),
-                              QStringLiteral("/v"), QStringLiteral("ProxyEnable"), QStringLiteral("/t"),
-                              QStringLiteral("REG_DWORD"), QStringLiteral("/d"), QStringLiteral("0"),
-                              QStringLiteral("/f")}));
+                 (QStringList{
+                     QStringLiteral("add"),
+                     QStringLiteral("HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings"),
+                     QStringLiteral("/v"), QStringLiteral("ProxyEnable"), QStringLiteral("/t"),
+                     QStringLiteral("REG_DWORD"), QStringLiteral("/d"), QStringLiteral("0"),
+                     QStringLiteral("/f")}));
         // The switch-off at start-up writes the registry only: no WinINet refresh.
         QVERIFY(tools.callsOf(QStringLiteral("powershell")).isEmpty());
         QCOMPARE(root.navigator()->current(), Navigator::Screen::StartupScreen);
-        QVERIFY(view.rootObject()->findChild<QObject *>(QStringLiteral("StartupScreen")));
+        QVERIFY(test::findItem(view.rootObject(), QStringLiteral("StartupScreen")));
     }
 
     void missingRegToolIsSwallowed()
     {
-        test::FakeTools tools({}); // nothing named reg on the fake PATH
+        test::FakeTools tools(QStringList{}); // nothing named reg on the fake PATH
         qputenv("PATH", tools.folder().toUtf8());
         QTemporaryDir dir;
         AppRootConfig config;

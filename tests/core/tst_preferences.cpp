@@ -10,13 +10,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
+
 using namespace velmora;
 
 class TestPreferences : public QObject
 {
     Q_OBJECT
 
-    QString path(const QTemporaryDir &dir) const { return dir.filePath(QStringLiteral("prefs/preferences.json")); }
+    QString path(const QTemporaryDir &dir) const
+    {
+        return dir.filePath(QStringLiteral("prefs/preferences.json"));
+    }
 
 private slots:
     void freshProfileReadsDefaults()
@@ -41,13 +46,16 @@ private slots:
             QVERIFY(prefs.setBool(QStringLiteral("isAuthenticated"), true));
             QVERIFY(prefs.setInt(QStringLiteral("api_domain_index"), 9007199254740993LL)); // beyond a double
             QVERIFY(prefs.setText(QStringLiteral("savedAccount"), QStringLiteral("用户@example.com")));
-            QVERIFY(prefs.setTextList(QStringLiteral("api_domains_cache"),
-                                      {QStringLiteral("https://a.example"), QStringLiteral("https://b.example")}));
+            QVERIFY(prefs.setTextList(
+                QStringLiteral("api_domains_cache"),
+                {QStringLiteral("https://a.example"), QStringLiteral("https://b.example")}));
         }
         Preferences reopened(path(dir));
         QCOMPARE(reopened.getBool(QStringLiteral("isAuthenticated")), std::optional(true));
-        QCOMPARE(reopened.getInt(QStringLiteral("api_domain_index")), std::optional<qint64>(9007199254740993LL));
-        QCOMPARE(reopened.getText(QStringLiteral("savedAccount")), std::optional(QStringLiteral("用户@example.com")));
+        QCOMPARE(reopened.getInt(QStringLiteral("api_domain_index")),
+                 std::optional<qint64>(9007199254740993LL));
+        QCOMPARE(reopened.getText(QStringLiteral("savedAccount")),
+                 std::optional(QStringLiteral("用户@example.com")));
         QCOMPARE(reopened.getTextList(QStringLiteral("api_domains_cache"))->size(), 2);
         // A key holds one type: reading it as another gives no value.
         QVERIFY(!reopened.getText(QStringLiteral("isAuthenticated")).has_value());
@@ -78,7 +86,8 @@ private slots:
         prefs.setText(QStringLiteral("savedAccount"), QStringLiteral("guest1"));
         for (const char *key : {"accessToken", "refreshToken", "savedPassword"}) {
             QVERIFY(Preferences::isProtectedKey(QLatin1String(key)));
-            QVERIFY(!prefs.setText(QLatin1String(key), QStringLiteral("secret-value-%1").arg(QLatin1String(key))));
+            QVERIFY(!prefs.setText(QLatin1String(key),
+                                   QStringLiteral("secret-value-%1").arg(QLatin1String(key))));
             QVERIFY(!prefs.getText(QLatin1String(key)).has_value());
         }
         QFile file(path(dir));
@@ -116,16 +125,18 @@ private slots:
 
     void failedWriteKeepsTheFileIntactAndTheValueInMemory()
     {
-        if (QFileInfo(QStringLiteral("/")).isWritable() && qgetenv("USER") == "root")
-            QSKIP("root can write into read-only folders");
+        if (::geteuid() == 0)
+            QSKIP("root writes into read-only folders, so the failure cannot be provoked");
         QTemporaryDir dir;
         Preferences prefs(path(dir));
         QVERIFY(prefs.setText(QStringLiteral("savedAccount"), QStringLiteral("before")));
         QFile::setPermissions(dir.filePath(QStringLiteral("prefs")), QFile::ReadOwner | QFile::ExeOwner);
         QVERIFY(!prefs.setText(QStringLiteral("savedAccount"), QStringLiteral("after")));
         QCOMPARE(prefs.getText(QStringLiteral("savedAccount")), std::optional(QStringLiteral("after")));
-        QFile::setPermissions(dir.filePath(QStringLiteral("prefs")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QCOMPARE(Preferences(path(dir)).getText(QStringLiteral("savedAccount")), std::optional(QStringLiteral("before")));
+        QFile::setPermissions(dir.filePath(QStringLiteral("prefs")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(Preferences(path(dir)).getText(QStringLiteral("savedAccount")),
+                 std::optional(QStringLiteral("before")));
     }
 
     void cachedDomainIndexOutOfRangeFallsBackToZero()
@@ -141,7 +152,8 @@ private slots:
         pool.restoreDomains();
         QCOMPARE(pool.domainCount(), 3);
         QCOMPARE(pool.currentIndex(), 0);
-        QVERIFY(log.contains(QStringLiteral("从缓存加载域名列表: [https://a.example, https://b.example, https://c.example]")));
+        QVERIFY(log.contains(
+            QStringLiteral("从缓存加载域名列表: [https://a.example, https://b.example, https://c.example]")));
     }
 };
 

@@ -7,7 +7,9 @@
 #include "core/preferences.h"
 #include "core/startupcontroller.h"
 #include "faketools.h"
+#include "hostwindow.h"
 #include "memoryprotectedstore.h"
+#include "quickitems.h"
 
 #include <QCoroTimer>
 #include <QQuickItem>
@@ -46,8 +48,9 @@ class TestStartupScreen : public QObject
     AppRoot &makeRoot(std::optional<bool> firstLaunch, std::optional<bool> authenticated,
                       std::unique_ptr<ProtectedStore> store = std::make_unique<test::MemoryProtectedStore>())
     {
-        const QString path = m_dir.filePath(QStringLiteral("preferences-%1.json").arg(QTest::currentTestFunction()) +
-                                            QString::fromLatin1(QTest::currentDataTag()));
+        const QString path =
+            m_dir.filePath(QStringLiteral("preferences-%1.json").arg(QTest::currentTestFunction()) +
+                           QString::fromLatin1(QTest::currentDataTag()));
         QFile::remove(path);
         Preferences prefs(path);
         if (firstLaunch)
@@ -68,17 +71,17 @@ private slots:
     {
         test::FakeTools tools;
         AppRoot &root = makeRoot(true, std::nullopt);
-        QQuickView view;
-        view.resize(1280, 720);
-        QVERIFY(startApplication(view, root));
-        view.show();
+        HostWindow window;
+        QVERIFY(window.start(root));
+        QQuickView &view = *window.view();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCOMPARE(view.size(), QSize(1280, 720));
 
-        auto *screen = view.rootObject()->findChild<QQuickItem *>(QStringLiteral("StartupScreen"));
+        auto *screen = test::findItem(view.rootObject(), QStringLiteral("StartupScreen"));
         QVERIFY(screen);
-        auto *name = screen->findChild<QQuickItem *>(QStringLiteral("appName"));
-        auto *status = screen->findChild<QQuickItem *>(QStringLiteral("statusText"));
-        auto *spinner = screen->findChild<QQuickItem *>(QStringLiteral("startupSpinner"));
+        auto *name = test::findItem(screen, QStringLiteral("appName"));
+        auto *status = test::findItem(screen, QStringLiteral("statusText"));
+        auto *spinner = test::findItem(screen, QStringLiteral("startupSpinner"));
         QVERIFY(name && status && spinner);
         QCOMPARE(name->property("text").toString(), QStringLiteral("Velmora加速器"));
         QVERIFY(name->property("font").value<QFont>().bold());

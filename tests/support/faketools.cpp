@@ -17,8 +17,12 @@ FakeTools::FakeTools(const QStringList &tools)
         script.open(QIODevice::WriteOnly);
         // printf with %s and a unit separator keeps blanks, quotes and ';' inside arguments intact.
         script.write("#!/bin/sh\n"
-                     "{ printf '%s' '" + tool.toUtf8() + "'; for a in \"$@\"; do printf '\\037%s' \"$a\"; done; "
-                     "printf '\\n'; } >> '" + record.toUtf8() + "'\n"
+                     "{ printf '%s' '" +
+                     tool.toUtf8() +
+                     "'; for a in \"$@\"; do printf '\\037%s' \"$a\"; done; "
+                     "printf '\\n'; } >> '" +
+                     record.toUtf8() +
+                     "'\n"
                      "exit 0\n");
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -4,8 +4,7 @@ namespace velmora::test {
 
 MemoryProtectedStore::MemoryProtectedStore(std::shared_ptr<Contents> contents)
     : m_contents(std::move(contents))
-{
-}
+{}
 
 QCoro::Task<std::optional<QString>> MemoryProtectedStore::read(QString key)
 {

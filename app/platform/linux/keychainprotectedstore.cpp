@@ -23,8 +23,7 @@ QCoro::Task<QKeychain::Error> finish(QKeychain::Job *job)
 
 KeychainProtectedStore::KeychainProtectedStore(QString service)
     : m_service(std::move(service))
-{
-}
+{}
 
 QCoro::Task<std::optional<QString>> KeychainProtectedStore::read(QString key)
 {

@@ -31,7 +31,8 @@ std::optional<Bytes> protectForUser(const Bytes &plain)
 {
     DATA_BLOB in = blobOf(plain);
     DATA_BLOB out{};
-    const BOOL ok = CryptProtectData(&in, L"Velmora", nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out);
+    const BOOL ok =
+        CryptProtectData(&in, L"Velmora", nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out);
     return takeBlob(ok, out);
 }
 
@@ -39,7 +40,8 @@ std::optional<Bytes> unprotectForUser(const Bytes &encrypted)
 {
     DATA_BLOB in = blobOf(encrypted);
     DATA_BLOB out{};
-    const BOOL ok = CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out);
+    const BOOL ok =
+        CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out);
     return takeBlob(ok, out);
 }
 

@@ -1,0 +1,66 @@
+// The host window: 1280 x 720 at (10, 10) with the product's title, and the proxy switched off when
+// the window goes away, before its engine is destroyed.
+
+#include "core/approot.h"
+#include "faketools.h"
+#include "hostwindow.h"
+#include "memoryprotectedstore.h"
+
+#include <QQmlEngine>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace velmora;
+
+class TestHostWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void opensTheSingleWindow()
+    {
+        test::FakeTools tools;
+        QTemporaryDir dir;
+        AppRootConfig config;
+        config.preferencesPath = dir.filePath(QStringLiteral("preferences.json"));
+        config.protectedStore = std::make_unique<test::MemoryProtectedStore>();
+        AppRoot root(std::move(config));
+        HostWindow window;
+        QVERIFY(window.start(root));
+        QCOMPARE(window.view()->title(), QStringLiteral("Velmora加速器"));
+        QCOMPARE(window.view()->geometry(), QRect(10, 10, 1280, 720));
+        QVERIFY(window.view()->isVisible());
+    }
+
+    void teardownSwitchesProxyOffBeforeTheEngineGoes()
+    {
+        test::FakeTools tools;
+        QTemporaryDir dir;
+        AppRootConfig config;
+        config.preferencesPath = dir.filePath(QStringLiteral("preferences.json"));
+        config.protectedStore = std::make_unique<test::MemoryProtectedStore>();
+        AppRoot root(std::move(config));
+        auto window = std::make_unique<HostWindow>();
+        QVERIFY(window->start(root));
+        const qsizetype atStart = tools.callsOf(QStringLiteral("reg")).size(); // the entry's own switch-off
+
+        qsizetype callsWhenEngineWent = -1;
+        QObject::connect(window->view()->engine(), &QObject::destroyed,
+                         [&] { callsWhenEngineWent = tools.callsOf(QStringLiteral("reg")).size(); });
+        window.reset();
+
+        const QList<QStringList> reg = tools.callsOf(QStringLiteral("reg"));
+        QCOMPARE(reg.size(), atStart + 1);
+        QCOMPARE(callsWhenEngineWent, atStart + 1);
+        QCOMPARE(reg.last(),
+                 (QStringList{
+                     QStringLiteral("add"),
+                     QStringLiteral("HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings"),
+                     QStringLiteral("/v"), QStringLiteral("ProxyEnable"), QStringLiteral("/t"),
+                     QStringLiteral("REG_DWORD"), QStringLiteral("/d"), QStringLiteral("0"),
+                     QStringLiteral("/f")}));
+    }
+};
+
+QTEST_MAIN(TestHostWindow)
+#include "tst_hostwindow.moc"
