@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, checks the formatting and runs every test headless.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+bash scripts/lint.sh
+bash scripts/build.sh "$@"
+export QT_QPA_PLATFORM=offscreen QT_QUICK_CONTROLS_STYLE=Basic
+ctest --test-dir "${VELMORA_BUILD_DIR:-build}" --output-on-failure --parallel 2 --timeout 600
