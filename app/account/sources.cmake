@@ -1,3 +1,4 @@
 list(APPEND APP_SOURCES
     account/authprovider.h account/authprovider.cpp
+    account/membership.h account/membership.cpp
 )

@@ -1,5 +1,6 @@
 list(APPEND APP_SOURCES
     core/log.h core/log.cpp
+    core/clock.h core/clock.cpp
     core/deploymentsettings.h core/deploymentsettings.cpp
     core/preferences.h core/preferences.cpp
     core/firebasecore.h core/firebasecore.cpp
