@@ -1,14 +1,68 @@
 #include "api/apidomainpool.h"
 
+#include "api/hostlistcipher.h"
+#include "api/networkexchange.h"
+#include "core/deploymentsettings.h"
 #include "core/log.h"
 #include "core/preferences.h"
+
+#include <QNetworkRequest>
+#include <QStringDecoder>
+#include <QUrl>
+#include <stdexcept>
 
 namespace velmora {
 
 namespace {
 const QString kDomainsKey = QStringLiteral("api_domains_cache");
 const QString kIndexKey = QStringLiteral("api_domain_index");
+const QString kSubUrlKey = QStringLiteral("subUrl");
+const QString kNewSubUrlKey = QStringLiteral("newSubUrl");
+const QString kSelectedNodeKey = QStringLiteral("selectedNodeName");
+
+QString listText(const QStringList &list)
+{
+    return QLatin1Char('[') + list.join(QLatin1String(", ")) + QLatin1Char(']');
+}
+
+std::runtime_error failure(const QString &text)
+{
+    return std::runtime_error(text.toStdString());
+}
+
+// The charset parameter of a Content-Type value, empty when none is named.
+QString charsetOf(const QString &contentType)
+{
+    const QStringList parts = contentType.split(QLatin1Char(';'));
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QString parameter = parts.at(i).trimmed();
+        if (parameter.startsWith(QLatin1String("charset="), Qt::CaseInsensitive)) {
+            QString value = parameter.mid(8).trimmed();
+            if (value.size() >= 2 && value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
+                value = value.mid(1, value.size() - 2);
+            return value;
+        }
+    }
+    return {};
+}
+
+int defaultPort(const QString &scheme)
+{
+    if (scheme == QLatin1String("https"))
+        return 443;
+    if (scheme == QLatin1String("http"))
+        return 80;
+    return -1;
+}
+
 } // namespace
+
+// The outcome of one host-list location that answered: its status and, for 200, the body text.
+struct ApiDomainPool::HostListReply
+{
+    int status = 0;
+    QString body;
+};
 
 ApiDomainPool::ApiDomainPool(Preferences &preferences, QString defaultDomain, QObject *parent)
     : QObject(parent)
@@ -16,13 +70,19 @@ ApiDomainPool::ApiDomainPool(Preferences &preferences, QString defaultDomain, QO
     , m_domains{std::move(defaultDomain)}
 {}
 
+ApiDomainPool::ApiDomainPool(Preferences &preferences, const DeploymentSettings &settings, QObject *parent)
+    : ApiDomainPool(preferences, settings.apiDefaultDomain, parent)
+{
+    m_hostListUrls = settings.hostListUrls;
+    m_hostListKey = settings.hostListKey;
+}
+
 void ApiDomainPool::restoreDomains()
 {
     const QStringList cached = m_preferences.getTextList(kDomainsKey).value_or(QStringList());
     if (!cached.isEmpty()) {
         m_domains = cached;
-        logLine(QLatin1String("从缓存加载域名列表: ") + QLatin1Char('[') + cached.join(QLatin1String(", ")) +
-                QLatin1Char(']'));
+        logLine(QStringLiteral("从缓存加载域名列表: ") + listText(cached));
     }
     const qint64 index = m_preferences.getInt(kIndexKey).value_or(0);
     m_index = (index >= 0 && index < m_domains.size()) ? int(index) : 0;
@@ -45,10 +105,146 @@ void ApiDomainPool::saveIndex()
     m_preferences.setInt(kIndexKey, m_index);
 }
 
+bool ApiDomainPool::advanceAfterFailure(int failedAttempt)
+{
+    // One request visits every domain at most once, starting at the current one and wrapping round.
+    if (failedAttempt < domainCount() - 1) {
+        m_index = (m_index + 1) % domainCount();
+        saveIndex();
+        logLine(QStringLiteral("Switching to next domain: ") + maskedCurrentDomain());
+        return true;
+    }
+    logLine(QStringLiteral("All API domains failed after %1 attempts").arg(failedAttempt + 1));
+    return false;
+}
+
 QCoro::Task<> ApiDomainPool::fetchAndSyncDomains()
 {
-    // The remote host-list refresh is added with the API client; until then the restored list stays.
-    co_return;
+    logLine(QStringLiteral("fetchAndSyncDomains: "));
+    bool updated = false;
+    const QStringList locations = m_hostListUrls;
+    for (const QString &location : locations) {
+        logLine(QStringLiteral("正在从远程获取域名列表: ") + location);
+        try {
+            const HostListReply reply = co_await fetchHostList(location);
+            if (reply.status != 200) {
+                logLine(QStringLiteral("域名列表获取失败(") + location + QStringLiteral("): ") +
+                        QString::number(reply.status));
+                continue;
+            }
+            const QStringList domains = parseDomains(reply.body);
+            if (domains.isEmpty())
+                continue;
+            replaceDomains(domains);
+            logLine(QStringLiteral("远程域名列表更新成功（来源: ") + location + QStringLiteral("）: ") +
+                    listText(domains));
+            updated = true;
+            break;
+        } catch (const std::exception &error) {
+            logLine(QStringLiteral("域名列表获取异常(") + location + QStringLiteral("): ") +
+                    QString::fromUtf8(error.what()));
+        }
+    }
+    if (!updated)
+        logLine(QStringLiteral("所有远程源均获取失败，使用缓存或默认域名"));
+    emit domainsSynced(m_domains);
+}
+
+QCoro::Task<ApiDomainPool::HostListReply> ApiDomainPool::fetchHostList(QString location)
+{
+    const NetworkManagerPtr manager = makeNetworkManager();
+    QNetworkReply *reply = manager->get(QNetworkRequest(QUrl(location)));
+    const bool timedOut = co_await finishWithin(reply, m_hostListLimit);
+    if (classifyReply(*reply, timedOut) != ReplyOutcome::HttpReply)
+        throw failure(replyErrorText(*reply, timedOut, m_hostListLimit));
+
+    HostListReply result;
+    result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (result.status != 200)
+        co_return result;
+    const QByteArray bytes = reply->readAll();
+    const QString charset = charsetOf(reply->header(QNetworkRequest::ContentTypeHeader).toString());
+    if (charset.isEmpty()) {
+        result.body = QString::fromLatin1(bytes);
+    } else {
+        QStringDecoder decoder(charset.toLatin1().constData());
+        if (!decoder.isValid())
+            throw failure(QStringLiteral("Unsupported encoding \"%1\".").arg(charset));
+        result.body = decoder(bytes);
+    }
+    co_return result;
+}
+
+QStringList ApiDomainPool::parseDomains(const QString &body) const
+{
+    logLine(QStringLiteral("_parseDomains body: ") + body);
+    const HostListCipher::Result decrypted = HostListCipher(m_hostListKey.toUtf8()).decrypt(body);
+    if (!decrypted)
+        throw failure(decrypted.error);
+    logLine(QStringLiteral("_parseDomains decBody: ") + *decrypted.text);
+    return HostListCipher::parseDomains(*decrypted.text);
+}
+
+void ApiDomainPool::replaceDomains(const QStringList &domains)
+{
+    // The domain in use stays in use when the new list still has it, wherever it now stands.
+    const QString current = currentDomain();
+    m_domains = domains;
+    m_index = std::max(0, int(m_domains.indexOf(current)));
+    // The index is left for the next request that gets a reply to save.
+    m_preferences.setTextList(kDomainsKey, m_domains);
+}
+
+QCoro::Task<> ApiDomainPool::switchSource(int position)
+{
+    if (position >= 0 && position < domainCount()) {
+        m_index = position;
+        saveIndex();
+    }
+    co_await retargetSubscriptionUrl();
+}
+
+QCoro::Task<> ApiDomainPool::retargetSubscriptionUrl()
+{
+    // Error texts here never quote either URL: the subscription URL is a secret of the user.
+    QString error;
+    try {
+        const QString subscriptionUrl = m_preferences.getText(kSubUrlKey).value_or(QString());
+        if (subscriptionUrl.isEmpty())
+            co_return;
+        QUrl target(subscriptionUrl, QUrl::StrictMode);
+        const QUrl domain(currentDomain(), QUrl::StrictMode);
+        if (!target.isValid())
+            throw failure(QStringLiteral("the saved subscription URL is not a valid URL"));
+        if (!domain.isValid() || domain.host().isEmpty())
+            throw failure(QStringLiteral("the current API domain is not a valid URL"));
+        if (target.host() == domain.host())
+            co_return;
+
+        target.setScheme(domain.scheme());
+        target.setHost(domain.host());
+        const int port = domain.port();
+        target.setPort(port == defaultPort(domain.scheme()) ? -1 : port);
+        const QString retargeted = target.toString(QUrl::FullyEncoded);
+
+        logLine(QStringLiteral("源切换后更新 subUrl"));
+        m_preferences.setText(kSubUrlKey, retargeted);
+        m_preferences.setText(kNewSubUrlKey, retargeted);
+        const std::optional<QString> nodeName = m_preferences.getText(kSelectedNodeKey);
+        if (m_reinitializer)
+            co_await m_reinitializer(nodeName, retargeted);
+    } catch (const std::exception &caught) {
+        error = QString::fromUtf8(caught.what());
+    } catch (...) {
+        error = QStringLiteral("unknown error");
+    }
+    if (!error.isEmpty())
+        logLine(QStringLiteral("源切换同步 subUrl 失败: ") + error);
+}
+
+void ApiDomainPool::setSubscriptionReinitializer(SubscriptionReinitializer reinitializer)
+{
+    m_reinitializer = std::move(reinitializer);
 }
 
 } // namespace velmora

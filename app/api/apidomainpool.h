@@ -1,20 +1,37 @@
 #pragma once
-// The ordered list of interchangeable API domains and the index of the one in use, restored from the
-// preferences at start-up.
+// The ordered list of interchangeable API domains and the index of the one in use: restored from the
+// preferences at start-up, walked by the transport's failover, refreshed from the encrypted remote
+// host list and switched by hand from the settings pages.
 
 #include <QCoroTask>
 #include <QObject>
 #include <QStringList>
+#include <chrono>
+#include <exception>
+#include <functional>
+#include <optional>
 
 namespace velmora {
 
 class Preferences;
+struct DeploymentSettings;
 
 class ApiDomainPool final : public QObject
 {
     Q_OBJECT
 public:
+    static constexpr std::chrono::milliseconds DefaultHostListLimit{10000};
+
+    // Re-initialises the tunnel after a source switch moved the subscription to another host: the
+    // node chosen last (absent when none) and the new subscription URL. The tunnel installs it;
+    // until then nothing happens.
+    using SubscriptionReinitializer =
+        std::function<QCoro::Task<>(std::optional<QString> nodeName, QString subscriptionUrl)>;
+
+    // A pool without remote host-list locations (the refresh then keeps the restored list).
     ApiDomainPool(Preferences &preferences, QString defaultDomain, QObject *parent = nullptr);
+    // The deployment's default domain, host-list locations and host-list key.
+    ApiDomainPool(Preferences &preferences, const DeploymentSettings &settings, QObject *parent = nullptr);
 
     // Replaces the default list by the cached one and restores the saved index.
     void restoreDomains();
@@ -30,13 +47,51 @@ public:
 
     void saveIndex();
 
-    // Refreshes the list from the remote host list.
+    // After attempt failedAttempt (0 for the first) could not reach its domain: moves to the next
+    // domain and returns retry(failedAttempt + 1), or, once every domain was tried, raises
+    // finalError. The transport passes its own request as retry, so the pool never knows the client.
+    template<typename T>
+    QCoro::Task<T> failover(std::function<QCoro::Task<T>(int attempt)> retry, int failedAttempt,
+                            std::exception_ptr finalError)
+    {
+        if (!advanceAfterFailure(failedAttempt))
+            std::rethrow_exception(finalError);
+        co_return co_await retry(failedAttempt + 1);
+    }
+
+    // Refreshes the list from the remote host list (first location that gives a list wins), then
+    // emits domainsSynced with the list in use, whatever happened.
     QCoro::Task<> fetchAndSyncDomains();
 
+    // Manual choice from the settings pages: a position inside the list becomes current and is
+    // saved (others change nothing), then the subscription URL follows the current domain.
+    QCoro::Task<> switchSource(int position);
+    // Moves the saved subscription URL onto the current domain's scheme, host and port when its host
+    // differs, and re-initialises the tunnel with it. Errors are logged, never raised.
+    QCoro::Task<> retargetSubscriptionUrl();
+
+    void setSubscriptionReinitializer(SubscriptionReinitializer reinitializer);
+    void setHostListLimit(std::chrono::milliseconds limit) { m_hostListLimit = limit; }
+
+signals:
+    // The list the tunnel keeps outside itself; emitted at the end of every refresh.
+    void domainsSynced(const QStringList &domains);
+
 private:
+    struct HostListReply;
+
+    bool advanceAfterFailure(int failedAttempt);
+    QCoro::Task<HostListReply> fetchHostList(QString location);
+    QStringList parseDomains(const QString &body) const;
+    void replaceDomains(const QStringList &domains);
+
     Preferences &m_preferences;
     QStringList m_domains;
     int m_index = 0;
+    QStringList m_hostListUrls;
+    QString m_hostListKey;
+    std::chrono::milliseconds m_hostListLimit = DefaultHostListLimit;
+    SubscriptionReinitializer m_reinitializer;
 };
 
 } // namespace velmora

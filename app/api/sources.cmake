@@ -14,3 +14,12 @@ else()
         platform/linux/linuxdeviceinformation.h platform/linux/linuxdeviceinformation.cpp
     )
 endif()
+# The transport, its envelope and errors, and the domain pool with failover and the remote host list.
+list(APPEND APP_SOURCES
+    api/apiexception.h api/apiexception.cpp
+    api/apiresponse.h
+    api/apienvelope.h api/apienvelope.cpp
+    api/networkexchange.h api/networkexchange.cpp
+    api/apiclient.h api/apiclient.cpp
+    api/apidomainpool.h api/apidomainpool.cpp
+)

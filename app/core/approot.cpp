@@ -1,6 +1,7 @@
 #include "core/approot.h"
 
 #include "account/authprovider.h"
+#include "api/apiclient.h"
 #include "api/apidomainpool.h"
 #include "core/navigator.h"
 #include "core/preferences.h"
@@ -67,8 +68,15 @@ ProtectedStore &AppRoot::protectedStore()
 ApiDomainPool &AppRoot::domainPool()
 {
     if (!m_domainPool)
-        m_domainPool = new ApiDomainPool(preferences(), m_config.settings.apiDefaultDomain, this);
+        m_domainPool = new ApiDomainPool(preferences(), m_config.settings, this);
     return *m_domainPool;
+}
+
+ApiClient &AppRoot::apiClient()
+{
+    if (!m_apiClient)
+        m_apiClient = new ApiClient(domainPool(), this);
+    return *m_apiClient;
 }
 
 Navigator *AppRoot::navigator()

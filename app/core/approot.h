@@ -17,6 +17,7 @@ class QJSEngine;
 
 namespace velmora {
 
+class ApiClient;
 class ApiDomainPool;
 class AuthProvider;
 class Navigator;
@@ -52,6 +53,7 @@ public:
     Preferences &preferences();
     ProtectedStore &protectedStore();
     ApiDomainPool &domainPool();
+    ApiClient &apiClient();
     Navigator *navigator();
     AuthProvider *authProvider();
     VPNProvider *vpnProvider();
@@ -69,6 +71,7 @@ private:
     AppRootConfig m_config;
     std::unique_ptr<Preferences> m_preferences;
     ApiDomainPool *m_domainPool = nullptr;
+    ApiClient *m_apiClient = nullptr;
     Navigator *m_navigator = nullptr;
     AuthProvider *m_authProvider = nullptr;
     VPNProvider *m_vpnProvider = nullptr;

@@ -9,8 +9,6 @@ list(APPEND APP_SOURCES
     core/approot.h core/approot.cpp
     core/entrysequence.h core/entrysequence.cpp
     core/startupcontroller.h core/startupcontroller.cpp
-    # The domain pool lives here until the API client lists its own files.
-    api/apidomainpool.h api/apidomainpool.cpp
 )
 list(APPEND APP_QML_FILES
     core/StartupScreen.qml
