@@ -1,0 +1,446 @@
+// ApiClient against real HTTP(S) servers on 127.0.0.1: how replies become results or errors, the
+// headers and bodies on the wire, failover over dead and stalled domains, and TLS.
+#include "api/apiclient.h"
+#include "api/apidomainpool.h"
+#include "core/preferences.h"
+#include "logcapture.h"
+#include "testbackend.h"
+#include "testbackendtls.h"
+
+#include <QCoroTask>
+#include <QJsonArray>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace velmora;
+using namespace velmora::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString IndexKey = QStringLiteral("api_domain_index");
+const QString Path = QStringLiteral("/probe");
+const QString ServerPath = QStringLiteral("/server/app/probe");
+const QString Token = QStringLiteral("tok-SECRET-4711");
+
+// A pool over the given domains (through the cache, as at start-up) and a client on it.
+struct Rig
+{
+    QTemporaryDir dir;
+    Preferences prefs{dir.filePath(QStringLiteral("preferences.json"))};
+    ApiDomainPool pool{prefs, QStringLiteral("http://127.0.0.1:9")};
+    ApiClient client{pool};
+
+    explicit Rig(const QStringList &domains, std::optional<int> savedIndex = std::nullopt)
+    {
+        prefs.setTextList(QStringLiteral("api_domains_cache"), domains);
+        if (savedIndex)
+            prefs.setInt(IndexKey, *savedIndex);
+        pool.restoreDomains();
+    }
+    std::optional<qint64> savedIndex() const { return prefs.getInt(IndexKey); }
+};
+
+QString kindOf(const ApiException &error)
+{
+    if (dynamic_cast<const NetworkException *>(&error))
+        return QStringLiteral("NetworkException");
+    if (dynamic_cast<const RequestTimeoutException *>(&error))
+        return QStringLiteral("RequestTimeoutException");
+    if (dynamic_cast<const UnauthorizedException *>(&error))
+        return QStringLiteral("UnauthorizedException");
+    if (dynamic_cast<const ServerException *>(&error))
+        return QStringLiteral("ServerException");
+    if (dynamic_cast<const ResponseParseException *>(&error))
+        return QStringLiteral("ResponseParseException");
+    return QStringLiteral("ApiException");
+}
+
+// A finished request: the result's text form, or "<exception type>: <its text form>".
+template<typename T> struct Outcome
+{
+    std::optional<ApiResponse<T>> response;
+    QString error;
+    QString text() const { return response ? response->toString() : error; }
+};
+
+template<typename T> QCoro::Task<Outcome<T>> capture(QCoro::Task<ApiResponse<T>> task)
+{
+    Outcome<T> outcome;
+    try {
+        outcome.response = co_await std::move(task);
+    } catch (const ApiException &error) {
+        outcome.error = kindOf(error) + QStringLiteral(": ") + error.toString();
+    } catch (const std::exception &error) {
+        outcome.error = QStringLiteral("foreign exception: ") + QString::fromUtf8(error.what());
+    }
+    co_return outcome;
+}
+
+template<typename T> Outcome<T> run(QCoro::Task<ApiResponse<T>> task)
+{
+    return QCoro::waitFor(capture(std::move(task)));
+}
+
+// Dead domains whose masked forms differ, so log lines tell them apart.
+QStringList distinctDeadDomains(int count)
+{
+    QStringList domains;
+    QSet<QString> masks;
+    while (domains.size() < count) {
+        const QString domain = TestBackend::closedBaseUrl();
+        if (!masks.contains(ApiDomainPool::maskedDomain(domain))) {
+            masks.insert(ApiDomainPool::maskedDomain(domain));
+            domains.append(domain);
+        }
+    }
+    return domains;
+}
+
+// The lines of the failover story, with the varying socket error text cut off.
+QStringList failoverLines(const LogCapture &log)
+{
+    QStringList story;
+    for (const QString &line : log.lines()) {
+        if (line.startsWith(QLatin1String("Network error on domain ")) ||
+            line.startsWith(QLatin1String("Timeout on domain ")))
+            story.append(line.section(QStringLiteral(": "), 0, 0));
+        else if (line.startsWith(QLatin1String("Switching to next domain: ")) ||
+                 line.startsWith(QLatin1String("All API domains failed")))
+            story.append(line);
+    }
+    return story;
+}
+
+} // namespace
+
+class ApiClientTest final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsReply_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("handlerRuns");
+        QTest::addColumn<bool>("indexSaved");
+
+        QTest::newRow("code 200 as text is success")
+            << 200 << QByteArray(R"({"code":"200","msg":"ok","data":{"a":1}})")
+            << QStringLiteral(R"(ApiResponse(success: true, message: ok, code: 200, data: {"a":1}))") << false
+            << true;
+        QTest::newRow("code 500 with msg is a failed result")
+            << 200 << QByteArray(R"({"code":500,"msg":"余额不足","data":{}})")
+            << QStringLiteral("ApiResponse(success: false, message: 余额不足, code: 500, data: {})") << false
+            << true;
+        QTest::newRow("no code") << 200 << QByteArray(R"({"msg":"x"})")
+                                 << QStringLiteral(
+                                        "ApiResponse(success: false, message: x, code: null, data: null)")
+                                 << false << true;
+        QTest::newRow("code text that is no integer")
+            << 200 << QByteArray(R"({"code":"20x"})")
+            << QStringLiteral("ApiResponse(success: false, message: , code: null, data: null)") << false
+            << true;
+        QTest::newRow("code 401 as text")
+            << 200 << QByteArray(R"({"code":"401","msg":"账号已在别处登录"})")
+            << QStringLiteral("UnauthorizedException: ApiException: 账号已在别处登录 (statusCode: 401)")
+            << true << false;
+        QTest::newRow("code 401 without msg")
+            << 200 << QByteArray(R"({"code":401})")
+            << QStringLiteral("UnauthorizedException: ApiException: 登录状态已过期 (statusCode: 401)") << true
+            << false;
+        QTest::newRow("HTTP 401 with JSON")
+            << 401 << QByteArray("{}")
+            << QStringLiteral("UnauthorizedException: ApiException: 未授权，请重新登录 (statusCode: 401)")
+            << true << false;
+        QTest::newRow("HTTP 401 not JSON: parse error, no handler")
+            << 401 << QByteArray("<html>login</html>")
+            << QStringLiteral("ResponseParseException: ApiException: 响应数据解析失败 (statusCode: null)")
+            << false << false;
+        QTest::newRow("HTTP 404 {}") << 404 << QByteArray("{}")
+                                     << QStringLiteral(
+                                            "ApiException: ApiException: 请求失败 (statusCode: 404)")
+                                     << false << false;
+        QTest::newRow("HTTP 403 with msg")
+            << 403 << QByteArray(R"({"msg":"禁止访问"})")
+            << QStringLiteral("ApiException: ApiException: 禁止访问 (statusCode: 403)") << false << false;
+        QTest::newRow("HTTP 502 {}") << 502 << QByteArray("{}")
+                                     << QStringLiteral(
+                                            "ServerException: ApiException: 服务器错误 (statusCode: 502)")
+                                     << false << false;
+        QTest::newRow("empty body")
+            << 200 << QByteArray()
+            << QStringLiteral("ResponseParseException: ApiException: 响应数据解析失败 (statusCode: null)")
+            << false << false;
+        QTest::newRow("JSON array")
+            << 200 << QByteArray("[]")
+            << QStringLiteral("ResponseParseException: ApiException: 响应数据解析失败 (statusCode: null)")
+            << false << false;
+        QTest::newRow("malformed UTF-8 inside valid JSON")
+            << 200 << QByteArray("{\"code\":200,\"msg\":\"\xC3\x28\"}")
+            << QStringLiteral("ResponseParseException: ApiException: 响应数据解析失败 (statusCode: null)")
+            << false << false;
+        QTest::newRow("msg not a text")
+            << 200 << QByteArray(R"({"code":200,"msg":7})")
+            << QStringLiteral(
+                   R"(ApiException: ApiException: 未知错误: the envelope's "msg" is not a text (statusCode: null))")
+            << false << false;
+        QTest::newRow("errors not an object")
+            << 200 << QByteArray(R"({"code":200,"errors":[]})")
+            << QStringLiteral(
+                   R"(ApiException: ApiException: 未知错误: the envelope's "errors" is not an object (statusCode: null))")
+            << false << false;
+        QTest::newRow("array data on an object endpoint, even in a failure envelope")
+            << 200 << QByteArray(R"({"code":400,"msg":"参数错误","data":[]})")
+            << QStringLiteral(
+                   R"(ApiException: ApiException: 未知错误: "data" is an array, not an object (statusCode: null))")
+            << false << false;
+    }
+
+    void readsReply()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, expected);
+        QFETCH(bool, handlerRuns);
+        QFETCH(bool, indexSaved);
+        TestBackend backend;
+        backend.setReply(ServerPath, ScriptedReply::raw(status, body, "application/json"));
+        Rig rig({backend.baseUrl()});
+        int handlerCalls = 0;
+        rig.client.setUnauthorizedHandler([&handlerCalls] { ++handlerCalls; });
+        LogCapture log;
+
+        const auto outcome = run(rig.client.post<QJsonObject>(Path, objectPayload));
+
+        QCOMPARE(outcome.text(), expected);
+        QCOMPARE(handlerCalls, handlerRuns ? 1 : 0);
+        QCOMPARE(rig.savedIndex().has_value(), indexSaved);
+        QCOMPARE(backend.requests().size(), 1); // a server answered: never another domain
+        const qsizetype unknown = expected.indexOf(QStringLiteral("未知错误: "));
+        if (unknown >= 0) {
+            const QString error =
+                expected.mid(unknown + 6).chopped(QStringLiteral(" (statusCode: null)").size());
+            QVERIFY2(log.contains(QStringLiteral("Unexpected error: ") + error),
+                     qPrintable(log.lines().join('\n')));
+        }
+    }
+
+    void sendsHeadersAndBody_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<std::optional<QString>>("token");
+        QTest::addColumn<bool>("withBody");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("sentBody");
+
+        const QByteArray json = "application/json";
+        const QByteArray jsonUtf8 = "application/json; charset=utf-8";
+        const QByteArray ordered = R"({"userName":"小明","password":"d1g35t","deviceType":"","n":3})";
+        QTest::newRow("POST with body and token")
+            << "POST" << std::optional(Token) << true << jsonUtf8 << ordered;
+        QTest::newRow("POST without body, no token")
+            << "POST" << std::optional<QString>() << false << json << QByteArray();
+        QTest::newRow("PUT with body") << "PUT" << std::optional(Token) << true << jsonUtf8 << ordered;
+        QTest::newRow("GET never sends the body")
+            << "GET" << std::optional(Token) << true << json << QByteArray();
+        QTest::newRow("DELETE never sends the body")
+            << "DELETE" << std::optional<QString>() << true << json << QByteArray();
+        QTest::newRow("empty token still sent")
+            << "GET" << std::optional(QString()) << false << json << QByteArray();
+    }
+
+    void sendsHeadersAndBody()
+    {
+        QFETCH(QString, method);
+        QFETCH(std::optional<QString>, token);
+        QFETCH(bool, withBody);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, sentBody);
+        TestBackend backend;
+        backend.setReply(ServerPath, ScriptedReply::json({{QStringLiteral("code"), 200}}));
+        Rig rig({backend.baseUrl()});
+        if (token)
+            rig.client.setTokens(*token, QStringLiteral("refresh-unused"));
+        // Built out of alphabetical order on purpose: the wire keeps insertion order.
+        RequestBody body = RequestBody::object();
+        body["userName"] = QStringLiteral("小明").toStdString();
+        body["password"] = "d1g35t";
+        body["deviceType"] = "";
+        body["n"] = 3;
+        LogCapture log;
+
+        const auto outcome = run(
+            rig.client.request<QJsonValue>(method, Path, {}, withBody ? std::optional(body) : std::nullopt));
+
+        QVERIFY2(outcome.response && outcome.response->success, qPrintable(outcome.text()));
+        QCOMPARE(backend.requests().size(), 1);
+        const RecordedRequest sent = backend.requests().first();
+        QCOMPARE(sent.method, method);
+        QCOMPARE(sent.path, ServerPath);
+        QCOMPARE(sent.header("Content-Type"), contentType);
+        QCOMPARE(sent.header("Accept"), QByteArray("application/json"));
+        QCOMPARE(sent.body, sentBody);
+        QCOMPARE(sent.hasHeader("Authorization"), token.has_value());
+        if (token)
+            QCOMPARE(sent.header("Authorization").trimmed(), ("Bearer " + token->toUtf8()).trimmed());
+        QVERIFY(!log.anyLineContains(Token));
+    }
+
+    void clearedTokenIsNotSent()
+    {
+        TestBackend backend;
+        backend.setReply(ServerPath, ScriptedReply::json({{QStringLiteral("code"), 200}}));
+        Rig rig({backend.baseUrl()});
+        rig.client.setTokens(Token, QString());
+        rig.client.clearToken();
+
+        QVERIFY(run(rig.client.post(Path)).response);
+        QVERIFY(!backend.requests().first().hasHeader("Authorization"));
+    }
+
+    void unsupportedMethodTriesNoDomain()
+    {
+        TestBackend backend;
+        Rig rig({backend.baseUrl()});
+        LogCapture log;
+
+        const auto outcome = run(rig.client.request<QJsonValue>(QStringLiteral("PATCH"), Path));
+
+        QCOMPARE(
+            outcome.text(),
+            QStringLiteral("ApiException: ApiException: Unsupported HTTP method: PATCH (statusCode: null)"));
+        QVERIFY(backend.requests().isEmpty());
+        QVERIFY(log.lines().isEmpty());
+        QVERIFY(!rig.savedIndex());
+    }
+
+    void failoverVisitsEveryDeadDomainOnceFromTheCurrentOne()
+    {
+        const QStringList dead = distinctDeadDomains(3);
+        Rig rig(dead, 1);
+        rig.client.setTokens(Token, QString());
+        LogCapture log;
+
+        const auto outcome = run(rig.client.post(Path, {}, RequestBody{{"k", "v"}}));
+
+        QCOMPARE(outcome.text(),
+                 QStringLiteral(
+                     "NetworkException: ApiException: 网络连接失败，请检查网络设置 (statusCode: null)"));
+        const auto masked = [&dead](int i) { return ApiDomainPool::maskedDomain(dead[i]); };
+        QCOMPARE(failoverLines(log), (QStringList{
+                                         QStringLiteral("Network error on domain ") + masked(1),
+                                         QStringLiteral("Switching to next domain: ") + masked(2),
+                                         QStringLiteral("Network error on domain ") + masked(2),
+                                         QStringLiteral("Switching to next domain: ") + masked(0),
+                                         QStringLiteral("Network error on domain ") + masked(0),
+                                         QStringLiteral("All API domains failed after 3 attempts"),
+                                     }));
+        QCOMPARE(rig.pool.currentIndex(), 0);
+        QCOMPARE(rig.savedIndex(), std::optional<qint64>(0));
+        QVERIFY(!log.anyLineContains(Token));
+    }
+
+    void deadDomainFailsOverToOneThatAnswers()
+    {
+        TestBackend live;
+        live.setReply(ServerPath,
+                      ScriptedReply::json({{QStringLiteral("code"), 200}, {QStringLiteral("msg"), "ok"}}));
+        const QString dead = TestBackend::closedBaseUrl();
+        Rig rig({live.baseUrl(), dead}, 1);
+        LogCapture log;
+
+        const auto outcome = run(rig.client.post(Path, {}, RequestBody{{"k", "v"}}));
+
+        QCOMPARE(outcome.text(),
+                 QStringLiteral("ApiResponse(success: true, message: ok, code: 200, data: null)"));
+        QCOMPARE(live.requests().size(), 1);
+        QCOMPARE(live.requests().first().body, QByteArray(R"({"k":"v"})")); // the same request, repeated
+        QCOMPARE(rig.savedIndex(), std::optional<qint64>(0));
+    }
+
+    void stalledDomainTimesOutAndFailsOver()
+    {
+        TestBackend stalled;
+        stalled.setReply(ServerPath, ScriptedReply::json({{QStringLiteral("code"), 200}}).after(10s));
+        TestBackend live;
+        live.setReply(ServerPath,
+                      ScriptedReply::json({{QStringLiteral("code"), 200}, {QStringLiteral("msg"), "ok"}}));
+        Rig rig({stalled.baseUrl(), live.baseUrl()});
+        rig.client.setAttemptLimit(300ms);
+        LogCapture log;
+
+        const auto outcome = run(rig.client.post(Path));
+
+        QCOMPARE(outcome.text(),
+                 QStringLiteral("ApiResponse(success: true, message: ok, code: 200, data: null)"));
+        QCOMPARE(
+            failoverLines(log),
+            (QStringList{
+                QStringLiteral("Timeout on domain ") + ApiDomainPool::maskedDomain(stalled.baseUrl()),
+                QStringLiteral("Switching to next domain: ") + ApiDomainPool::maskedDomain(live.baseUrl()),
+            }));
+        QCOMPARE(stalled.requests().size(), 1);
+        QCOMPARE(rig.savedIndex(), std::optional<qint64>(1));
+    }
+
+    void lastStalledDomainRaisesTimeout()
+    {
+        TestBackend stalled;
+        stalled.setReply(ServerPath, ScriptedReply::json({{QStringLiteral("code"), 200}}).after(10s));
+        Rig rig({stalled.baseUrl()});
+        rig.client.setAttemptLimit(300ms);
+        LogCapture log;
+
+        const auto outcome = run(rig.client.post(Path));
+
+        QCOMPARE(
+            outcome.text(),
+            QStringLiteral("RequestTimeoutException: ApiException: 请求超时，请稍后重试 (statusCode: null)"));
+        QVERIFY(log.contains(QStringLiteral("All API domains failed after 1 attempts")));
+    }
+
+    void tls_data()
+    {
+        QTest::addColumn<bool>("trustTestCa");
+        QTest::newRow("test CA trusted") << true;
+        QTest::newRow("untrusted CA: unexpected error, no failover") << false;
+    }
+
+    void tls()
+    {
+        QFETCH(bool, trustTestCa);
+        TestBackend secure(TestBackend::Transport::Https);
+        secure.setReply(ServerPath, ScriptedReply::json({{QStringLiteral("code"), 200}}));
+        TestBackend fallback;
+        fallback.setReply(ServerPath, ScriptedReply::json({{QStringLiteral("code"), 200}}));
+        Rig rig({secure.baseUrl(), fallback.baseUrl()});
+        if (trustTestCa)
+            rig.client.setAdditionalCaCertificates({TestBackendTls::instance().caCertificate()});
+        LogCapture log;
+
+        const auto outcome = run(rig.client.post(Path));
+
+        QVERIFY(fallback.requests().isEmpty());
+        QCOMPARE(rig.pool.currentIndex(), 0);
+        if (trustTestCa) {
+            QCOMPARE(outcome.text(),
+                     QStringLiteral("ApiResponse(success: true, message: , code: 200, data: null)"));
+            QCOMPARE(secure.requests().size(), 1);
+            return;
+        }
+        QVERIFY2(outcome.error.startsWith(QStringLiteral("ApiException: ApiException: 未知错误: ")),
+                 qPrintable(outcome.text()));
+        QVERIFY(outcome.error.endsWith(QStringLiteral("(statusCode: null)")));
+        QVERIFY(secure.requests().isEmpty());
+        QCOMPARE(log.lines().size(), 1);
+        QVERIFY2(log.lines().first().startsWith(QStringLiteral("Unexpected error: ")),
+                 qPrintable(log.lines().first()));
+    }
+};
+
+QTEST_GUILESS_MAIN(ApiClientTest)
+#include "tst_apiclient.moc"

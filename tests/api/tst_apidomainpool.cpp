@@ -1,0 +1,319 @@
+// ApiDomainPool's remote host-list refresh against two scripted locations on 127.0.0.1, the list
+// replacement that keeps the current domain, and the manual source switch with the subscription URL
+// that follows it.
+#include "api/apidomainpool.h"
+#include "api/hostlistcipher.h"
+#include "core/deploymentsettings.h"
+#include "core/preferences.h"
+#include "logcapture.h"
+#include "testbackend.h"
+
+#include <QCoroTask>
+#include <QSignalSpy>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <stdexcept>
+
+using namespace velmora;
+using namespace velmora::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString DomainsKey = QStringLiteral("api_domains_cache");
+const QString IndexKey = QStringLiteral("api_domain_index");
+const QString HostKey = QStringLiteral("0123456789abcdef0123456789ABCDEF");
+const QString OtherKey = QStringLiteral("fedcba9876543210FEDCBA9876543210");
+const QByteArray FixedIv = QByteArray::fromHex("00112233445566778899aabbccddeeff");
+const QString Current = QStringLiteral("https://api.current.example");
+
+QByteArray encrypted(const QString &plain, const QString &key = HostKey)
+{
+    const auto body = HostListCipher(key.toUtf8()).encrypt(plain.toUtf8(), FixedIv);
+    if (!body)
+        qFatal("cannot encrypt: %s", qPrintable(body.error));
+    return body.text->toLatin1();
+}
+
+// How one host-list location behaves.
+struct Location
+{
+    enum Kind
+    {
+        Serves,
+        Unreachable,
+    } kind = Serves;
+    ScriptedReply reply;
+};
+
+Location serves(ScriptedReply reply)
+{
+    return {Location::Serves, std::move(reply)};
+}
+
+Location validList(const QString &plain)
+{
+    return serves(ScriptedReply::raw(200, encrypted(plain)));
+}
+
+// A pool whose two host-list locations are "/r2/qrv_host.txt" and "/s3/qrv_host.txt" of one backend,
+// or a dead port for an unreachable one.
+struct Rig
+{
+    TestBackend backend;
+    QTemporaryDir dir;
+    Preferences prefs{dir.filePath(QStringLiteral("preferences.json"))};
+    std::unique_ptr<ApiDomainPool> pool;
+    QStringList locations;
+
+    Rig(const Location &first, const Location &second, const QStringList &cached = {Current})
+    {
+        const QString dead = TestBackend::closedBaseUrl();
+        const QString paths[] = {QStringLiteral("/r2/qrv_host.txt"), QStringLiteral("/s3/qrv_host.txt")};
+        const Location *behaviours[] = {&first, &second};
+        for (int i = 0; i < 2; ++i) {
+            const bool reachable = behaviours[i]->kind == Location::Serves;
+            locations.append((reachable ? backend.baseUrl() : dead) + paths[i]);
+            if (reachable)
+                backend.setReply(paths[i], behaviours[i]->reply);
+        }
+        DeploymentSettings settings;
+        settings.apiDefaultDomain = QStringLiteral("https://default.example");
+        settings.hostListUrls = locations;
+        settings.hostListKey = HostKey;
+        prefs.setTextList(DomainsKey, cached);
+        pool = std::make_unique<ApiDomainPool>(prefs, settings);
+        pool->restoreDomains();
+        pool->setHostListLimit(300ms);
+    }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Location)
+
+class ApiDomainPoolTest final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fetchAndSyncDomains_data()
+    {
+        QTest::addColumn<Location>("first");
+        QTest::addColumn<Location>("second");
+        QTest::addColumn<QStringList>("expectedDomains");
+        QTest::addColumn<QStringList>("firstLocationLines"); // after "正在从远程获取域名列表: " + first
+
+        const QString list = QStringLiteral("https://a.example,https://b.example");
+        const QStringList fromList = {QStringLiteral("https://a.example"),
+                                      QStringLiteral("https://b.example")};
+        const QStringList untouched = {Current};
+
+        QTest::newRow("first answers 404, second valid")
+            << serves(ScriptedReply::raw(404, "not here")) << validList(list) << fromList
+            << QStringList{QStringLiteral("域名列表获取失败(%1): 404")};
+        QTest::newRow("first unreachable")
+            << Location{Location::Unreachable, {}} << validList(list) << fromList
+            << QStringList{QStringLiteral("域名列表获取异常(%1): *")};
+        QTest::newRow("first stalls past the limit")
+            << serves(ScriptedReply::raw(200, encrypted(list)).after(10s)) << validList(list) << fromList
+            << QStringList{QStringLiteral("域名列表获取异常(%1): *")};
+        QTest::newRow("first corrupt, no colon")
+            << serves(ScriptedReply::raw(200, "bm90IGEgbGlzdA==")) << validList(list) << fromList
+            << QStringList{QStringLiteral("_parseDomains body: bm90IGEgbGlzdA=="),
+                           QStringLiteral("域名列表获取异常(%1): *")};
+        QTest::newRow("first under another key")
+            << serves(ScriptedReply::raw(200, encrypted(list, OtherKey))) << validList(list) << fromList
+            << QStringList{QStringLiteral("_parseDomains body: *"),
+                           QStringLiteral("域名列表获取异常(%1): *")};
+        QTest::newRow("first has no usable entry: next without a failure line")
+            << validList(QStringLiteral(" , ftp://x.example")) << validList(list) << fromList
+            << QStringList{QStringLiteral("_parseDomains body: *"),
+                           QStringLiteral("_parseDomains decBody:  , ftp://x.example")};
+        QTest::newRow("entries trimmed and filtered, in order")
+            << validList(
+                   QStringLiteral(" https://a.example , ,b.example, ftp://c.example,http://d.example:81 ,"
+                                  "https://a.example"))
+            << Location{Location::Unreachable, {}}
+            << QStringList{QStringLiteral("https://a.example"), QStringLiteral("http://d.example:81"),
+                           QStringLiteral("https://a.example")}
+            << QStringList{QStringLiteral("_parseDomains body: *"),
+                           QStringLiteral("_parseDomains decBody: *"),
+                           QStringLiteral("远程域名列表更新成功（来源: %1）: [https://a.example, "
+                                          "http://d.example:81, https://a.example]")};
+        QStringEncoder utf16(QStringEncoder::Utf16BE);
+        const QByteArray utf16Body = utf16(QString::fromLatin1(encrypted(list)));
+        QTest::newRow("body decoded with the charset of its Content-Type")
+            << serves(ScriptedReply::raw(200, utf16Body, "text/plain; charset=utf-16be"))
+            << Location{Location::Unreachable, {}} << fromList
+            << QStringList{QStringLiteral("_parseDomains body: ") + QString::fromLatin1(encrypted(list)),
+                           QStringLiteral("_parseDomains decBody: ") + list,
+                           QStringLiteral(
+                               "远程域名列表更新成功（来源: %1）: [https://a.example, https://b.example]")};
+        QTest::newRow("both fail: cached list stays")
+            << serves(ScriptedReply::raw(500, "{}")) << Location{Location::Unreachable, {}} << untouched
+            << QStringList{QStringLiteral("域名列表获取失败(%1): 500")};
+    }
+
+    void fetchAndSyncDomains()
+    {
+        QFETCH(Location, first);
+        QFETCH(Location, second);
+        QFETCH(QStringList, expectedDomains);
+        QFETCH(QStringList, firstLocationLines);
+        Rig rig(first, second);
+        QSignalSpy synced(rig.pool.get(), &ApiDomainPool::domainsSynced);
+        LogCapture log;
+
+        QCoro::waitFor(rig.pool->fetchAndSyncDomains());
+
+        QCOMPARE(rig.pool->domains(), expectedDomains);
+        QCOMPARE(synced.size(), 1);
+        QCOMPARE(synced.first().first().toStringList(), expectedDomains);
+        const bool updated = expectedDomains != QStringList{Current};
+        QCOMPARE(rig.prefs.getTextList(DomainsKey),
+                 std::optional(updated ? expectedDomains : QStringList{Current}));
+        QVERIFY(!rig.prefs.getInt(IndexKey)); // the next reply saves it
+
+        // The first location's lines, in order, right after its request line.
+        const QStringList lines = log.lines();
+        QCOMPARE(lines.value(0), QStringLiteral("fetchAndSyncDomains: "));
+        QCOMPARE(lines.value(1), QStringLiteral("正在从远程获取域名列表: ") + rig.locations[0]);
+        for (int i = 0; i < firstLocationLines.size(); ++i) {
+            const QString expected = firstLocationLines[i].arg(rig.locations[0]);
+            const QString actual = lines.value(2 + i);
+            if (expected.endsWith(QLatin1Char('*')))
+                QVERIFY2(actual.startsWith(expected.chopped(1)), qPrintable(actual + " vs " + expected));
+            else
+                QCOMPARE(actual, expected);
+        }
+        // Nothing more about the first location: either it gave the list or the second one is next.
+        if (firstLocationLines.last().startsWith(QStringLiteral("远程域名列表更新成功")))
+            QCOMPARE(lines.size(), 2 + firstLocationLines.size());
+        else
+            QCOMPARE(lines.value(2 + firstLocationLines.size()),
+                     QStringLiteral("正在从远程获取域名列表: ") + rig.locations[1]);
+        QCOMPARE(log.contains(QStringLiteral("所有远程源均获取失败，使用缓存或默认域名")), !updated);
+    }
+
+    void newListKeepsTheCurrentDomainByText_data()
+    {
+        QTest::addColumn<QString>("plain");
+        QTest::addColumn<int>("expectedIndex");
+        QTest::newRow("current domain moved to position 2")
+            << QStringLiteral("https://x.example,https://y.example,https://api.current.example") << 2;
+        QTest::newRow("current domain gone: position 0")
+            << QStringLiteral("https://x.example,https://y.example") << 0;
+    }
+
+    void newListKeepsTheCurrentDomainByText()
+    {
+        QFETCH(QString, plain);
+        QFETCH(int, expectedIndex);
+        Rig rig(validList(plain), Location{Location::Unreachable, {}},
+                {QStringLiteral("https://old.example"), Current});
+        rig.prefs.setInt(IndexKey, 1);
+        rig.pool->restoreDomains();
+        QCOMPARE(rig.pool->currentDomain(), Current);
+
+        QCoro::waitFor(rig.pool->fetchAndSyncDomains());
+
+        QCOMPARE(rig.pool->currentIndex(), expectedIndex);
+        QCOMPARE(rig.prefs.getInt(IndexKey), std::optional<qint64>(1)); // not saved by the refresh
+    }
+
+    void switchSource_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("subUrl"); // empty: none saved
+        QTest::addColumn<int>("expectedIndex");
+        QTest::addColumn<bool>("indexSaved");
+        QTest::addColumn<QString>("expectedSubUrl"); // empty: left as it was
+
+        const QString onOne = QStringLiteral("https://one.example/api/v1/sub?token=Sx9&flag=1");
+        QTest::newRow("position == count changes nothing") << 3 << onOne << 0 << false << QString();
+        QTest::newRow("negative position changes nothing") << -1 << onOne << 0 << false << QString();
+        QTest::newRow("same host: subscription untouched")
+            << 1 << QStringLiteral("http://two.example:8080/sub?token=Sx9") << 1 << true << QString();
+        QTest::newRow("other host: scheme, host and port follow, default port not written")
+            << 1 << QStringLiteral("http://one.example:8080/api/v1/sub?token=Sx9&flag=1") << 1 << true
+            << QStringLiteral("https://two.example/api/v1/sub?token=Sx9&flag=1");
+        QTest::newRow("other host with a non-default port")
+            << 2 << onOne << 2 << true
+            << QStringLiteral("http://three.example:8443/api/v1/sub?token=Sx9&flag=1");
+        QTest::newRow("no subscription saved") << 2 << QString() << 2 << true << QString();
+    }
+
+    void switchSource()
+    {
+        QFETCH(int, position);
+        QFETCH(QString, subUrl);
+        QFETCH(int, expectedIndex);
+        QFETCH(bool, indexSaved);
+        QFETCH(QString, expectedSubUrl);
+        QTemporaryDir dir;
+        Preferences prefs(dir.filePath(QStringLiteral("preferences.json")));
+        prefs.setTextList(DomainsKey,
+                          {QStringLiteral("https://one.example"), QStringLiteral("https://two.example"),
+                           QStringLiteral("http://three.example:8443")});
+        if (!subUrl.isEmpty())
+            prefs.setText(QStringLiteral("subUrl"), subUrl);
+        prefs.setText(QStringLiteral("selectedNodeName"), QStringLiteral("🇯🇵 东京 01"));
+        ApiDomainPool pool(prefs, QStringLiteral("https://default.example"));
+        pool.restoreDomains();
+        QList<std::pair<std::optional<QString>, QString>> reinitialised;
+        pool.setSubscriptionReinitializer(
+            [&reinitialised](std::optional<QString> node, QString url) -> QCoro::Task<> {
+                reinitialised.append({node, url});
+                co_return;
+            });
+        LogCapture log;
+
+        QCoro::waitFor(pool.switchSource(position));
+
+        QCOMPARE(pool.currentIndex(), expectedIndex);
+        QCOMPARE(prefs.getInt(IndexKey).has_value(), indexSaved);
+        if (expectedSubUrl.isEmpty()) {
+            QCOMPARE(prefs.getText(QStringLiteral("subUrl")).value_or(QString()), subUrl);
+            QVERIFY(!prefs.getText(QStringLiteral("newSubUrl")));
+            QVERIFY(reinitialised.isEmpty());
+            QVERIFY(log.lines().isEmpty());
+            return;
+        }
+        QCOMPARE(prefs.getText(QStringLiteral("subUrl")), std::optional(expectedSubUrl));
+        QCOMPARE(prefs.getText(QStringLiteral("newSubUrl")), std::optional(expectedSubUrl));
+        QCOMPARE(reinitialised.size(), 1);
+        QCOMPARE(reinitialised.first().first, std::optional(QStringLiteral("🇯🇵 东京 01")));
+        QCOMPARE(reinitialised.first().second, expectedSubUrl);
+        QCOMPARE(log.lines(), QStringList{QStringLiteral("源切换后更新 subUrl")});
+        QVERIFY(!log.anyLineContains(QStringLiteral("Sx9")));
+    }
+
+    void failedReinitialisationIsLoggedAndTheSwitchStays()
+    {
+        QTemporaryDir dir;
+        Preferences prefs(dir.filePath(QStringLiteral("preferences.json")));
+        prefs.setTextList(DomainsKey,
+                          {QStringLiteral("https://one.example"), QStringLiteral("https://two.example")});
+        prefs.setText(QStringLiteral("subUrl"), QStringLiteral("https://one.example/sub?token=Sx9"));
+        ApiDomainPool pool(prefs, QStringLiteral("https://default.example"));
+        pool.restoreDomains();
+        pool.setSubscriptionReinitializer([](std::optional<QString>, QString) -> QCoro::Task<> {
+            throw std::runtime_error("core not loaded");
+            co_return;
+        });
+        LogCapture log;
+
+        QCoro::waitFor(pool.switchSource(1));
+
+        QCOMPARE(pool.currentIndex(), 1);
+        QCOMPARE(prefs.getText(QStringLiteral("subUrl")),
+                 std::optional(QStringLiteral("https://two.example/sub?token=Sx9")));
+        QCOMPARE(log.lines(), (QStringList{QStringLiteral("源切换后更新 subUrl"),
+                                           QStringLiteral("源切换同步 subUrl 失败: core not loaded")}));
+    }
+};
+
+QTEST_GUILESS_MAIN(ApiDomainPoolTest)
+#include "tst_apidomainpool.moc"
