@@ -2,3 +2,12 @@ list(APPEND APP_SOURCES
     tunnel/systemproxy.h tunnel/systemproxy.cpp
     tunnel/vpnprovider.h tunnel/vpnprovider.cpp
 )
+list(APPEND APP_SOURCES
+    tunnel/linktable.h tunnel/linktable.cpp
+    tunnel/servernode.h tunnel/servernode.cpp
+    tunnel/subscription.h tunnel/subscription.cpp
+    tunnel/subscriptionfetcher.h tunnel/subscriptionfetcher.cpp
+    tunnel/vlessnode.h tunnel/vlessnode.cpp
+    tunnel/xrayconfig.h tunnel/xrayconfig.cpp
+    tunnel/xraystartrequest.h tunnel/xraystartrequest.cpp
+)

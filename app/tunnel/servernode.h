@@ -1,0 +1,37 @@
+#pragma once
+// One entry of the node list the screens show: the node's name with the country code and flag derived
+// from it, and its measured latency.
+
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+namespace velmora {
+
+struct ServerNode
+{
+    QString name; // identifies the node everywhere: selection, preferences, link table
+    QString countryCode;
+    QString flag;
+    int latency = 0; // milliseconds; 0 means not measured
+    int signal = 3;  // 1 poor, 2 medium, 3 good
+
+    // "120ms" when measured, "-- ms" otherwise.
+    QString latencyText() const;
+
+    // Two-letter code found by substring search in the upper-cased name, "UN" when nothing matches.
+    static QString countryCodeFor(const QString &nodeName);
+    // Flag emoji of a code (any case); "🌐" for codes without one.
+    static QString flagFor(const QString &countryCode);
+
+    // A node from one map of the core host's node list, read tolerantly: the name from "name", else
+    // "nodeName"; the code from "country", else "countryCode"; missing texts are empty.
+    static ServerNode fromMap(const QVariantMap &map);
+    // The node list for the maps in order. A node keeps the latency of the node of the same name in
+    // `previous` when that was measured (1 or more).
+    static QList<ServerNode> listFromMaps(const QList<QVariantMap> &maps, const QList<ServerNode> &previous);
+
+    bool operator==(const ServerNode &) const = default;
+};
+
+} // namespace velmora
