@@ -5,6 +5,7 @@
 #include "core/log.h"
 
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QSslConfiguration>
 #include <QUrl>
 
@@ -96,11 +97,15 @@ QCoro::Task<ApiEnvelope> ApiClient::send(std::shared_ptr<const Call> call, int a
     if (!isSupported(call->method))
         throw ApiException(QStringLiteral("Unsupported HTTP method: ") + call->method);
 
+    const QPointer<ApiClient> self(this);
     const QString domain = m_pool.currentDomain();
     ReplyOutcome failure = ReplyOutcome::Unexpected;
     QString errorText;
     try {
         const RawReply reply = co_await exchange(call, domain);
+        // Only tests drop a client with requests in flight; its pool and handler may be gone too.
+        if (!self)
+            throw ApiException(QStringLiteral("未知错误: the API client was destroyed"));
         if (reply.outcome == ReplyOutcome::HttpReply) {
             ApiEnvelope envelope = readEnvelope(reply.status, reply.body);
             if (envelope.data)
@@ -158,6 +163,7 @@ QCoro::Task<ApiClient::RawReply> ApiClient::exchange(std::shared_ptr<const Call>
         request.setSslConfiguration(ssl);
     }
 
+    const std::chrono::milliseconds limit = m_attemptLimit; // this object may be gone after the wait
     const NetworkManagerPtr manager = makeNetworkManager();
     QNetworkReply *reply = nullptr;
     if (call->method == QLatin1String("GET"))
@@ -169,14 +175,14 @@ QCoro::Task<ApiClient::RawReply> ApiClient::exchange(std::shared_ptr<const Call>
     else
         reply = manager->put(request, payload);
 
-    const bool timedOut = co_await finishWithin(reply, m_attemptLimit);
+    const bool timedOut = co_await finishWithin(reply, limit);
     RawReply result;
     result.outcome = classifyReply(*reply, timedOut);
     if (result.outcome == ReplyOutcome::HttpReply) {
         result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         result.body = reply->readAll();
     } else {
-        result.errorText = replyErrorText(*reply, timedOut, m_attemptLimit);
+        result.errorText = replyErrorText(*reply, timedOut, limit);
     }
     co_return result;
 }

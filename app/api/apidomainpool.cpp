@@ -7,6 +7,7 @@
 #include "core/preferences.h"
 
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QStringDecoder>
 #include <QUrl>
 #include <stdexcept>
@@ -120,13 +121,20 @@ bool ApiDomainPool::advanceAfterFailure(int failedAttempt)
 
 QCoro::Task<> ApiDomainPool::fetchAndSyncDomains()
 {
+    // Tests build and drop pools freely; a refresh still in flight then ends quietly. Checked after
+    // every wait, the failed ones included (at the top of the next round and after the last).
+    const QPointer<ApiDomainPool> self(this);
     logLine(QStringLiteral("fetchAndSyncDomains: "));
     bool updated = false;
     const QStringList locations = m_hostListUrls;
     for (const QString &location : locations) {
+        if (!self)
+            co_return;
         logLine(QStringLiteral("正在从远程获取域名列表: ") + location);
         try {
             const HostListReply reply = co_await fetchHostList(location);
+            if (!self)
+                co_return;
             if (reply.status != 200) {
                 logLine(QStringLiteral("域名列表获取失败(") + location + QStringLiteral("): ") +
                         QString::number(reply.status));
@@ -145,6 +153,8 @@ QCoro::Task<> ApiDomainPool::fetchAndSyncDomains()
                     QString::fromUtf8(error.what()));
         }
     }
+    if (!self)
+        co_return;
     if (!updated)
         logLine(QStringLiteral("所有远程源均获取失败，使用缓存或默认域名"));
     emit domainsSynced(m_domains);
@@ -152,11 +162,13 @@ QCoro::Task<> ApiDomainPool::fetchAndSyncDomains()
 
 QCoro::Task<ApiDomainPool::HostListReply> ApiDomainPool::fetchHostList(QString location)
 {
+    // Nothing of this object is touched after the wait: the pool may be gone by then.
+    const std::chrono::milliseconds limit = m_hostListLimit;
     const NetworkManagerPtr manager = makeNetworkManager();
     QNetworkReply *reply = manager->get(QNetworkRequest(QUrl(location)));
-    const bool timedOut = co_await finishWithin(reply, m_hostListLimit);
+    const bool timedOut = co_await finishWithin(reply, limit);
     if (classifyReply(*reply, timedOut) != ReplyOutcome::HttpReply)
-        throw failure(replyErrorText(*reply, timedOut, m_hostListLimit));
+        throw failure(replyErrorText(*reply, timedOut, limit));
 
     HostListReply result;
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

@@ -403,6 +403,24 @@ private slots:
         QVERIFY(log.contains(QStringLiteral("All API domains failed after 1 attempts")));
     }
 
+    void clientDroppedMidRequestStopsThere()
+    {
+        TestBackend live;
+        live.setReply(ServerPath, ScriptedReply::json({{QStringLiteral("code"), 200}}));
+        Rig rig({TestBackend::closedBaseUrl(), live.baseUrl()});
+        auto client = std::make_unique<ApiClient>(rig.pool);
+
+        auto request = capture(client->post(Path));
+        client.reset();
+        const auto outcome = QCoro::waitFor(std::move(request));
+
+        QCOMPARE(
+            outcome.text(),
+            QStringLiteral(
+                "ApiException: ApiException: 未知错误: the API client was destroyed (statusCode: null)"));
+        QVERIFY(live.requests().isEmpty()); // no failover from a dead client
+    }
+
     void tls_data()
     {
         QTest::addColumn<bool>("trustTestCa");

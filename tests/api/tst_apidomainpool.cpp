@@ -223,6 +223,18 @@ private slots:
         QCOMPARE(rig.prefs.getInt(IndexKey), std::optional<qint64>(1)); // not saved by the refresh
     }
 
+    void poolDroppedDuringRefreshEndsQuietly()
+    {
+        Rig rig(Location{Location::Unreachable, {}}, validList(QStringLiteral("https://a.example")));
+
+        QCoro::Task<> refresh = rig.pool->fetchAndSyncDomains();
+        rig.pool.reset();
+        QCoro::waitFor(std::move(refresh));
+
+        QVERIFY(rig.backend.requests().isEmpty()); // the second location is never asked
+        QCOMPARE(rig.prefs.getTextList(DomainsKey), std::optional(QStringList{Current}));
+    }
+
     void switchSource_data()
     {
         QTest::addColumn<int>("position");
