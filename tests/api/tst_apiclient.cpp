@@ -1,119 +1,13 @@
-// ApiClient against real HTTP(S) servers on 127.0.0.1: how replies become results or errors, the
-// headers and bodies on the wire, failover over dead and stalled domains, and TLS.
-#include "api/apiclient.h"
-#include "api/apidomainpool.h"
-#include "core/preferences.h"
+// ApiClient against a real HTTP server on 127.0.0.1: how replies become results or errors, and the
+// headers and bodies on the wire.
+#include "apiclientrig.h"
 #include "logcapture.h"
 #include "testbackend.h"
-#include "testbackendtls.h"
 
-#include <QCoroTask>
-#include <QJsonArray>
-#include <QSet>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace velmora;
 using namespace velmora::test;
-using namespace std::chrono_literals;
-
-namespace {
-
-const QString IndexKey = QStringLiteral("api_domain_index");
-const QString Path = QStringLiteral("/probe");
-const QString ServerPath = QStringLiteral("/server/app/probe");
-const QString Token = QStringLiteral("tok-SECRET-4711");
-
-// A pool over the given domains (through the cache, as at start-up) and a client on it.
-struct Rig
-{
-    QTemporaryDir dir;
-    Preferences prefs{dir.filePath(QStringLiteral("preferences.json"))};
-    ApiDomainPool pool{prefs, QStringLiteral("http://127.0.0.1:9")};
-    ApiClient client{pool};
-
-    explicit Rig(const QStringList &domains, std::optional<int> savedIndex = std::nullopt)
-    {
-        prefs.setTextList(QStringLiteral("api_domains_cache"), domains);
-        if (savedIndex)
-            prefs.setInt(IndexKey, *savedIndex);
-        pool.restoreDomains();
-    }
-    std::optional<qint64> savedIndex() const { return prefs.getInt(IndexKey); }
-};
-
-QString kindOf(const ApiException &error)
-{
-    if (dynamic_cast<const NetworkException *>(&error))
-        return QStringLiteral("NetworkException");
-    if (dynamic_cast<const RequestTimeoutException *>(&error))
-        return QStringLiteral("RequestTimeoutException");
-    if (dynamic_cast<const UnauthorizedException *>(&error))
-        return QStringLiteral("UnauthorizedException");
-    if (dynamic_cast<const ServerException *>(&error))
-        return QStringLiteral("ServerException");
-    if (dynamic_cast<const ResponseParseException *>(&error))
-        return QStringLiteral("ResponseParseException");
-    return QStringLiteral("ApiException");
-}
-
-// A finished request: the result's text form, or "<exception type>: <its text form>".
-template<typename T> struct Outcome
-{
-    std::optional<ApiResponse<T>> response;
-    QString error;
-    QString text() const { return response ? response->toString() : error; }
-};
-
-template<typename T> QCoro::Task<Outcome<T>> capture(QCoro::Task<ApiResponse<T>> task)
-{
-    Outcome<T> outcome;
-    try {
-        outcome.response = co_await std::move(task);
-    } catch (const ApiException &error) {
-        outcome.error = kindOf(error) + QStringLiteral(": ") + error.toString();
-    } catch (const std::exception &error) {
-        outcome.error = QStringLiteral("foreign exception: ") + QString::fromUtf8(error.what());
-    }
-    co_return outcome;
-}
-
-template<typename T> Outcome<T> run(QCoro::Task<ApiResponse<T>> task)
-{
-    return QCoro::waitFor(capture(std::move(task)));
-}
-
-// Dead domains whose masked forms differ, so log lines tell them apart.
-QStringList distinctDeadDomains(int count)
-{
-    QStringList domains;
-    QSet<QString> masks;
-    while (domains.size() < count) {
-        const QString domain = TestBackend::closedBaseUrl();
-        if (!masks.contains(ApiDomainPool::maskedDomain(domain))) {
-            masks.insert(ApiDomainPool::maskedDomain(domain));
-            domains.append(domain);
-        }
-    }
-    return domains;
-}
-
-// The lines of the failover story, with the varying socket error text cut off.
-QStringList failoverLines(const LogCapture &log)
-{
-    QStringList story;
-    for (const QString &line : log.lines()) {
-        if (line.startsWith(QLatin1String("Network error on domain ")) ||
-            line.startsWith(QLatin1String("Timeout on domain ")))
-            story.append(line.section(QStringLiteral(": "), 0, 0));
-        else if (line.startsWith(QLatin1String("Switching to next domain: ")) ||
-                 line.startsWith(QLatin1String("All API domains failed")))
-            story.append(line);
-    }
-    return story;
-}
-
-} // namespace
 
 class ApiClientTest final : public QObject
 {
@@ -318,91 +212,6 @@ private slots:
         QVERIFY(!rig.savedIndex());
     }
 
-    void failoverVisitsEveryDeadDomainOnceFromTheCurrentOne()
-    {
-        const QStringList dead = distinctDeadDomains(3);
-        Rig rig(dead, 1);
-        rig.client.setTokens(Token, QString());
-        LogCapture log;
-
-        const auto outcome = run(rig.client.post(Path, {}, RequestBody{{"k", "v"}}));
-
-        QCOMPARE(outcome.text(),
-                 QStringLiteral(
-                     "NetworkException: ApiException: 网络连接失败，请检查网络设置 (statusCode: null)"));
-        const auto masked = [&dead](int i) { return ApiDomainPool::maskedDomain(dead[i]); };
-        QCOMPARE(failoverLines(log), (QStringList{
-                                         QStringLiteral("Network error on domain ") + masked(1),
-                                         QStringLiteral("Switching to next domain: ") + masked(2),
-                                         QStringLiteral("Network error on domain ") + masked(2),
-                                         QStringLiteral("Switching to next domain: ") + masked(0),
-                                         QStringLiteral("Network error on domain ") + masked(0),
-                                         QStringLiteral("All API domains failed after 3 attempts"),
-                                     }));
-        QCOMPARE(rig.pool.currentIndex(), 0);
-        QCOMPARE(rig.savedIndex(), std::optional<qint64>(0));
-        QVERIFY(!log.anyLineContains(Token));
-    }
-
-    void deadDomainFailsOverToOneThatAnswers()
-    {
-        TestBackend live;
-        live.setReply(ServerPath,
-                      ScriptedReply::json({{QStringLiteral("code"), 200}, {QStringLiteral("msg"), "ok"}}));
-        const QString dead = TestBackend::closedBaseUrl();
-        Rig rig({live.baseUrl(), dead}, 1);
-        LogCapture log;
-
-        const auto outcome = run(rig.client.post(Path, {}, RequestBody{{"k", "v"}}));
-
-        QCOMPARE(outcome.text(),
-                 QStringLiteral("ApiResponse(success: true, message: ok, code: 200, data: null)"));
-        QCOMPARE(live.requests().size(), 1);
-        QCOMPARE(live.requests().first().body, QByteArray(R"({"k":"v"})")); // the same request, repeated
-        QCOMPARE(rig.savedIndex(), std::optional<qint64>(0));
-    }
-
-    void stalledDomainTimesOutAndFailsOver()
-    {
-        TestBackend stalled;
-        stalled.setReply(ServerPath, ScriptedReply::json({{QStringLiteral("code"), 200}}).after(10s));
-        TestBackend live;
-        live.setReply(ServerPath,
-                      ScriptedReply::json({{QStringLiteral("code"), 200}, {QStringLiteral("msg"), "ok"}}));
-        Rig rig({stalled.baseUrl(), live.baseUrl()});
-        rig.client.setAttemptLimit(300ms);
-        LogCapture log;
-
-        const auto outcome = run(rig.client.post(Path));
-
-        QCOMPARE(outcome.text(),
-                 QStringLiteral("ApiResponse(success: true, message: ok, code: 200, data: null)"));
-        QCOMPARE(
-            failoverLines(log),
-            (QStringList{
-                QStringLiteral("Timeout on domain ") + ApiDomainPool::maskedDomain(stalled.baseUrl()),
-                QStringLiteral("Switching to next domain: ") + ApiDomainPool::maskedDomain(live.baseUrl()),
-            }));
-        QCOMPARE(stalled.requests().size(), 1);
-        QCOMPARE(rig.savedIndex(), std::optional<qint64>(1));
-    }
-
-    void lastStalledDomainRaisesTimeout()
-    {
-        TestBackend stalled;
-        stalled.setReply(ServerPath, ScriptedReply::json({{QStringLiteral("code"), 200}}).after(10s));
-        Rig rig({stalled.baseUrl()});
-        rig.client.setAttemptLimit(300ms);
-        LogCapture log;
-
-        const auto outcome = run(rig.client.post(Path));
-
-        QCOMPARE(
-            outcome.text(),
-            QStringLiteral("RequestTimeoutException: ApiException: 请求超时，请稍后重试 (statusCode: null)"));
-        QVERIFY(log.contains(QStringLiteral("All API domains failed after 1 attempts")));
-    }
-
     void clientDroppedMidRequestStopsThere()
     {
         TestBackend live;
@@ -419,44 +228,6 @@ private slots:
             QStringLiteral(
                 "ApiException: ApiException: 未知错误: the API client was destroyed (statusCode: null)"));
         QVERIFY(live.requests().isEmpty()); // no failover from a dead client
-    }
-
-    void tls_data()
-    {
-        QTest::addColumn<bool>("trustTestCa");
-        QTest::newRow("test CA trusted") << true;
-        QTest::newRow("untrusted CA: unexpected error, no failover") << false;
-    }
-
-    void tls()
-    {
-        QFETCH(bool, trustTestCa);
-        TestBackend secure(TestBackend::Transport::Https);
-        secure.setReply(ServerPath, ScriptedReply::json({{QStringLiteral("code"), 200}}));
-        TestBackend fallback;
-        fallback.setReply(ServerPath, ScriptedReply::json({{QStringLiteral("code"), 200}}));
-        Rig rig({secure.baseUrl(), fallback.baseUrl()});
-        if (trustTestCa)
-            rig.client.setAdditionalCaCertificates({TestBackendTls::instance().caCertificate()});
-        LogCapture log;
-
-        const auto outcome = run(rig.client.post(Path));
-
-        QVERIFY(fallback.requests().isEmpty());
-        QCOMPARE(rig.pool.currentIndex(), 0);
-        if (trustTestCa) {
-            QCOMPARE(outcome.text(),
-                     QStringLiteral("ApiResponse(success: true, message: , code: 200, data: null)"));
-            QCOMPARE(secure.requests().size(), 1);
-            return;
-        }
-        QVERIFY2(outcome.error.startsWith(QStringLiteral("ApiException: ApiException: 未知错误: ")),
-                 qPrintable(outcome.text()));
-        QVERIFY(outcome.error.endsWith(QStringLiteral("(statusCode: null)")));
-        QVERIFY(secure.requests().isEmpty());
-        QCOMPARE(log.lines().size(), 1);
-        QVERIFY2(log.lines().first().startsWith(QStringLiteral("Unexpected error: ")),
-                 qPrintable(log.lines().first()));
     }
 };
 
