@@ -1,6 +1,8 @@
 #include "account/authprovider.h"
 
+#include "api/apiclient.h"
 #include "core/approot.h"
+#include "core/log.h"
 #include "core/preferences.h"
 #include "platform/protectedstore.h"
 
@@ -8,12 +10,42 @@
 
 namespace velmora {
 
-AuthProvider::AuthProvider(Preferences &preferences, ProtectedStore &protectedStore, QObject *parent)
+namespace {
+
+const QStringList kCachedKeys{QStringLiteral("cached_userId"), QStringLiteral("cached_vipExpireTime"),
+                              QStringLiteral("cached_vipLevel"), QStringLiteral("cached_userIdentity"),
+                              QStringLiteral("cached_userEmail")};
+
+QString boolText(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+QString orNull(const std::optional<QString> &value)
+{
+    return value.value_or(QStringLiteral("null"));
+}
+
+// Removes a key from whichever store holds it.
+QCoro::Task<> removeKey(Preferences &preferences, ProtectedStore &protectedStore, QString key)
+{
+    if (Preferences::isProtectedKey(key))
+        co_await protectedStore.remove(key);
+    else
+        preferences.remove(key);
+}
+
+} // namespace
+
+AuthProvider::AuthProvider(Preferences &preferences, ProtectedStore &protectedStore, ApiClient &apiClient,
+                           QObject *parent)
     : QObject(parent)
     , m_preferences(preferences)
     , m_protectedStore(protectedStore)
+    , m_apiClient(apiClient)
 {
     _loadAuthState(); // started, not awaited: readers see the initial values until it notifies
+    m_apiClient.setUnauthorizedHandler([this] { forcedLogout(); });
 }
 
 AuthProvider *AuthProvider::create(QQmlEngine *qmlEngine, QJSEngine *)
@@ -23,10 +55,56 @@ AuthProvider *AuthProvider::create(QQmlEngine *qmlEngine, QJSEngine *)
 
 QCoro::Task<> AuthProvider::_loadAuthState()
 {
+    QPointer<AuthProvider> self(this);
     m_isAuthenticated = m_preferences.getBool(QStringLiteral("isAuthenticated")).value_or(false);
+    m_userEmail = m_preferences.getText(QStringLiteral("userEmail"));
+    const std::optional<QString> accessToken = co_await m_protectedStore.read(QStringLiteral("accessToken"));
+    const std::optional<QString> refreshToken =
+        co_await m_protectedStore.read(QStringLiteral("refreshToken"));
+    if (!self)
+        co_return;
+    m_accessToken = accessToken;
+    m_refreshToken = refreshToken;
     m_isFirstLaunch = m_preferences.getBool(QStringLiteral("isFirstLaunch")).value_or(true);
-    // The protected store answers asynchronously; the flags above are only trusted once it has.
-    co_await m_protectedStore.read(QStringLiteral("accessToken"));
+    if (m_accessToken)
+        m_apiClient.setTokens(*m_accessToken, m_refreshToken.value_or(QString()));
+
+    m_rememberPassword = m_preferences.getBool(QStringLiteral("rememberPassword")).value_or(false);
+    m_savedAccount = m_preferences.getText(QStringLiteral("savedAccount")).value_or(QString());
+    const std::optional<QString> savedPassword =
+        co_await m_protectedStore.read(QStringLiteral("savedPassword"));
+    if (!self)
+        co_return;
+    m_savedPassword = savedPassword.value_or(QString());
+
+    if (m_isAuthenticated) {
+        m_userId = m_preferences.getText(QStringLiteral("cached_userId"));
+        m_vipExpireTime = m_preferences.getText(QStringLiteral("cached_vipExpireTime"));
+        m_vipLevel = m_preferences.getText(QStringLiteral("cached_vipLevel"));
+        m_subUrl = m_preferences.getText(QStringLiteral("subUrl"));
+        m_userIdentity = m_preferences.getText(QStringLiteral("cached_userIdentity"));
+        if (const auto cachedEmail = m_preferences.getText(QStringLiteral("cached_userEmail")))
+            m_userEmail = cachedEmail;
+        if (m_vipExpireTime && !m_vipExpireTime->isEmpty()) {
+            const auto remaining = Membership::computeRemaining(*m_vipExpireTime);
+            m_remainingDays = remaining ? remaining->days : 0;
+            m_remainingMinutes = remaining ? remaining->minutes : 0;
+        }
+        logLine(QStringLiteral("=== 从缓存加载用户信息 ==="));
+        logLine(QStringLiteral("cached userId: ") + orNull(m_userId));
+        logLine(QStringLiteral("cached vipExpireTime: ") + orNull(m_vipExpireTime));
+        logLine(QStringLiteral("cached userIdentity: ") + orNull(m_userIdentity));
+        logLine(QStringLiteral("cached remainingDays: ") +
+                (m_remainingDays ? QString::number(*m_remainingDays) : QStringLiteral("null")));
+    }
+
+    logLine(QStringLiteral("=== AuthProvider _loadAuthState ==="));
+    logLine(QStringLiteral("isFirstLaunch: ") + boolText(m_isFirstLaunch));
+    logLine(QStringLiteral("isAuthenticated: ") + boolText(m_isAuthenticated));
+    logLine(QStringLiteral("rememberPassword: ") + boolText(m_rememberPassword));
+    logLine(QStringLiteral("savedAccount: ") + m_savedAccount);
+    logLine(QStringLiteral("savedPassword: ") +
+            (m_savedPassword.isEmpty() ? QStringLiteral("(empty)") : QStringLiteral("***")));
     m_loaded = true;
     emit changed();
     emit loaded();
@@ -36,6 +114,63 @@ QCoro::Task<> AuthProvider::whenLoaded()
 {
     if (!m_loaded)
         co_await qCoro(this, &AuthProvider::loaded);
+}
+
+void AuthProvider::clearLoginFields()
+{
+    m_isAuthenticated = false;
+    m_userEmail.reset();
+    m_accessToken.reset();
+    m_refreshToken.reset();
+    m_userId.reset();
+    m_vipExpireTime.reset();
+    m_vipLevel.reset();
+    m_remainingDays.reset();
+    m_remainingMinutes.reset();
+    m_userIdentity.reset();
+}
+
+QCoro::Task<> AuthProvider::logout()
+{
+    QPointer<AuthProvider> self(this);
+    clearLoginFields();
+    m_subUrl.reset();
+    m_apiClient.clearToken();
+
+    QStringList keys = kCachedKeys;
+    keys << QStringLiteral("isAuthenticated") << QStringLiteral("userEmail") << QStringLiteral("userPhone")
+         << QStringLiteral("accessToken") << QStringLiteral("refreshToken") << QStringLiteral("subUrl")
+         << QStringLiteral("newSubUrl");
+    for (const QString &key : std::as_const(keys))
+        co_await removeKey(m_preferences, m_protectedStore, key);
+
+    if (m_coreStopper) {
+        try {
+            co_await m_coreStopper();
+        } catch (const std::exception &error) {
+            logLine(QStringLiteral("VPNService.logOut error: ") + QString::fromUtf8(error.what()));
+        }
+    }
+    if (self)
+        emit changed();
+}
+
+void AuthProvider::forcedLogout()
+{
+    logLine(QStringLiteral("=== 心跳失败，强制退出登录 ==="));
+    logLine(QStringLiteral("原因: 登录状态已过期"));
+    if (m_logoutHook)
+        m_logoutHook();
+    clearLoginFields(); // the subscription URL stays
+    m_apiClient.clearToken();
+
+    QStringList keys{QStringLiteral("isAuthenticated"), QStringLiteral("userEmail"),
+                     QStringLiteral("userPhone"), QStringLiteral("accessToken"),
+                     QStringLiteral("refreshToken")};
+    keys << kCachedKeys << QStringLiteral("newSubUrl");
+    for (const QString &key : std::as_const(keys))
+        removeKey(m_preferences, m_protectedStore, key); // started, not awaited
+    emit changed();
 }
 
 QCoro::Task<bool> AuthProvider::autoRegister()

@@ -1,17 +1,22 @@
 #pragma once
-// The one observable holder of the signed-in user. QML reads its properties; it emits changed()
-// after every change.
+// The one observable holder of the signed-in user: login state, tokens, remembered credentials and the
+// membership data as last fetched. QML reads its properties; it emits changed() after every change.
+
+#include "account/membership.h"
 
 #include <QCoroTask>
 #include <QObject>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
+#include <optional>
 
 class QQmlEngine;
 class QJSEngine;
 
 namespace velmora {
 
+class ApiClient;
 class Preferences;
 class ProtectedStore;
 
@@ -22,22 +27,61 @@ class AuthProvider : public QObject
     QML_SINGLETON
     Q_PROPERTY(bool isAuthenticated READ isAuthenticated NOTIFY changed)
     Q_PROPERTY(bool isFirstLaunch READ isFirstLaunch NOTIFY changed)
+    Q_PROPERTY(bool rememberPassword READ rememberPassword NOTIFY changed)
+    Q_PROPERTY(QString savedAccount READ savedAccount NOTIFY changed)
+    Q_PROPERTY(QString savedPassword READ savedPassword NOTIFY changed)
+    Q_PROPERTY(QVariant userEmail READ userEmailValue NOTIFY changed)
+    Q_PROPERTY(QVariant userId READ userIdValue NOTIFY changed)
+    Q_PROPERTY(QVariant vipExpireTime READ vipExpireTimeValue NOTIFY changed)
+    Q_PROPERTY(QVariant vipLevel READ vipLevelValue NOTIFY changed)
+    Q_PROPERTY(QVariant userIdentity READ userIdentityValue NOTIFY changed)
+    Q_PROPERTY(QVariant invite READ inviteValue NOTIFY changed)
+    Q_PROPERTY(QVariant wwwUrl READ wwwUrlValue NOTIFY changed)
+    Q_PROPERTY(QVariant remainingDays READ remainingDaysValue NOTIFY changed)
+    Q_PROPERTY(QVariant remainingMinutes READ remainingMinutesValue NOTIFY changed)
+    Q_PROPERTY(bool isExpired READ isExpired NOTIFY changed)
 public:
-    AuthProvider(Preferences &preferences, ProtectedStore &protectedStore, QObject *parent = nullptr);
+    // Stops the tunnel core during logout; installed by the tunnel once it exists.
+    using CoreStopper = std::function<QCoro::Task<>()>;
+
+    AuthProvider(Preferences &preferences, ProtectedStore &protectedStore, ApiClient &apiClient,
+                 QObject *parent = nullptr);
     static AuthProvider *create(QQmlEngine *qmlEngine, QJSEngine *);
 
     bool isAuthenticated() const { return m_isAuthenticated; }
     bool isFirstLaunch() const { return m_isFirstLaunch; }
+    bool rememberPassword() const { return m_rememberPassword; }
+    QString savedAccount() const { return m_savedAccount; }
+    QString savedPassword() const { return m_savedPassword; }
+    std::optional<QString> userEmail() const { return m_userEmail; }
+    std::optional<QString> accessToken() const { return m_accessToken; }
+    std::optional<QString> refreshToken() const { return m_refreshToken; }
+    std::optional<QString> userId() const { return m_userId; }
+    std::optional<QString> vipExpireTime() const { return m_vipExpireTime; }
+    std::optional<QString> vipLevel() const { return m_vipLevel; }
+    std::optional<QString> subUrl() const { return m_subUrl; }
+    std::optional<QString> userIdentity() const { return m_userIdentity; }
+    std::optional<QString> invite() const { return m_invite; }
+    std::optional<QString> wwwUrl() const { return m_wwwUrl; }
+    std::optional<qint64> remainingDays() const { return m_remainingDays; }
+    std::optional<qint64> remainingMinutes() const { return m_remainingMinutes; }
+    bool isExpired() const { return Membership::isExpired(m_remainingMinutes); }
 
     // Resumes once the saved login state has been loaded (at once if it already has).
     QCoro::Task<> whenLoaded();
     bool isLoaded() const { return m_loaded; }
+
+    // Signs out: clears the login, removes its keys and stops the tunnel core. Never fails.
+    QCoro::Task<> logout();
+    // Run when the backend declares the login invalid.
+    void forcedLogout();
 
     // Guest registration on a first launch; true when an account was registered and signed in.
     QCoro::Task<bool> autoRegister();
 
     void setLogoutHook(std::function<void()> hook) { m_logoutHook = std::move(hook); }
     bool hasLogoutHook() const { return bool(m_logoutHook); }
+    void setCoreStopper(CoreStopper stopper) { m_coreStopper = std::move(stopper); }
 
 signals:
     void changed();
@@ -45,13 +89,45 @@ signals:
 
 private:
     QCoro::Task<> _loadAuthState();
+    void clearLoginFields();
+
+    static QVariant optionalValue(const std::optional<QString> &v) { return v ? QVariant(*v) : QVariant(); }
+    static QVariant optionalValue(const std::optional<qint64> &v) { return v ? QVariant(*v) : QVariant(); }
+    QVariant userEmailValue() const { return optionalValue(m_userEmail); }
+    QVariant userIdValue() const { return optionalValue(m_userId); }
+    QVariant vipExpireTimeValue() const { return optionalValue(m_vipExpireTime); }
+    QVariant vipLevelValue() const { return optionalValue(m_vipLevel); }
+    QVariant userIdentityValue() const { return optionalValue(m_userIdentity); }
+    QVariant inviteValue() const { return optionalValue(m_invite); }
+    QVariant wwwUrlValue() const { return optionalValue(m_wwwUrl); }
+    QVariant remainingDaysValue() const { return optionalValue(m_remainingDays); }
+    QVariant remainingMinutesValue() const { return optionalValue(m_remainingMinutes); }
 
     Preferences &m_preferences;
     ProtectedStore &m_protectedStore;
+    ApiClient &m_apiClient;
+
     bool m_isAuthenticated = false;
+    std::optional<QString> m_userEmail;
+    QString m_savedAccount;
+    QString m_savedPassword; // clear text in memory only
+    bool m_rememberPassword = false;
+    std::optional<QString> m_accessToken;
+    std::optional<QString> m_refreshToken;
     bool m_isFirstLaunch = true;
+    std::optional<QString> m_userId;
+    std::optional<QString> m_vipExpireTime;
+    std::optional<QString> m_vipLevel;
+    std::optional<QString> m_subUrl;
+    std::optional<qint64> m_remainingDays;
+    std::optional<qint64> m_remainingMinutes;
+    std::optional<QString> m_userIdentity;
+    std::optional<QString> m_invite;
+    std::optional<QString> m_wwwUrl;
+
     bool m_loaded = false;
     std::function<void()> m_logoutHook;
+    CoreStopper m_coreStopper;
 };
 
 } // namespace velmora

@@ -91,7 +91,7 @@ Navigator *AppRoot::navigator()
 AuthProvider *AppRoot::authProvider()
 {
     if (!m_authProvider) {
-        m_authProvider = new AuthProvider(preferences(), protectedStore(), this);
+        m_authProvider = new AuthProvider(preferences(), protectedStore(), apiClient(), this);
         QJSEngine::setObjectOwnership(m_authProvider, QJSEngine::CppOwnership);
     }
     return m_authProvider;

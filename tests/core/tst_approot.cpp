@@ -7,6 +7,7 @@
 #include "hostwindow.h"
 #include "logcapture.h"
 #include "memoryprotectedstore.h"
+#include "offlinesettings.h"
 #include "tunnel/vpnprovider.h"
 
 #include <QQmlComponent>
@@ -25,6 +26,7 @@ class TestAppRoot : public QObject
     std::unique_ptr<AppRoot> makeRoot()
     {
         AppRootConfig config;
+        config.settings = test::offlineSettings();
         config.preferencesPath = m_dir.filePath(QStringLiteral("preferences.json"));
         config.protectedStore = std::make_unique<test::MemoryProtectedStore>();
         return std::make_unique<AppRoot>(std::move(config));

@@ -9,6 +9,7 @@
 #include "core/preferences.h"
 #include "faketools.h"
 #include "memoryprotectedstore.h"
+#include "offlinesettings.h"
 #include "quickitems.h"
 
 #include <QQuickItem>
@@ -33,6 +34,7 @@ private slots:
             {QStringLiteral("https://cached-one.example"), QStringLiteral("https://cached-two.example")});
 
         AppRootConfig config;
+        config.settings = test::offlineSettings();
         config.preferencesPath = prefsPath;
         config.protectedStore = std::make_unique<test::MemoryProtectedStore>();
         AppRoot root(std::move(config));
@@ -95,6 +97,7 @@ private slots:
         qputenv("PATH", tools.folder().toUtf8());
         QTemporaryDir dir;
         AppRootConfig config;
+        config.settings = test::offlineSettings();
         config.preferencesPath = dir.filePath(QStringLiteral("preferences.json"));
         config.protectedStore = std::make_unique<test::MemoryProtectedStore>();
         AppRoot root(std::move(config));

@@ -9,6 +9,7 @@
 #include "faketools.h"
 #include "hostwindow.h"
 #include "memoryprotectedstore.h"
+#include "offlinesettings.h"
 #include "quickitems.h"
 
 #include <QCoroTimer>
@@ -58,6 +59,7 @@ class TestStartupScreen : public QObject
         if (authenticated)
             prefs.setBool(QStringLiteral("isAuthenticated"), *authenticated);
         AppRootConfig config;
+        config.settings = test::offlineSettings();
         config.preferencesPath = path;
         config.protectedStore = std::move(store);
         m_root = std::make_unique<AppRoot>(std::move(config));

@@ -5,6 +5,7 @@
 #include "faketools.h"
 #include "hostwindow.h"
 #include "memoryprotectedstore.h"
+#include "offlinesettings.h"
 
 #include <QQmlEngine>
 #include <QTemporaryDir>
@@ -22,6 +23,7 @@ private slots:
         test::FakeTools tools;
         QTemporaryDir dir;
         AppRootConfig config;
+        config.settings = test::offlineSettings();
         config.preferencesPath = dir.filePath(QStringLiteral("preferences.json"));
         config.protectedStore = std::make_unique<test::MemoryProtectedStore>();
         AppRoot root(std::move(config));
@@ -37,6 +39,7 @@ private slots:
         test::FakeTools tools;
         QTemporaryDir dir;
         AppRootConfig config;
+        config.settings = test::offlineSettings();
         config.preferencesPath = dir.filePath(QStringLiteral("preferences.json"));
         config.protectedStore = std::make_unique<test::MemoryProtectedStore>();
         AppRoot root(std::move(config));

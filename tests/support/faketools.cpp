@@ -5,8 +5,9 @@
 namespace velmora::test {
 
 namespace {
-const char kSeparator = '\x1f';
-}
+const char kSeparator = '\x1f'; // between arguments
+const char kCallEnd = '\x1e';   // after each call: arguments may hold line breaks
+} // namespace
 
 FakeTools::FakeTools(const QStringList &tools)
     : m_oldPath(qgetenv("PATH"))
@@ -20,7 +21,7 @@ FakeTools::FakeTools(const QStringList &tools)
                      "{ printf '%s' '" +
                      tool.toUtf8() +
                      "'; for a in \"$@\"; do printf '\\037%s' \"$a\"; done; "
-                     "printf '\\n'; } >> '" +
+                     "printf '\\036'; } >> '" +
                      record.toUtf8() +
                      "'\n"
                      "exit 0\n");
@@ -46,7 +47,7 @@ QList<QStringList> FakeTools::calls() const
     QFile file(recordFile());
     if (!file.open(QIODevice::ReadOnly))
         return result;
-    for (const QByteArray &line : file.readAll().split('\n')) {
+    for (const QByteArray &line : file.readAll().split(kCallEnd)) {
         if (!line.isEmpty())
             result.append(QString::fromUtf8(line).split(QLatin1Char(kSeparator)));
     }

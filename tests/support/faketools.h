@@ -1,5 +1,5 @@
 #pragma once
-// Fake `reg` and `powershell` scripts on PATH that record every call, one line per argument list
+// Fake `reg` and `powershell` scripts on PATH that record every call with its arguments
 // (arguments separated by a unit separator), so tests can check exact argument lists and order.
 
 #include <QString>
