@@ -77,7 +77,10 @@ void readQuery(QStringView query, VlessNode &node, std::optional<QString> &serve
         const qsizetype equals = pair.indexOf(u'=');
         const QStringView rawKey = equals < 0 ? pair : pair.left(equals);
         const QStringView value = equals < 0 ? QStringView() : pair.mid(equals + 1);
-        const QString key = decoded(rawKey, true);
+        // Keys are plain ASCII in practice; decode only when they carry an escape or a '+'.
+        const bool plainKey = !rawKey.contains(u'%') && !rawKey.contains(u'+');
+        const QString decodedKey = plainKey ? QString() : decoded(rawKey, true);
+        const QStringView key = plainKey ? rawKey : QStringView(decodedKey);
         // "type" and "security" are read by the format but not used: the tunnel is always TCP + REALITY.
         if (key == u"flow")
             setFirst(node.flow, value);

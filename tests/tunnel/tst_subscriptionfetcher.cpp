@@ -9,6 +9,7 @@
 #include <QHttpServerResponder>
 #include <QNetworkAccessManager>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 #include <vector>
 
@@ -155,6 +156,26 @@ private slots:
         QVERIFY(!log.anyLineContains(Token));
     }
 
+    // Status 200, then the connection drops before the announced length: no partial table.
+    void truncatedBodyIsANetworkFailure()
+    {
+        QTcpServer raw;
+        QVERIFY(raw.listen(QHostAddress::LocalHost, 0));
+        const QByteArray head =
+            "HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: 100000\r\n\r\n";
+        connect(&raw, &QTcpServer::newConnection, &raw, [&raw, head] {
+            QTcpSocket *client = raw.nextPendingConnection();
+            connect(client, &QTcpSocket::readyRead, client, [client, head] {
+                client->readAll();
+                client->write(head + link(Names[0]).toUtf8() + "\n");
+                client->disconnectFromHost();
+            });
+        });
+        LogCapture log;
+        QVERIFY(!fetch(QStringLiteral("http://127.0.0.1:%1/sub/%2").arg(raw.serverPort()).arg(Token)));
+        QCOMPARE(log.lines(), QStringList{QStringLiteral("订阅解析失败: Connection closed")});
+    }
+
     void stalledServerHitsTimeLimit()
     {
         QNetworkAccessManager network;
@@ -162,9 +183,16 @@ private slots:
         LogCapture log;
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(!QCoro::waitFor(fetcher.fetch(url(QStringLiteral("stall")))));
-        QVERIFY2(clock.elapsed() >= 300 && clock.elapsed() < 5000,
-                 qPrintable(QString::number(clock.elapsed())));
+        // Waited for with a bound of its own, so a missing limit fails here instead of hanging.
+        std::optional<std::optional<LinkTable>> outcome;
+        auto task =
+            fetcher.fetch(url(QStringLiteral("stall"))).then([&outcome](std::optional<LinkTable> links) {
+                outcome = std::move(links);
+            });
+        QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), 5000);
+        const qint64 elapsed = clock.elapsed();
+        QVERIFY(!*outcome);
+        QVERIFY2(elapsed >= 300, qPrintable(QString::number(elapsed)));
         QCOMPARE(m_requests, 1);
         QCOMPARE(log.lines(), QStringList{QStringLiteral("订阅解析失败: request timed out after 300 ms")});
         QVERIFY(!log.anyLineContains(Token));
