@@ -23,3 +23,13 @@ list(APPEND APP_SOURCES
     api/apiclient.h api/apiclient.cpp
     api/apidomainpool.h api/apidomainpool.cpp
 )
+# The endpoint services, the service wrapper, the signed requests' field maps and the password digest.
+list(APPEND APP_SOURCES
+    api/wirevalues.h
+    api/passworddigest.h api/passworddigest.cpp
+    api/signedrequestfields.h api/signedrequestfields.cpp
+    api/servicewrapper.h
+    api/apiservice.h api/apiservice.cpp
+    api/orderservice.h api/orderservice.cpp
+    api/activityservice.h api/activityservice.cpp
+)

@@ -1,0 +1,213 @@
+// The account, user-information, heartbeat, version, plan and payment-method endpoints.
+#include "api/apiservice.h"
+
+#include "api/passworddigest.h"
+#include "api/servicewrapper.h"
+#include "api/signedrequestfields.h"
+#include "api/wirevalues.h"
+
+#include <span>
+#include <string>
+#include <type_traits>
+#include <variant>
+
+namespace velmora {
+
+namespace {
+
+void put(RequestBody &body, const char *key, const QString &value)
+{
+    body[key] = value.toStdString();
+}
+
+void putIfPresent(RequestBody &body, const char *key, const std::optional<QString> &value)
+{
+    if (value)
+        put(body, key, *value);
+}
+
+enum class Member
+{
+    Required,
+    Optional,
+};
+
+struct BodyMember
+{
+    const char *key;
+    Member member;
+};
+
+// The signed members of each signed body in the backend's order. "/vRegister" puts its unsigned
+// "code" between the two halves.
+constexpr BodyMember GuestRegistrationMembers[] = {
+    {"deviceId", Member::Required},  {"deviceType", Member::Required},  {"oaid", Member::Optional},
+    {"idfa", Member::Optional},      {"deviceModel", Member::Optional}, {"channelCode", Member::Required},
+    {"userAgent", Member::Optional}, {"version", Member::Required},     {"timestamp", Member::Required},
+};
+constexpr BodyMember RegistrationMembersBeforeCode[] = {
+    {"userName", Member::Required},
+    {"password", Member::Required},
+    {"timestamp", Member::Required},
+};
+constexpr BodyMember RegistrationMembersAfterCode[] = {
+    {"deviceType", Member::Required},  {"deviceModel", Member::Optional}, {"userAgent", Member::Optional},
+    {"deviceId", Member::Required},    {"oaid", Member::Optional},        {"idfa", Member::Optional},
+    {"channelCode", Member::Required}, {"version", Member::Required},
+};
+
+// Copies signed fields into the body in the given order: texts as strings, integers as numbers.
+// An absent optional member is left out; an absent required one goes as the empty text, never null.
+void putSigned(RequestBody &body, const SignFields &fields, std::span<const BodyMember> members)
+{
+    for (const BodyMember &member : members) {
+        const auto found = fields.find(QString::fromLatin1(member.key));
+        if (found == fields.end() || !found->second) {
+            if (member.member == Member::Required)
+                body[member.key] = std::string();
+            continue;
+        }
+        std::visit(
+            [&body, key = member.key](const auto &value) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(value)>, QString>)
+                    body[key] = value.toStdString();
+                else
+                    body[key] = value;
+            },
+            *found->second);
+    }
+}
+
+RequestBody platformBody()
+{
+    RequestBody body = RequestBody::object();
+    put(body, "platformType", wire::PlatformType);
+    return body;
+}
+
+} // namespace
+
+QCoro::Task<ApiResponse<QJsonObject>> ApiService::autoRegister(DeviceIdentity identity, qint64 timestamp,
+                                                               QString sign,
+                                                               std::optional<QString> buildNumber)
+{
+    const SignFields fields = guestRegistrationSignFields(identity, buildNumber, timestamp);
+    RequestBody body = RequestBody::object();
+    putSigned(body, fields, GuestRegistrationMembers);
+    put(body, "sign", sign);
+    return m_client.post<QJsonObject>(QStringLiteral("/getTempAccount"), objectPayload, std::move(body));
+}
+
+QCoro::Task<ApiResponse<QJsonObject>> ApiService::login(QString account, QString password,
+                                                        std::optional<QString> deviceType,
+                                                        std::optional<QString> deviceModel,
+                                                        std::optional<QString> userAgent)
+{
+    // Only the client is used after the request, so this object may go away meanwhile.
+    ApiClient &client = m_client;
+    RequestBody body = RequestBody::object();
+    put(body, "userName", account);
+    put(body, "password", passwordDigest(password));
+    put(body, "deviceType", deviceType.value_or(QString()));
+    putIfPresent(body, "deviceModel", deviceModel);
+    putIfPresent(body, "userAgent", userAgent);
+
+    ApiResponse<QJsonObject> response =
+        co_await client.post<QJsonObject>(QStringLiteral("/login"), objectPayload, std::move(body));
+    if (response.success && response.data) {
+        const QJsonValue accessToken = response.data->value(QLatin1String("access_token"));
+        if (accessToken.isString())
+            client.setTokens(accessToken.toString(),
+                             response.data->value(QLatin1String("refresh_token")).toString());
+    }
+    co_return response;
+}
+
+QCoro::Task<ApiResponse<QJsonObject>>
+ApiService::registerAccount(QString account, QString code, DeviceIdentity identity, QString passwordDigest,
+                            QString sign, qint64 timestamp, std::optional<QString> buildNumber)
+{
+    const SignFields fields =
+        registrationSignFields(account, passwordDigest, identity, buildNumber, timestamp);
+    RequestBody body = RequestBody::object();
+    putSigned(body, fields, RegistrationMembersBeforeCode);
+    put(body, "code", code);
+    putSigned(body, fields, RegistrationMembersAfterCode);
+    put(body, "sign", sign);
+    return m_client.post<QJsonObject>(QStringLiteral("/vRegister"), objectPayload, std::move(body));
+}
+
+QCoro::Task<ApiResponse<QJsonObject>> ApiService::sendEmailCode(QString email, QString purpose)
+{
+    RequestBody body = RequestBody::object();
+    put(body, "type", purpose);
+    put(body, "email", email);
+    return m_client.post<QJsonObject>(QStringLiteral("/emailCode"), objectPayload, std::move(body));
+}
+
+QCoro::Task<ApiResponse<QJsonObject>> ApiService::resetPassword(QString account, QString passwordDigest,
+                                                                QString code)
+{
+    RequestBody body = RequestBody::object();
+    put(body, "userName", account);
+    put(body, "password", passwordDigest);
+    put(body, "code", code);
+    return m_client.post<QJsonObject>(QStringLiteral("/resetPwd"), objectPayload, std::move(body));
+}
+
+QCoro::Task<ApiResponse<QJsonObject>> ApiService::bindAccount(QString code, QString passwordDigest,
+                                                              QString account)
+{
+    RequestBody body = RequestBody::object();
+    put(body, "userName", account);
+    put(body, "password", passwordDigest);
+    put(body, "code", code);
+    return m_client.post<QJsonObject>(QStringLiteral("/bindAcc"), objectPayload, std::move(body));
+}
+
+QCoro::Task<ApiResponse<QJsonValue>> ApiService::disableAccount()
+{
+    return m_client.get<QJsonValue>(QStringLiteral("/disableAccount"));
+}
+
+QCoro::Task<ApiResponse<QJsonObject>> ApiService::getUserInfo()
+{
+    return m_client.post<QJsonObject>(QStringLiteral("/getUserInfo"), objectPayload);
+}
+
+QCoro::Task<ApiResponse<QJsonObject>> ApiService::heartbeat(std::optional<QString> buildNumber,
+                                                            std::optional<QString> nodeId)
+{
+    RequestBody body = RequestBody::object();
+    put(body, "versionCode", wire::buildNumberText(buildNumber));
+    if (nodeId && !nodeId->isEmpty())
+        put(body, "nodeId", *nodeId);
+    return m_client.post<QJsonObject>(QStringLiteral("/heartbeat"), objectPayload, std::move(body));
+}
+
+QCoro::Task<ApiResponse<QJsonObject>> ApiService::checkVersion(std::optional<QString> buildNumber)
+{
+    RequestBody body = RequestBody::object();
+    put(body, "versionCode", wire::buildNumberText(buildNumber));
+    put(body, "channelCode", wire::ChannelCode);
+    put(body, "platformType", wire::PlatformType);
+    return runWrapped(ServiceFailures::CheckVersion, [&client = m_client, body = std::move(body)]() mutable {
+        return client.post<QJsonObject>(QStringLiteral("/version"), objectPayload, std::move(body));
+    });
+}
+
+QCoro::Task<ApiResponse<QJsonArray>> ApiService::getGoods()
+{
+    return runWrapped(ServiceFailures::GetGoods, [&client = m_client] {
+        return client.post<QJsonArray>(QStringLiteral("/goods/list"), arrayPayload, platformBody());
+    });
+}
+
+QCoro::Task<ApiResponse<QJsonArray>> ApiService::getPayMethods()
+{
+    return runWrapped(ServiceFailures::GetPayMethods, [&client = m_client] {
+        return client.post<QJsonArray>(QStringLiteral("/pay/list"), arrayPayload);
+    });
+}
+
+} // namespace velmora
