@@ -4,6 +4,7 @@
 #include "core/approot.h"
 #include "core/log.h"
 #include "core/preferences.h"
+#include "platform/deviceinformation.h"
 #include "platform/protectedstore.h"
 
 #include <QCoroSignal>
@@ -38,15 +39,21 @@ QCoro::Task<> removeKey(Preferences &preferences, ProtectedStore &protectedStore
 } // namespace
 
 AuthProvider::AuthProvider(Preferences &preferences, ProtectedStore &protectedStore, ApiClient &apiClient,
-                           QObject *parent)
+                           AccountSettings accountSettings, QObject *parent)
     : QObject(parent)
     , m_preferences(preferences)
     , m_protectedStore(protectedStore)
     , m_apiClient(apiClient)
+    , m_accountSettings(std::move(accountSettings))
+    , m_apiService(apiClient)
 {
+    if (!m_accountSettings.deviceInformation)
+        m_accountSettings.deviceInformation = DeviceInformation::createForPlatform();
     _loadAuthState(); // started, not awaited: readers see the initial values until it notifies
     m_apiClient.setUnauthorizedHandler([this] { forcedLogout(); });
 }
+
+AuthProvider::~AuthProvider() = default;
 
 AuthProvider *AuthProvider::create(QQmlEngine *qmlEngine, QJSEngine *)
 {
@@ -171,13 +178,6 @@ void AuthProvider::forcedLogout()
     for (const QString &key : std::as_const(keys))
         removeKey(m_preferences, m_protectedStore, key); // started, not awaited
     emit changed();
-}
-
-QCoro::Task<bool> AuthProvider::autoRegister()
-{
-    // Guest registration arrives with the account operations; until then a first launch lands on
-    // the sign-in screen.
-    co_return false;
 }
 
 } // namespace velmora

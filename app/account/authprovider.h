@@ -3,6 +3,11 @@
 // membership data as last fetched. QML reads its properties; it emits changed() after every change.
 
 #include "account/membership.h"
+#include "api/apiresponse.h"
+#include "api/apiservice.h"
+
+#include <QJsonObject>
+#include <memory>
 
 #include <QCoroTask>
 #include <QObject>
@@ -17,8 +22,17 @@ class QJSEngine;
 namespace velmora {
 
 class ApiClient;
+class DeviceInformation;
 class Preferences;
 class ProtectedStore;
+
+// What the account operations need beyond the stores and the transport.
+struct AccountSettings
+{
+    QString signingPrivateKeyPem;                         // signs guest and e-mail registrations
+    std::optional<QString> buildNumber;                   // sent as "version"
+    std::shared_ptr<DeviceInformation> deviceInformation; // null: the platform's
+};
 
 class AuthProvider : public QObject
 {
@@ -45,7 +59,8 @@ public:
     using CoreStopper = std::function<QCoro::Task<>()>;
 
     AuthProvider(Preferences &preferences, ProtectedStore &protectedStore, ApiClient &apiClient,
-                 QObject *parent = nullptr);
+                 AccountSettings accountSettings = {}, QObject *parent = nullptr);
+    ~AuthProvider() override;
     static AuthProvider *create(QQmlEngine *qmlEngine, QJSEngine *);
 
     bool isAuthenticated() const { return m_isAuthenticated; }
@@ -76,8 +91,24 @@ public:
     // Run when the backend declares the login invalid.
     void forcedLogout();
 
-    // Guest registration on a first launch; true when an account was registered and signed in.
-    QCoro::Task<bool> autoRegister();
+    // Account operations. None raises: failures come back as results with the message to show.
+    // Guest registration on a first launch: gathers the device identity, signs and registers.
+    QCoro::Task<ApiResponse<QJsonObject>> registerGuest();
+    QCoro::Task<ApiResponse<QJsonObject>> autoRegister(DeviceIdentity identity, qint64 timestamp,
+                                                       QString sign);
+    QCoro::Task<ApiResponse<QJsonObject>> login(QString account, QString password,
+                                                bool rememberPassword = false);
+    // E-mail registration followed by a login (not remembering); the login's result is returned.
+    QCoro::Task<ApiResponse<QJsonObject>> registerAccount(QString account, QString password, QString code);
+    QCoro::Task<ApiResponse<QJsonObject>> sendEmailCode(QString email, QString purpose);
+    QCoro::Task<ApiResponse<QJsonObject>> resetPassword(QString email, QString code, QString password);
+    QCoro::Task<ApiResponse<QJsonObject>> bindAccount(QString code, QString passwordDigest, QString email);
+    QCoro::Task<ApiResponse<QJsonValue>> disableAccount();
+    // Fetches the user information; true when it was received and applied. Never raises.
+    QCoro::Task<bool> getUserInfo();
+
+    // The binding dialog remembers the new credentials it bound.
+    QCoro::Task<> rememberCredentials(QString account, QString password);
 
     void setLogoutHook(std::function<void()> hook) { m_logoutHook = std::move(hook); }
     bool hasLogoutHook() const { return bool(m_logoutHook); }
@@ -90,6 +121,9 @@ signals:
 private:
     QCoro::Task<> _loadAuthState();
     void clearLoginFields();
+    QCoro::Task<> persistText(QString key, QString value);
+    QCoro::Task<bool> applyUserInfo(ApiResponse<QJsonObject> response);
+    void setRemainingToZero();
 
     static QVariant optionalValue(const std::optional<QString> &v) { return v ? QVariant(*v) : QVariant(); }
     static QVariant optionalValue(const std::optional<qint64> &v) { return v ? QVariant(*v) : QVariant(); }
@@ -106,6 +140,8 @@ private:
     Preferences &m_preferences;
     ProtectedStore &m_protectedStore;
     ApiClient &m_apiClient;
+    AccountSettings m_accountSettings;
+    ApiService m_apiService;
 
     bool m_isAuthenticated = false;
     std::optional<QString> m_userEmail;

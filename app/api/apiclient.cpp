@@ -102,7 +102,10 @@ QCoro::Task<ApiEnvelope> ApiClient::send(std::shared_ptr<const Call> call, int a
     ReplyOutcome failure = ReplyOutcome::Unexpected;
     QString errorText;
     try {
-        const RawReply reply = co_await exchange(call, domain);
+        // Started apart from the co_await: GCC 12 destroys the temporaries of a co_await expression twice
+        // when an exception leaves it.
+        QCoro::Task<RawReply> attemptTask = exchange(call, domain);
+        const RawReply reply = co_await std::move(attemptTask);
         // Only tests drop a client with requests in flight; its pool and handler may be gone too.
         if (!self)
             throw ApiException(QStringLiteral("未知错误: the API client was destroyed"));
@@ -136,8 +139,9 @@ QCoro::Task<ApiEnvelope> ApiClient::send(std::shared_ptr<const Call> call, int a
         logLine(QStringLiteral("Unexpected error: ") + errorText);
         throw ApiException(QStringLiteral("未知错误: ") + errorText);
     }
-    co_return co_await m_pool.failover<ApiEnvelope>(
+    QCoro::Task<ApiEnvelope> retried = m_pool.failover<ApiEnvelope>(
         [this, call](int nextAttempt) { return send(call, nextAttempt); }, attempt, finalError);
+    co_return co_await std::move(retried);
 }
 
 QCoro::Task<ApiClient::RawReply> ApiClient::exchange(std::shared_ptr<const Call> call, QString domain)

@@ -136,7 +136,8 @@ QCoro::Task<ApiResponse<T>> ApiClient::request(QString method, QString path, Pay
     call->acceptData = [payload, convert = std::move(convert)](const QJsonValue &data) {
         *payload = convertPayload<T>(convert, data);
     };
-    const ApiEnvelope envelope = co_await send(std::move(call), attempt);
+    QCoro::Task<ApiEnvelope> sending = send(std::move(call), attempt); // no temporaries in the co_await
+    const ApiEnvelope envelope = co_await std::move(sending);
     co_return ApiResponse<T>{envelope.success, envelope.message, envelope.code, std::move(*payload)};
 }
 

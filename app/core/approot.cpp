@@ -91,7 +91,10 @@ Navigator *AppRoot::navigator()
 AuthProvider *AppRoot::authProvider()
 {
     if (!m_authProvider) {
-        m_authProvider = new AuthProvider(preferences(), protectedStore(), apiClient(), this);
+        AccountSettings account{m_config.settings.signingPrivateKeyPem, m_buildNumber,
+                                m_config.deviceInformation};
+        m_authProvider =
+            new AuthProvider(preferences(), protectedStore(), apiClient(), std::move(account), this);
         QJSEngine::setObjectOwnership(m_authProvider, QJSEngine::CppOwnership);
     }
     return m_authProvider;

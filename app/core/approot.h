@@ -18,6 +18,7 @@ class QJSEngine;
 namespace velmora {
 
 class ApiClient;
+class DeviceInformation;
 class ApiDomainPool;
 class AuthProvider;
 class Navigator;
@@ -27,8 +28,9 @@ class VPNProvider;
 struct AppRootConfig
 {
     DeploymentSettings settings = DeploymentSettings::builtIn();
-    QString preferencesPath;                        // empty: the per-user default
-    std::unique_ptr<ProtectedStore> protectedStore; // null: the platform's store
+    QString preferencesPath;                              // empty: the per-user default
+    std::unique_ptr<ProtectedStore> protectedStore;       // null: the platform's store
+    std::shared_ptr<DeviceInformation> deviceInformation; // null: the platform's
 };
 
 class AppRoot : public QObject

@@ -68,7 +68,7 @@ QCoro::Task<> StartupController::route()
         co_return;
     bool registered = false;
     try {
-        registered = co_await auth->autoRegister();
+        registered = (co_await auth->registerGuest()).success;
     } catch (const std::exception &error) {
         logLine(QLatin1String("Auto register error: ") + QString::fromUtf8(error.what()));
     }

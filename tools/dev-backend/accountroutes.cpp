@@ -91,8 +91,11 @@ QHttpServerResponse login(BackendContext &context, const QHttpServerRequest &req
     Account *account = context.accounts().findByLogin(userName);
     if (!account || account->passwordDigest != digest)
         return envelope::failure(envelope::Forbidden, QStringLiteral("账号或密码错误"));
-    return envelope::success(tokenData(context.accounts().issueTokens(*account), *account),
-                             QStringLiteral("登录成功"));
+    // The login reply carries the user ID as text (the guest registration reply as a number): the
+    // client reads only texts from it.
+    QJsonObject data = tokenData(context.accounts().issueTokens(*account), *account);
+    data.insert(QStringLiteral("userId"), QString::number(account->userId));
+    return envelope::success(data, QStringLiteral("登录成功"));
 }
 
 QHttpServerResponse emailCode(BackendContext &context, const QHttpServerRequest &request)
