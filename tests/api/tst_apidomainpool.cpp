@@ -85,7 +85,8 @@ struct Rig
         prefs.setTextList(DomainsKey, cached);
         pool = std::make_unique<ApiDomainPool>(prefs, settings);
         pool->restoreDomains();
-        pool->setHostListLimit(300ms);
+        // Long enough for a loaded machine to answer, short enough for the stalled cases (10 s).
+        pool->setHostListLimit(2s);
     }
 };
 

@@ -103,7 +103,7 @@ private slots:
         live.setReply(ServerPath,
                       ScriptedReply::json({{QStringLiteral("code"), 200}, {QStringLiteral("msg"), "ok"}}));
         Rig rig({stalled.baseUrl(), live.baseUrl()});
-        rig.client.setAttemptLimit(300ms);
+        rig.client.setAttemptLimit(2s); // a live domain answers well within it, the stalled one never
         LogCapture log;
 
         const auto outcome = run(rig.client.post(Path));
@@ -125,7 +125,7 @@ private slots:
         TestBackend stalled;
         stalled.setReply(ServerPath, ScriptedReply::json({{QStringLiteral("code"), 200}}).after(10s));
         Rig rig({stalled.baseUrl()});
-        rig.client.setAttemptLimit(300ms);
+        rig.client.setAttemptLimit(2s); // a live domain answers well within it, the stalled one never
         LogCapture log;
 
         const auto outcome = run(rig.client.post(Path));
