@@ -7,6 +7,7 @@
 #include "core/preferences.h"
 #include "platform/protectedstore.h"
 #include "tunnel/vpnprovider.h"
+#include "tunnel/windowsxrayservice.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -15,7 +16,13 @@ namespace velmora {
 
 namespace {
 const char kRootProperty[] = "_velmoraRoot";
+
+// The pool's and the auth holder's hooks want no result from the core host.
+QCoro::Task<> discardResult(QCoro::Task<bool> task)
+{
+    co_await std::move(task);
 }
+} // namespace
 
 AppRoot::AppRoot(AppRootConfig config, QObject *parent)
     : QObject(parent)
@@ -67,8 +74,15 @@ ProtectedStore &AppRoot::protectedStore()
 
 ApiDomainPool &AppRoot::domainPool()
 {
-    if (!m_domainPool)
+    if (!m_domainPool) {
         m_domainPool = new ApiDomainPool(preferences(), m_config.settings, this);
+        connect(m_domainPool, &ApiDomainPool::domainsSynced, this,
+                [this](const QStringList &domains) { xrayService()->setApiDomains(domains); });
+        m_domainPool->setSubscriptionReinitializer([this](std::optional<QString> nodeName,
+                                                          QString subscriptionUrl) {
+            return discardResult(xrayService()->initialize(std::move(nodeName), std::move(subscriptionUrl)));
+        });
+    }
     return *m_domainPool;
 }
 
@@ -95,6 +109,7 @@ AuthProvider *AppRoot::authProvider()
                                 m_config.deviceInformation};
         m_authProvider =
             new AuthProvider(preferences(), protectedStore(), apiClient(), std::move(account), this);
+        m_authProvider->setCoreStopper([this] { return discardResult(xrayService()->disconnect()); });
         QJSEngine::setObjectOwnership(m_authProvider, QJSEngine::CppOwnership);
     }
     return m_authProvider;
@@ -107,6 +122,13 @@ VPNProvider *AppRoot::vpnProvider()
         QJSEngine::setObjectOwnership(m_vpnProvider, QJSEngine::CppOwnership);
     }
     return m_vpnProvider;
+}
+
+WindowsXrayService *AppRoot::xrayService()
+{
+    if (!m_xrayService)
+        m_xrayService = new WindowsXrayService(m_config.settings, m_config.xrayDirectory, this);
+    return m_xrayService;
 }
 
 void AppRoot::onFirstFrame()

@@ -24,6 +24,7 @@ class AuthProvider;
 class Navigator;
 class Preferences;
 class VPNProvider;
+class WindowsXrayService;
 
 struct AppRootConfig
 {
@@ -31,6 +32,7 @@ struct AppRootConfig
     QString preferencesPath;                              // empty: the per-user default
     std::unique_ptr<ProtectedStore> protectedStore;       // null: the platform's store
     std::shared_ptr<DeviceInformation> deviceInformation; // null: the platform's
+    QString xrayDirectory;                                // empty: the executable's directory
 };
 
 class AppRoot : public QObject
@@ -59,6 +61,10 @@ public:
     Navigator *navigator();
     AuthProvider *authProvider();
     VPNProvider *vpnProvider();
+    // The core host, created on first use. Its three callers (the pool's handover of the API
+    // domains, the pool's re-initialisation after a source switch, the logout's core stop) are wired
+    // where the pool and the auth holder are created, so none is lost before the host exists.
+    WindowsXrayService *xrayService();
 
     // The build part of the application version, read once at start-up; absent when unreadable.
     std::optional<QString> buildNumber() const { return m_buildNumber; }
@@ -77,6 +83,7 @@ private:
     Navigator *m_navigator = nullptr;
     AuthProvider *m_authProvider = nullptr;
     VPNProvider *m_vpnProvider = nullptr;
+    WindowsXrayService *m_xrayService = nullptr;
     std::optional<QString> m_buildNumber;
     Qt::ApplicationState m_applicationState = Qt::ApplicationInactive;
 };

@@ -11,3 +11,7 @@ list(APPEND APP_SOURCES
     tunnel/xrayconfig.h tunnel/xrayconfig.cpp
     tunnel/xraystartrequest.h tunnel/xraystartrequest.cpp
 )
+list(APPEND APP_SOURCES
+    tunnel/xraycorelibrary.h tunnel/xraycorelibrary.cpp
+    tunnel/windowsxrayservice.h tunnel/windowsxrayservice.cpp
+)

@@ -1,0 +1,111 @@
+#pragma once
+// Hosts the Xray core inside this process: its working directory with the geo data and configuration,
+// the link table of the subscription, the routing mode and API domains, and the start, stop, node and
+// mode sequences, which also switch the system proxy.
+
+#include "core/deploymentsettings.h"
+#include "tunnel/linktable.h"
+#include "tunnel/xraycorelibrary.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+
+namespace velmora {
+
+// Every operation runs on the UI thread and must not overlap another one: the caller serialises
+// them. The core's entry points block the thread while they run. No operation throws; failures are
+// logged and reported through the result.
+class WindowsXrayService final : public QObject
+{
+    Q_OBJECT
+public:
+    // The asset folder of the deployment's data directory: the geo files are read from
+    // <executable directory>/data/<kAssetFolder>/assets/geo.
+    static inline const QString kAssetFolder = QStringLiteral("velmora_assets");
+
+    // `settings` supplies the resolver hosts and placeholder e-mail of the configuration and must
+    // outlive the service. `executableDirectory` empty: the running executable's directory (tests
+    // hand in a temporary one). Nothing touches the file system before the first operation.
+    explicit WindowsXrayService(const DeploymentSettings &settings, QString executableDirectory = {},
+                                QObject *parent = nullptr);
+    ~WindowsXrayService() override;
+
+    // Logs "=== WindowsXrayService initialize ===", places the geo files (logging "已拷贝 <file>" per
+    // copy, or "警告: 找不到 <file> (路径: <source>)"), then, when `subscriptionUrl` is present and not
+    // empty, fetches the subscription: on success the link table is replaced and the current node
+    // becomes `savedNodeName` when the table holds it, else the first node (an empty table keeps the
+    // previous one). Fetch failures are logged by the fetcher and still give true; the URL is never
+    // logged. False only when placing the geo files failed: "WindowsXrayService initialize 失败: <error>".
+    QCoro::Task<bool> initialize(std::optional<QString> savedNodeName,
+                                 std::optional<QString> subscriptionUrl);
+
+    // Starts the core on `nodeName`, else the current node, else the table's first node. Logs
+    // "=== WindowsXrayService connect ===", writes config.json ("配置已写入: <path>"), calls the core
+    // ("CGoRunXray 结果: <decoded result>"), sets running and the current node, switches the system proxy
+    // on and returns true. False, with nothing started and the proxy untouched, when no node is found
+    // ("没有可用节点"), the link does not parse ("VLESS 节点解析失败: <name>"), the core answers a JSON
+    // object whose "success" is false (only the result line), or anything else fails
+    // ("WindowsXrayService connect 失败: <error>"). On false, running and the current node keep their
+    // values.
+    QCoro::Task<bool> connect(std::optional<QString> nodeName);
+
+    // Switches the system proxy off, calls the core's stop ("CGoStopXray 结果: <decoded result>"),
+    // clears running and returns true, whether or not the core was running. False when the core
+    // cannot be reached: "WindowsXrayService disconnect 失败: <error>", running unchanged.
+    QCoro::Task<bool> disconnect();
+
+    // Makes `nodeName` current. Stopped: true at once, the next connect uses it. Running: disconnect,
+    // then connect on it, and the result of that connect. False with "节点不存在: <name>" when the
+    // table does not hold the name.
+    QCoro::Task<bool> switchNode(QString nodeName);
+
+    // Sets the routing mode of the next configuration ("global" is global, any other text smart).
+    // Stopped: true. Running: disconnect, then connect on `savedNodeName` (the current node when
+    // absent), and the result of that connect.
+    QCoro::Task<bool> setMode(QString mode, std::optional<QString> savedNodeName);
+
+    // "connected" while running, else "disconnected".
+    QString status() const;
+    // One map per table entry in table order: "name" and "countryCode".
+    QList<QVariantMap> nodeList() const;
+    // Replaces the API domains (base URLs) kept outside the tunnel; used from the next configuration.
+    void setApiDomains(QStringList domains);
+
+    bool isRunning() const { return m_running; }
+    bool isGlobal() const { return m_global; }
+    std::optional<QString> currentNodeName() const { return m_currentNodeName; }
+    const LinkTable &links() const { return m_links; }
+    QStringList apiDomains() const { return m_apiDomains; }
+
+    QString executableDirectory() const { return m_executableDirectory; }
+    QString libraryPath() const;
+    // <executable directory>/xray_home, created (with missing parents) on every call.
+    QString workingDirectory() const;
+    QString configPath() const;
+    QString geoAssetDirectory() const;
+
+private:
+    void placeGeoFiles();
+    XrayCoreLibrary &core();
+
+    const DeploymentSettings &m_settings;
+    QString m_executableDirectory;
+    QNetworkAccessManager *m_network = nullptr;
+    std::unique_ptr<XrayCoreLibrary> m_core;
+
+    bool m_running = false;
+    bool m_global = false;
+    std::optional<QString> m_currentNodeName;
+    LinkTable m_links;
+    QStringList m_apiDomains;
+};
+
+} // namespace velmora

@@ -1,0 +1,120 @@
+#include "standincore.h"
+
+#include "tunnel/windowsxrayservice.h"
+#include "tunnel/xraycorelibrary.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+
+namespace velmora::test {
+
+namespace {
+const char kRecordVariable[] = "VELMORA_STANDIN_CORE_RECORD";
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    file.write(content);
+}
+} // namespace
+
+StandInCore::StandInCore()
+    : m_oldRecord(qgetenv(kRecordVariable))
+    , m_hadRecord(qEnvironmentVariableIsSet(kRecordVariable))
+{
+#ifdef VELMORA_STANDIN_CORE
+    const QString built = QStringLiteral(VELMORA_STANDIN_CORE);
+#else
+    const QString built;
+#endif
+    if (built.isEmpty() || !QFile::copy(built, libraryPath()))
+        QFAIL("the stand-in core (target standincore) was not built");
+    qputenv(kRecordVariable, m_dir.filePath(QStringLiteral("core-record.jsonl")).toUtf8());
+}
+
+StandInCore::~StandInCore()
+{
+    if (m_hadRecord)
+        qputenv(kRecordVariable, m_oldRecord);
+    else
+        qunsetenv(kRecordVariable);
+}
+
+QString StandInCore::libraryPath() const
+{
+    return m_dir.filePath(XrayCoreLibrary::fileName());
+}
+
+QString StandInCore::geoAssetDirectory() const
+{
+    return m_dir.filePath(QStringLiteral("data/") + WindowsXrayService::kAssetFolder +
+                          QStringLiteral("/assets/geo"));
+}
+
+void StandInCore::putGeoAsset(const QString &name, const QByteArray &content) const
+{
+    QDir().mkpath(geoAssetDirectory());
+    writeFile(geoAssetDirectory() + QLatin1Char('/') + name, content);
+}
+
+void StandInCore::failNextStart(const QString &error) const
+{
+    QDir().mkpath(workingDirectory());
+    writeFile(workingDirectory() + QStringLiteral("/standin-fail-next-start"), error.toUtf8());
+}
+
+void StandInCore::answerNextStartRaw(const QByteArray &text) const
+{
+    QDir().mkpath(workingDirectory());
+    writeFile(workingDirectory() + QStringLiteral("/standin-raw-next-result"), text);
+}
+
+QList<QJsonObject> StandInCore::records() const
+{
+    QList<QJsonObject> result;
+    QFile file(m_dir.filePath(QStringLiteral("core-record.jsonl")));
+    if (!file.open(QIODevice::ReadOnly))
+        return result;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (!line.isEmpty())
+            result.append(QJsonDocument::fromJson(line).object());
+    }
+    return result;
+}
+
+QStringList StandInCore::calls() const
+{
+    QStringList result;
+    for (const QJsonObject &record : records())
+        result.append(record.value(QLatin1String("call")).toString());
+    return result;
+}
+
+QJsonObject StandInCore::lastRun() const
+{
+    const QList<QJsonObject> all = records();
+    for (auto it = all.crbegin(); it != all.crend(); ++it) {
+        if (it->value(QLatin1String("call")).toString() == u"run")
+            return *it;
+    }
+    return {};
+}
+
+QString StandInCore::lastServer() const
+{
+    const QJsonObject config = lastRun().value(QLatin1String("config")).toObject();
+    for (const QJsonValue &outbound : config.value(QLatin1String("outbounds")).toArray()) {
+        if (outbound[QLatin1String("tag")].toString() != u"proxy")
+            continue;
+        const QJsonValue server = outbound[QLatin1String("settings")][QLatin1String("vnext")][0];
+        return server[QLatin1String("address")].toString() + QLatin1Char(':') +
+               QString::number(server[QLatin1String("port")].toInt());
+    }
+    return {};
+}
+
+} // namespace velmora::test

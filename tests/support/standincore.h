@@ -1,0 +1,50 @@
+#pragma once
+// The stand-in core library (tools/stand-in-core) copied into a temporary "executable directory", with
+// its call record and its switches for the next start, for tests of the core host and its callers.
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace velmora::test {
+
+class StandInCore final
+{
+public:
+    // Copies the built library in as libXray.so (libXray.dll on Windows) and points the stand-in's
+    // record at a file of this directory for the life of the object. Fails the test when the library
+    // was not built.
+    StandInCore();
+    ~StandInCore();
+    StandInCore(const StandInCore &) = delete;
+    StandInCore &operator=(const StandInCore &) = delete;
+
+    QString executableDirectory() const { return m_dir.path(); }
+    QString workingDirectory() const { return m_dir.filePath(QStringLiteral("xray_home")); }
+    QString libraryPath() const;
+    // Where the deployment keeps the geo files the core host copies from.
+    QString geoAssetDirectory() const;
+    // Writes `name` with `content` into the geo asset directory.
+    void putGeoAsset(const QString &name, const QByteArray &content) const;
+
+    // The next start is refused: {"success": false, "error": error (a default when empty)}.
+    void failNextStart(const QString &error = {}) const;
+    // The next start proceeds but answers `text` as it is, without Base64.
+    void answerNextStartRaw(const QByteArray &text) const;
+
+    // Every call so far, in order: "call" is "run" or "stop" (see tools/stand-in-core for the members).
+    QList<QJsonObject> records() const;
+    QStringList calls() const;   // the "call" member of each record
+    QJsonObject lastRun() const; // empty when nothing was started
+    // The proxy outbound's server as the core read it from the last start: "address:port".
+    QString lastServer() const;
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_oldRecord;
+    bool m_hadRecord = false;
+};
+
+} // namespace velmora::test
