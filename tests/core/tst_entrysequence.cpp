@@ -78,13 +78,7 @@ private slots:
         QCOMPARE(regCallsSeen, (QList<int>{0, 0, 1, 1, 1, 1}));
         const QList<QStringList> reg = tools.callsOf(QStringLiteral("reg"));
         QCOMPARE(reg.size(), 1);
-        QCOMPARE(reg.first(),
-                 (QStringList{
-                     QStringLiteral("add"),
-                     QStringLiteral("HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings"),
-                     QStringLiteral("/v"), QStringLiteral("ProxyEnable"), QStringLiteral("/t"),
-                     QStringLiteral("REG_DWORD"), QStringLiteral("/d"), QStringLiteral("0"),
-                     QStringLiteral("/f")}));
+        QCOMPARE(reg.first(), test::FakeTools::proxyOffArguments());
         // The switch-off at start-up writes the registry only: no WinINet refresh.
         QVERIFY(tools.callsOf(QStringLiteral("powershell")).isEmpty());
         QCOMPARE(root.navigator()->current(), Navigator::Screen::StartupScreen);

@@ -55,13 +55,7 @@ private slots:
         const QList<QStringList> reg = tools.callsOf(QStringLiteral("reg"));
         QCOMPARE(reg.size(), atStart + 1);
         QCOMPARE(callsWhenEngineWent, atStart + 1);
-        QCOMPARE(reg.last(),
-                 (QStringList{
-                     QStringLiteral("add"),
-                     QStringLiteral("HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings"),
-                     QStringLiteral("/v"), QStringLiteral("ProxyEnable"), QStringLiteral("/t"),
-                     QStringLiteral("REG_DWORD"), QStringLiteral("/d"), QStringLiteral("0"),
-                     QStringLiteral("/f")}));
+        QCOMPARE(reg.last(), test::FakeTools::proxyOffArguments());
     }
 };
 

@@ -54,6 +54,19 @@ QList<QStringList> FakeTools::calls() const
     return result;
 }
 
+QStringList FakeTools::proxyOffArguments()
+{
+    return {QStringLiteral("add"),
+            QStringLiteral("HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings"),
+            QStringLiteral("/v"),
+            QStringLiteral("ProxyEnable"),
+            QStringLiteral("/t"),
+            QStringLiteral("REG_DWORD"),
+            QStringLiteral("/d"),
+            QStringLiteral("0"),
+            QStringLiteral("/f")};
+}
+
 QList<QStringList> FakeTools::callsOf(const QString &tool) const
 {
     QList<QStringList> result;

@@ -22,6 +22,9 @@ public:
     QString folder() const { return m_dir.path(); }
     QString recordFile() const;
 
+    // The nine arguments of the `reg` call that switches the system proxy off, written out in full.
+    static QStringList proxyOffArguments();
+
 private:
     QTemporaryDir m_dir;
     QByteArray m_oldPath;
