@@ -1,11 +1,17 @@
-// Benchmarks of the tunnel's pure parts: reading a large Base64 subscription into its link table, and
-// building one Xray configuration.
+// Benchmarks of the tunnel: reading a large Base64 subscription into its link table, building one Xray
+// configuration, and the tunnel holder's node load over a large table.
+#include "core/approot.h"
 #include "core/deploymentsettings.h"
 #include "tunnel/subscription.h"
 #include "tunnel/vlessnode.h"
+#include "tunnel/vpnprovider.h"
+#include "tunnel/windowsxrayservice.h"
 #include "tunnel/xrayconfig.h"
 
+#include <QCoreApplication>
+#include <QCoroTask>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <benchmark/benchmark.h>
@@ -68,6 +74,37 @@ void buildConfiguration(benchmark::State &state)
 }
 BENCHMARK(buildConfiguration)->ArgName("global")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// Argument: the number of nodes. One loadNodes of the tunnel holder over a table of that size, with
+// the previous list (whose latencies carry over) as large as the new one.
+void loadNodes(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    AppRootConfig config;
+    config.preferencesPath = dir.filePath(QStringLiteral("preferences.json"));
+    config.xrayDirectory = dir.path();
+    AppRoot root(std::move(config));
+    const QByteArray body = base64Subscription(int(state.range(0)));
+    root.xrayService()->adoptLinks(
+        Subscription::parseLinks(Subscription::documentText(*Subscription::bodyText(body, "text/plain"))),
+        std::nullopt);
+    VPNProvider &vpn = *root.vpnProvider();
+    for (auto _ : state) {
+        if (!QCoro::waitFor(vpn.loadNodes()) || vpn.nodeCount() != state.range(0))
+            state.SkipWithError("nodes lost");
+    }
+}
+BENCHMARK(loadNodes)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
-BENCHMARK_MAIN();
+// The node load needs an application object for its event loop.
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

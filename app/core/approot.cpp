@@ -118,7 +118,7 @@ AuthProvider *AppRoot::authProvider()
 VPNProvider *AppRoot::vpnProvider()
 {
     if (!m_vpnProvider) {
-        m_vpnProvider = new VPNProvider(this);
+        m_vpnProvider = new VPNProvider({*xrayService(), preferences(), apiClient(), m_buildNumber}, this);
         QJSEngine::setObjectOwnership(m_vpnProvider, QJSEngine::CppOwnership);
     }
     return m_vpnProvider;

@@ -1,6 +1,7 @@
 list(APPEND APP_SOURCES
     tunnel/systemproxy.h tunnel/systemproxy.cpp
-    tunnel/vpnprovider.h tunnel/vpnprovider.cpp
+    tunnel/operationqueue.h tunnel/operationqueue.cpp
+    tunnel/vpnprovider.h tunnel/vpnprovider.cpp tunnel/vpnprovidernodes.cpp tunnel/vpnproviderheartbeat.cpp
 )
 list(APPEND APP_SOURCES
     tunnel/linktable.h tunnel/linktable.cpp

@@ -2,37 +2,309 @@
 
 #include "core/approot.h"
 #include "core/log.h"
+#include "core/preferences.h"
+#include "tunnel/windowsxrayservice.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <qcorotimer.h>
 
 namespace velmora {
 
-VPNProvider::VPNProvider(QObject *parent)
+using namespace std::chrono_literals;
+
+namespace {
+const QString kSelectedNodeName = QStringLiteral("selectedNodeName");
+
+QString errorText(const std::exception &error)
+{
+    return QString::fromUtf8(error.what());
+}
+} // namespace
+
+TunnelTiming TunnelTiming::real()
+{
+    return {[] {
+                static QElapsedTimer clock = [] {
+                    QElapsedTimer started;
+                    started.start();
+                    return started;
+                }();
+                return clock.elapsed();
+            },
+            [](std::chrono::milliseconds duration) { return QCoro::sleepFor(duration); }};
+}
+
+VPNProvider::VPNProvider(VPNProviderContext context, QObject *parent)
     : QObject(parent)
+    , m_context(context)
 {}
+
+VPNProvider::~VPNProvider()
+{
+    // Teardown: the heartbeat ends here; a running core is stopped by the host window, which switches
+    // the proxy off synchronously before the engine goes.
+    if (m_heartbeatRunning)
+        stopHeartbeat();
+}
 
 VPNProvider *VPNProvider::create(QQmlEngine *qmlEngine, QJSEngine *)
 {
     return AppRoot::forEngine(qmlEngine)->vpnProvider();
 }
 
-void VPNProvider::syncVPNState()
+QString VPNProvider::textOf(VPNConnectionState state)
 {
-    // The core host is not part of this build yet, so its status is always "disconnected".
-    const QString status = QStringLiteral("disconnected");
-    logLine(QStringLiteral("syncVPNState - 当前VPN状态: ") + status);
-    if (m_state != State::Disconnected)
-        setState(State::Disconnected);
+    static const QString names[] = {QStringLiteral("disconnected"), QStringLiteral("connecting"),
+                                    QStringLiteral("connected"),    QStringLiteral("disconnecting"),
+                                    QStringLiteral("reconnecting"), QStringLiteral("error")};
+    return QStringLiteral("VPNConnectionState.") + names[int(state)];
 }
 
-void VPNProvider::reset()
+QString VPNProvider::textOf(VPNMode mode)
 {
-    m_mode = Mode::Smart;
-    setState(State::Disconnected);
+    return QStringLiteral("VPNMode.") + wireText(mode);
 }
 
-void VPNProvider::setState(State state)
+QString VPNProvider::wireText(VPNMode mode)
 {
-    m_state = state;
-    emit changed();
+    return mode == VPNMode::Global ? QStringLiteral("global") : QStringLiteral("smart");
+}
+
+QCoro::Task<> VPNProvider::initialize()
+{
+    if (m_initialized || m_initializing) {
+        logLine(QStringLiteral("VPNProvider already initialized or initializing"));
+        co_return;
+    }
+    m_initializing = true;
+    logLine(QStringLiteral("=== VPNProvider initialize ==="));
+    m_channel.setHandler([this](const QString &method, const QVariantMap &arguments) {
+        handlePlatformCall(method, arguments);
+    });
+    auto tasks = initAsyncTasks();
+    co_await std::move(tasks);
+    m_initialized = true;
+    m_initializing = false;
+    startHeartbeat();
+}
+
+QCoro::Task<> VPNProvider::initAsyncTasks()
+{
+    const std::optional<QString> subscriptionUrl = m_context.preferences.getText(QStringLiteral("subUrl"));
+    const std::optional<QString> savedNodeName = m_context.preferences.getText(kSelectedNodeName);
+    logLine(QStringLiteral("_initAsyncTasks savedNodeName: ") +
+            savedNodeName.value_or(QStringLiteral("null")));
+    auto initialization = m_context.core.initialize(savedNodeName, subscriptionUrl);
+    const bool result = co_await std::move(initialization);
+    logLine(QStringLiteral("_initAsyncTasks result: ") +
+            (result ? QStringLiteral("true") : QStringLiteral("false")));
+    auto load = loadNodes();
+    co_await std::move(load);
+    auto sync = syncVPNState();
+    co_await std::move(sync);
+}
+
+void VPNProvider::toggle()
+{
+    if (m_state == VPNConnectionState::Disconnected)
+        connect();
+    else if (m_state == VPNConnectionState::Connected || m_state == VPNConnectionState::Connecting)
+        disconnect();
+}
+
+QCoro::Task<> VPNProvider::connect()
+{
+    const OperationQueue::Turn turn = co_await m_coreOperations.turn();
+    auto work = connectInTurn();
+    co_await std::move(work);
+}
+
+QCoro::Task<> VPNProvider::connectInTurn()
+{
+    if (m_state != VPNConnectionState::Disconnected)
+        co_return;
+    m_state = VPNConnectionState::Connecting;
+    m_message.clear();
+    notify();
+    logLine(QStringLiteral("connect 1"));
+    const qint64 startedMs = m_timing.elapsedMs();
+    try {
+        logLine(QStringLiteral("connect 2"));
+        // An empty name is one the core host does not hold, so without a selection nothing starts.
+        auto start = m_context.core.connect(selectedNodeName());
+        const bool started = co_await std::move(start);
+        logLine(QStringLiteral("_connectNative result: ") +
+                (started ? QStringLiteral("true") : QStringLiteral("false")));
+        if (!started) {
+            m_state = VPNConnectionState::Disconnected;
+            notify();
+            co_return;
+        }
+        // The button shows "connecting" for at least a second, however fast the core starts.
+        const qint64 remainingMs = 1000 - (m_timing.elapsedMs() - startedMs);
+        if (remainingMs > 0) {
+            auto pause = m_timing.sleep(std::chrono::milliseconds(remainingMs));
+            co_await std::move(pause);
+        }
+        m_state = VPNConnectionState::Connected;
+        logLine(QStringLiteral("启动后选择一下节点"));
+        if (m_selectedNode)
+            switchNode(m_selectedNode->name); // queued behind this operation; not awaited
+        notify();
+    } catch (const std::exception &error) {
+        m_state = VPNConnectionState::Error;
+        m_message = QStringLiteral("连接失败: ") + errorText(error);
+        logLine(m_message);
+        notify();
+    }
+}
+
+QCoro::Task<> VPNProvider::disconnect()
+{
+    const OperationQueue::Turn turn = co_await m_coreOperations.turn();
+    auto work = disconnectInTurn();
+    co_await std::move(work);
+}
+
+QCoro::Task<> VPNProvider::disconnectInTurn()
+{
+    if (m_state == VPNConnectionState::Disconnected)
+        co_return;
+    m_state = VPNConnectionState::Disconnecting;
+    notify();
+    try {
+        auto stop = m_context.core.disconnect();
+        const bool stopped = co_await std::move(stop);
+        // A stop the core host reports as failed leaves "disconnecting"; the next sync corrects it.
+        if (stopped) {
+            auto pause = m_timing.sleep(300ms);
+            co_await std::move(pause);
+            m_state = VPNConnectionState::Disconnected;
+            notify();
+        }
+    } catch (const std::exception &error) {
+        m_state = VPNConnectionState::Error;
+        m_message = QStringLiteral("断开连接失败: ") + errorText(error);
+        notify();
+    }
+}
+
+void VPNProvider::clearError()
+{
+    if (m_state != VPNConnectionState::Error)
+        return;
+    m_state = VPNConnectionState::Disconnected;
+    m_message.clear();
+    notify();
+}
+
+void VPNProvider::markConnecting()
+{
+    m_state = VPNConnectionState::Connecting;
+    m_message.clear();
+    notify();
+}
+
+QCoro::Task<bool> VPNProvider::switchNode(QString nodeName)
+{
+    logLine(QStringLiteral("=== 切换节点（调用原生方法）==="));
+    logLine(QStringLiteral("节点名称: ") + nodeName);
+    const OperationQueue::Turn turn = co_await m_coreOperations.turn();
+    try {
+        auto change = m_context.core.switchNode(nodeName);
+        const bool switched = co_await std::move(change);
+        if (!switched) {
+            logLine(QStringLiteral("节点切换失败"));
+            co_return false;
+        }
+        logLine(QStringLiteral("节点切换成功"));
+        m_context.preferences.setText(kSelectedNodeName, nodeName);
+        logLine(QStringLiteral("已保存选中节点: ") + nodeName);
+        co_return true;
+    } catch (const std::exception &error) {
+        logLine(QStringLiteral("节点切换异常: ") + errorText(error));
+        co_return false;
+    }
+}
+
+QCoro::Task<> VPNProvider::switchMode(VPNMode mode)
+{
+    if (mode == m_mode)
+        co_return;
+    logLine(QStringLiteral("=== 切换VPN模式 ==="));
+    logLine(QStringLiteral("从 ") + textOf(m_mode) + QStringLiteral(" 切换到 ") + textOf(mode));
+    const OperationQueue::Turn turn = co_await m_coreOperations.turn();
+    const std::optional<QString> savedNodeName = m_context.preferences.getText(kSelectedNodeName);
+    auto change = m_context.core.setMode(wireText(mode), savedNodeName);
+    if (co_await std::move(change)) {
+        m_mode = mode;
+        notify();
+        logLine(QStringLiteral("模式切换成功"));
+    } else {
+        logLine(QStringLiteral("模式切换失败"));
+    }
+}
+
+QCoro::Task<> VPNProvider::syncVPNState()
+{
+    const OperationQueue::Turn turn = co_await m_coreOperations.turn();
+    try {
+        const QString status = m_context.core.status();
+        logLine(QStringLiteral("syncVPNState - 当前VPN状态: ") + status);
+        VPNConnectionState next = VPNConnectionState::Disconnected;
+        if (status == QLatin1String("connected"))
+            next = VPNConnectionState::Connected;
+        else if (status == QLatin1String("connecting"))
+            next = VPNConnectionState::Connecting;
+        else if (status == QLatin1String("disconnecting"))
+            next = VPNConnectionState::Disconnecting;
+        // "connecting" and "disconnecting" notify even when unchanged; the others only on a change.
+        const bool transient =
+            next == VPNConnectionState::Connecting || next == VPNConnectionState::Disconnecting;
+        if (transient || next != m_state) {
+            m_state = next;
+            notify();
+        }
+    } catch (const std::exception &error) {
+        logLine(QStringLiteral("同步VPN状态失败: ") + errorText(error));
+    }
+}
+
+QCoro::Task<> VPNProvider::reset()
+{
+    logLine(QStringLiteral("=== VPNProvider reset ==="));
+    stopHeartbeat();
+    {
+        const OperationQueue::Turn turn = co_await m_coreOperations.turn();
+        if (m_state == VPNConnectionState::Connected || m_state == VPNConnectionState::Connecting) {
+            auto stop = disconnectInTurn();
+            co_await std::move(stop);
+        }
+        m_initialized = false;
+        m_state = VPNConnectionState::Disconnected;
+        m_selectedNode.reset();
+        m_nodes.clear();
+        m_message.clear();
+        m_loadingNodes = false;
+        notify();
+    }
+}
+
+QCoro::Task<> VPNProvider::applyExpiry(bool expired)
+{
+    if (!expired) {
+        auto start = initialize();
+        co_await std::move(start);
+        co_return;
+    }
+    if (m_state == VPNConnectionState::Connected || m_state == VPNConnectionState::Connecting) {
+        logLine(QStringLiteral("订阅已过期，自动停止加速"));
+        auto stop = disconnect();
+        co_await std::move(stop);
+    }
+    auto clear = clearSelectedNode();
+    co_await std::move(clear);
 }
 
 } // namespace velmora

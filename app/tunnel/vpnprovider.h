@@ -1,59 +1,170 @@
 #pragma once
-// The observable state of the tunnel as every screen sees it.
+// The observable state of the tunnel as every screen sees it: connection state, routing mode, node list
+// and selection, and a message for the user. It turns user actions into calls on the core host, keeps
+// the heartbeat while the user is signed in, and is reset on logout.
 
+#include "core/platformchannel.h"
+#include "tunnel/operationqueue.h"
+#include "tunnel/servernode.h"
+
+#include <QCoroTask>
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QtQml/qqmlregistration.h>
+#include <chrono>
+#include <functional>
+#include <optional>
 
 class QQmlEngine;
 class QJSEngine;
+class QTimer;
 
 namespace velmora {
+
+class ApiClient;
+class Preferences;
+class WindowsXrayService;
+
+// What the tunnel holder works with. All must outlive it.
+struct VPNProviderContext
+{
+    WindowsXrayService &core;
+    Preferences &preferences;
+    ApiClient &apiClient;
+    std::optional<QString> buildNumber; // "versionCode" of the heartbeat
+};
+
+// The clock and the waits of connect and disconnect, replaceable so tests need not sleep.
+struct TunnelTiming
+{
+    std::function<qint64()> elapsedMs; // a steady clock in milliseconds
+    std::function<QCoro::Task<>(std::chrono::milliseconds)> sleep;
+
+    static TunnelTiming real();
+};
 
 class VPNProvider : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(State state READ state NOTIFY changed)
-    Q_PROPERTY(Mode mode READ mode NOTIFY changed)
+    Q_PROPERTY(VPNConnectionState state READ state NOTIFY changed)
+    Q_PROPERTY(VPNMode mode READ mode NOTIFY changed)
+    Q_PROPERTY(QString message READ message NOTIFY changed)
+    Q_PROPERTY(bool isLoadingNodes READ isLoadingNodes NOTIFY changed)
+    Q_PROPERTY(bool needsReselect READ needsReselect NOTIFY changed)
+    Q_PROPERTY(bool hasSelectedNode READ hasSelectedNode NOTIFY changed)
+    Q_PROPERTY(QString selectedNodeName READ selectedNodeName NOTIFY changed)
+    Q_PROPERTY(int nodeCount READ nodeCount NOTIFY changed)
 public:
-    enum class State
+    // The screens' state tables rely on this order.
+    enum class VPNConnectionState
     {
         Disconnected,  // no tunnel; the system proxy is off
         Connecting,    // the core is being started on the selected node
         Connected,     // the core runs and the system proxy points at it
         Disconnecting, // the core is being stopped
-        Reconnecting,  // the core restarts, for example after a node change
+        Reconnecting,  // the tunnel is being re-established
         Error,         // the last operation failed; message says why
     };
-    Q_ENUM(State)
-    enum class Mode
+    Q_ENUM(VPNConnectionState)
+    enum class VPNMode
     {
         Smart,  // mainland-China and private destinations go direct
         Global, // everything goes through the server
     };
-    Q_ENUM(Mode)
+    Q_ENUM(VPNMode)
 
     // No default constructor: QML must look the holder up through create(), never build its own.
-    explicit VPNProvider(QObject *parent);
+    VPNProvider(VPNProviderContext context, QObject *parent);
+    ~VPNProvider() override;
     static VPNProvider *create(QQmlEngine *qmlEngine, QJSEngine *);
 
-    State state() const { return m_state; }
-    Mode mode() const { return m_mode; }
+    // "VPNConnectionState.connected", "VPNMode.smart".
+    static QString textOf(VPNConnectionState state);
+    static QString textOf(VPNMode mode);
+    // "smart" or "global", as the core host takes it.
+    static QString wireText(VPNMode mode);
 
+    VPNConnectionState state() const { return m_state; }
+    VPNMode mode() const { return m_mode; }
+    QString message() const { return m_message; }
+    bool isLoadingNodes() const { return m_loadingNodes; }
+    bool needsReselect() const { return m_needsReselect; }
+    const QList<ServerNode> &nodes() const { return m_nodes; }
+    int nodeCount() const { return int(m_nodes.size()); }
+    const std::optional<ServerNode> &selectedNode() const { return m_selectedNode; }
+    bool hasSelectedNode() const { return m_selectedNode.has_value(); }
+    QString selectedNodeName() const { return m_selectedNode ? m_selectedNode->name : QString(); }
+    bool isInitialized() const { return m_initialized; }
+    bool isInitializing() const { return m_initializing; }
+    bool isHeartbeatRunning() const { return m_heartbeatRunning; }
+    // An operation on the core host is running or waiting for its turn.
+    bool hasPendingCoreOperations() const { return m_coreOperations.isBusy(); }
+
+    void setTiming(TunnelTiming timing) { m_timing = std::move(timing); }
+    // Calls pushed by a native host; its handler is installed by initialize.
+    PlatformChannel &platformChannel() { return m_channel; }
+
+    // Once per signed-in period: the subscription, the node list, the state, then the heartbeat.
+    QCoro::Task<> initialize();
+    // The connect button: connects from disconnected, disconnects from connected or connecting.
+    Q_INVOKABLE void toggle();
+    QCoro::Task<> connect();
+    QCoro::Task<> disconnect();
+    // From error back to disconnected with an empty message.
+    Q_INVOKABLE void clearError();
+    // Makes the node the selection; neither saved nor handed to the core host.
+    void selectServer(const ServerNode &node);
+    // Tells the core host and saves the choice as "selectedNodeName" on success.
+    QCoro::Task<bool> switchNode(QString nodeName);
+    // Shown while the core host restarts on a newly chosen node.
+    void markConnecting();
+    QCoro::Task<> switchMode(VPNMode mode);
+    // Forgets the selection and its saved name.
+    QCoro::Task<> clearSelectedNode();
+    // The home screen has asked the user to choose again.
+    void clearNeedsReselect();
     // Aligns the state with the core host's status.
-    void syncVPNState();
+    QCoro::Task<> syncVPNState();
+    // Rebuilds the node list from the core host's link table and settles the selection.
+    QCoro::Task<bool> loadNodes();
     // Back to the state of a fresh instance after a logout.
-    void reset();
+    QCoro::Task<> reset();
+    // Run after each refresh of the user information: stops an expired tunnel, else initialises.
+    QCoro::Task<> applyExpiry(bool expired);
+
+    void startHeartbeat();
+    void stopHeartbeat();
 
 signals:
     void changed();
 
 private:
-    void setState(State state);
+    QCoro::Task<> initAsyncTasks();
+    QCoro::Task<> sendHeartbeat();
+    QCoro::Task<> connectInTurn();
+    QCoro::Task<> disconnectInTurn();
+    void handlePlatformCall(const QString &method, const QVariantMap &arguments);
+    void notify() { emit changed(); }
 
-    State m_state = State::Disconnected;
-    Mode m_mode = Mode::Smart;
+    VPNProviderContext m_context;
+    TunnelTiming m_timing = TunnelTiming::real();
+    OperationQueue m_coreOperations;
+    PlatformChannel m_channel{QStringLiteral("vpn_service")};
+
+    VPNConnectionState m_state = VPNConnectionState::Disconnected;
+    std::optional<ServerNode> m_selectedNode;
+    VPNMode m_mode = VPNMode::Smart;
+    QString m_message;
+    bool m_loadingNodes = false;
+    bool m_needsReselect = false;
+    QPointer<QTimer> m_heartbeatTimer;
+    bool m_heartbeatRunning = false;
+    QList<ServerNode> m_nodes;
+    bool m_initialized = false;
+    bool m_initializing = false;
 };
 
 } // namespace velmora

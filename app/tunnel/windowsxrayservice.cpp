@@ -135,17 +135,20 @@ QCoro::Task<bool> WindowsXrayService::initialize(std::optional<QString> savedNod
             const SubscriptionFetcher fetcher(m_network);
             std::optional<LinkTable> links = co_await fetcher.fetch(*subscriptionUrl);
             // A failed fetch (already logged) keeps the previous table and current node.
-            if (links) {
-                m_links = std::move(*links);
-                m_currentNodeName =
-                    Subscription::currentNodeAfterFetch(m_links, savedNodeName, m_currentNodeName);
-            }
+            if (links)
+                adoptLinks(std::move(*links), savedNodeName);
         }
     } catch (const std::exception &error) {
         logLine(QStringLiteral("WindowsXrayService initialize 失败: ") + errorText(error));
         co_return false;
     }
     co_return true;
+}
+
+void WindowsXrayService::adoptLinks(LinkTable links, const std::optional<QString> &savedNodeName)
+{
+    m_links = std::move(links);
+    m_currentNodeName = Subscription::currentNodeAfterFetch(m_links, savedNodeName, m_currentNodeName);
 }
 
 QCoro::Task<bool> WindowsXrayService::connect(std::optional<QString> nodeName)

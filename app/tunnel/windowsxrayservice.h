@@ -47,6 +47,10 @@ public:
     QCoro::Task<bool> initialize(std::optional<QString> savedNodeName,
                                  std::optional<QString> subscriptionUrl);
 
+    // Takes a freshly fetched link table. The current node becomes `savedNodeName` when the table holds
+    // it, else the table's first node; an empty table leaves the current node as it was.
+    void adoptLinks(LinkTable links, const std::optional<QString> &savedNodeName);
+
     // Starts the core on `nodeName`, else the current node, else the table's first node. Logs
     // "=== WindowsXrayService connect ===", writes config.json ("配置已写入: <path>"), calls the core
     // ("CGoRunXray 结果: <decoded result>"), sets running and the current node, switches the system proxy

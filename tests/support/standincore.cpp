@@ -73,6 +73,11 @@ void StandInCore::answerNextStartRaw(const QByteArray &text) const
     writeFile(workingDirectory() + QStringLiteral("/standin-raw-next-result"), text);
 }
 
+void StandInCore::clearRecords() const
+{
+    QFile::remove(m_dir.filePath(QStringLiteral("core-record.jsonl")));
+}
+
 QList<QJsonObject> StandInCore::records() const
 {
     QList<QJsonObject> result;

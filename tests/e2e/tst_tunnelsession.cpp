@@ -1,0 +1,123 @@
+// End to end against the development backend, without screens: a guest signs in, the tunnel holder
+// fetches the real subscription, connects through the stand-in core, switches node and mode, and
+// disconnects; the core's record and the fake `reg` record show each step.
+
+#include "account/authprovider.h"
+#include "core/approot.h"
+#include "core/preferences.h"
+#include "devbackendprocess.h"
+#include "faketools.h"
+#include "fixeddeviceinformation.h"
+#include "logcapture.h"
+#include "memoryprotectedstore.h"
+#include "standincore.h"
+#include "tunnel/vpnprovider.h"
+#include "tunnel/windowsxrayservice.h"
+
+#include <QCoroTask>
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace velmora;
+using State = VPNProvider::VPNConnectionState;
+
+namespace {
+// The `reg` value names with their data, e.g. "ProxyEnable=1".
+QStringList regWrites(const test::FakeTools &tools)
+{
+    QStringList writes;
+    for (const QStringList &call : tools.callsOf(QStringLiteral("reg")))
+        writes.append(call.value(3) + QLatin1Char('=') + call.value(7));
+    return writes;
+}
+
+bool routesGlobally(const QJsonObject &run)
+{
+    // The smart routing sends Chinese destinations direct; the global one has no such rule.
+    const QJsonArray rules =
+        run[QLatin1String("config")][QLatin1String("routing")][QLatin1String("rules")].toArray();
+    for (const QJsonValue &rule : rules)
+        if (rule[QLatin1String("outboundTag")].toString() == QLatin1String("direct") &&
+            rule[QLatin1String("domain")].toArray().contains(QStringLiteral("geosite:cn")))
+            return false;
+    return true;
+}
+} // namespace
+
+class TestTunnelSession : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initialiseConnectSwitchNodeAndModeThenDisconnect()
+    {
+        test::DevBackendProcess backend(QStringLiteral(DEV_BACKEND_EXECUTABLE));
+        QVERIFY(backend.isRunning());
+        test::StandInCore core;
+        core.putGeoAsset(QStringLiteral("geoip.dat"), "geoip");
+        core.putGeoAsset(QStringLiteral("geosite.dat"), "geosite");
+        test::FakeTools tools;
+        QTemporaryDir dir;
+        test::LogCapture log;
+
+        AppRootConfig config;
+        config.settings = DeploymentSettings::builtIn();
+        config.settings.apiDefaultDomain = backend.baseUrl();
+        config.settings.hostListUrls = {backend.baseUrl() + QStringLiteral("/r2-bucket/qrv_host.txt")};
+        config.preferencesPath = dir.filePath(QStringLiteral("preferences.json"));
+        config.protectedStore = std::make_unique<test::MemoryProtectedStore>();
+        config.deviceInformation = std::make_shared<test::FixedDeviceInformation>();
+        config.xrayDirectory = core.executableDirectory();
+        AppRoot root(std::move(config));
+        root.setBuildNumber(QStringLiteral("110"));
+        root.onFirstFrame();
+
+        QVERIFY(QCoro::waitFor(root.authProvider()->registerGuest()).success);
+        // As the home screen does: the user information (with the subscription address), then the
+        // expiry stop, which initialises a tunnel that has not expired.
+        AuthProvider &auth = *root.authProvider();
+        QVERIFY(QCoro::waitFor(auth.getUserInfo()));
+        QVERIFY(!auth.isExpired());
+        VPNProvider &vpn = *root.vpnProvider();
+        QCoro::waitFor(vpn.applyExpiry(auth.isExpired()));
+        QCOMPARE(vpn.nodeCount(), 9);
+        QCOMPARE(vpn.selectedNodeName(), QStringLiteral("香港 01"));
+
+        // Connect: the core gets the selected node, the proxy points at the core's HTTP entrance.
+        QCoro::waitFor(vpn.connect());
+        QCOMPARE(vpn.state(), State::Connected);
+        QTRY_COMPARE(core.calls(), (QStringList{"run", "stop", "run"}));
+        QCOMPARE(core.lastServer(), QStringLiteral("203.0.113.11:443"));
+        QVERIFY(core.lastRun()[QLatin1String("problems")].toArray().isEmpty());
+        QCOMPARE(regWrites(tools).mid(0, 3),
+                 (QStringList{"ProxyServer=127.0.0.1:10809", "ProxyEnable=1",
+                              "ProxyOverride=localhost;127.*;10.*;192.168.*;<local>"}));
+
+        // Another node: one restart on it.
+        QVERIFY(QCoro::waitFor(vpn.switchNode(QStringLiteral("英国 伦敦 01"))));
+        QCOMPARE(core.calls().mid(3), (QStringList{"stop", "run"}));
+        QCOMPARE(core.lastServer(), QStringLiteral("2001:db8::71:443"));
+        QVERIFY(!routesGlobally(core.lastRun()));
+
+        // Global mode: one restart with the saved node and the global routing.
+        QCoro::waitFor(vpn.switchMode(VPNProvider::VPNMode::Global));
+        QCOMPARE(vpn.mode(), VPNProvider::VPNMode::Global);
+        QCOMPARE(core.calls().mid(5), (QStringList{"stop", "run"}));
+        QCOMPARE(core.lastServer(), QStringLiteral("2001:db8::71:443"));
+        QVERIFY(routesGlobally(core.lastRun()));
+
+        // Disconnect: the core stops and the proxy goes off.
+        QFile::remove(tools.recordFile());
+        QCoro::waitFor(vpn.disconnect());
+        QCOMPARE(vpn.state(), State::Disconnected);
+        QCOMPARE(core.calls().last(), QStringLiteral("stop"));
+        QCOMPARE(regWrites(tools), QStringList{"ProxyEnable=0"});
+
+        QTRY_VERIFY(log.contains(QStringLiteral("心跳检测成功")));
+        QTRY_VERIFY(!vpn.hasPendingCoreOperations());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTunnelSession)
+#include "tst_tunnelsession.moc"

@@ -1,0 +1,567 @@
+// VPNProvider on a real root: the core host with the stand-in core library, fake `reg`/`powershell` on
+// PATH, and a backend on 127.0.0.1 serving the subscription and the heartbeat. The waits of connect and
+// disconnect go through a recorded timing seam, so no test sleeps.
+#include "core/approot.h"
+#include "core/preferences.h"
+#include "faketools.h"
+#include "logcapture.h"
+#include "memoryprotectedstore.h"
+#include "offlinesettings.h"
+#include "standincore.h"
+#include "testbackend.h"
+#include "tunnel/vpnprovider.h"
+#include "tunnel/windowsxrayservice.h"
+
+#include <QCoroTask>
+#include <QJsonDocument>
+#include <QTimer>
+#include <QtTest>
+
+using namespace velmora;
+using State = VPNProvider::VPNConnectionState;
+using Mode = VPNProvider::VPNMode;
+
+namespace {
+
+const QString Token = QStringLiteral("sub-TOKEN-77a0c4");
+const QString HongKong = QStringLiteral("香港 01");
+const QString Tokyo = QStringLiteral("日本 东京 02");
+const QString Us = QStringLiteral("US 03");
+
+QString link(const QString &server, const QString &name)
+{
+    return QStringLiteral("vless://5f8b3c1e-1111-4a2b-9c3d-0123456789ab@%1?security=tls&sni=a.example#%2")
+        .arg(server, QString::fromUtf8(QUrl::toPercentEncoding(name)));
+}
+
+QByteArray subscription(const QStringList &names)
+{
+    static const QHash<QString, QString> servers{{HongKong, QStringLiteral("203.0.113.11:443")},
+                                                 {Tokyo, QStringLiteral("203.0.113.12:8443")},
+                                                 {Us, QStringLiteral("203.0.113.13:2053")}};
+    QString document;
+    for (const QString &name : names)
+        document += link(servers.value(name), name) + QLatin1Char('\n');
+    return document.toUtf8().toBase64();
+}
+
+QJsonObject envelope(int code, const QString &msg = {})
+{
+    QJsonObject object{{QStringLiteral("code"), code}, {QStringLiteral("data"), QJsonObject{}}};
+    if (!msg.isEmpty())
+        object.insert(QStringLiteral("msg"), msg);
+    return object;
+}
+
+// The `reg` value names with their data, e.g. "ProxyEnable=1".
+QStringList regWrites(const test::FakeTools &tools)
+{
+    QStringList writes;
+    for (const QStringList &call : tools.callsOf(QStringLiteral("reg")))
+        writes.append(call.value(3) + QLatin1Char('=') + call.value(7));
+    return writes;
+}
+
+// Records the pauses asked for; each returns at once. The steady clock reads from a queue of values
+// (the last one repeats), so a test decides how long the core took to start.
+struct RecordedTiming
+{
+    QList<qint64> pauses;
+    QList<qint64> clock{0};
+
+    TunnelTiming seam()
+    {
+        return {[this] { return clock.size() > 1 ? clock.takeFirst() : clock.first(); },
+                [this](std::chrono::milliseconds duration) -> QCoro::Task<> {
+                    pauses.append(duration.count());
+                    co_return;
+                }};
+    }
+};
+
+} // namespace
+
+class TestVpnProvider : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::StandInCore> m_core;
+    std::unique_ptr<test::FakeTools> m_tools;
+    std::unique_ptr<test::TestBackend> m_backend;
+    std::unique_ptr<test::LogCapture> m_log;
+    std::unique_ptr<AppRoot> m_root;
+    RecordedTiming m_timing;
+    QTemporaryDir m_dir;
+    QList<State> m_states; // every distinct state the holder announced, in order
+
+    VPNProvider &vpn() { return *m_root->vpnProvider(); }
+    WindowsXrayService &host() { return *m_root->xrayService(); }
+
+    void serveNodes(const QStringList &names)
+    {
+        m_backend->setReply(QStringLiteral("/sub/") + Token,
+                            test::ScriptedReply::raw(200, subscription(names)));
+    }
+    // Initialised; the states announced so far are forgotten.
+    void initialize()
+    {
+        QCoro::waitFor(vpn().initialize());
+        m_states.clear();
+    }
+    void connect() { QCoro::waitFor(vpn().connect()); }
+    void disconnect() { QCoro::waitFor(vpn().disconnect()); }
+    QList<QByteArray> heartbeatBodies() const
+    {
+        QList<QByteArray> bodies;
+        for (const test::RecordedRequest &request : m_backend->requests())
+            if (request.path == QLatin1String("/server/app/heartbeat"))
+                bodies.append(request.body);
+        return bodies;
+    }
+    int subscriptionFetches() const
+    {
+        int fetches = 0;
+        for (const test::RecordedRequest &request : m_backend->requests())
+            fetches += request.path.startsWith(QLatin1String("/sub/"));
+        return fetches;
+    }
+    // Connected on the selected node with the restart that follows a connect finished, records cleared.
+    void connectAndSettle()
+    {
+        connect();
+        QCOMPARE(vpn().state(), State::Connected);
+        QTRY_COMPARE(m_core->calls(), (QStringList{"run", "stop", "run"}));
+        QTRY_VERIFY(!vpn().hasPendingCoreOperations());
+        m_core->clearRecords();
+        QFile::remove(m_tools->recordFile());
+        m_states.clear();
+        m_timing.pauses.clear();
+        m_log->clear();
+    }
+
+private slots:
+    void init()
+    {
+        m_core = std::make_unique<test::StandInCore>();
+        m_core->putGeoAsset(QStringLiteral("geoip.dat"), "geoip");
+        m_core->putGeoAsset(QStringLiteral("geosite.dat"), "geosite");
+        m_tools = std::make_unique<test::FakeTools>();
+        m_backend = std::make_unique<test::TestBackend>();
+        serveNodes({HongKong, Tokyo, Us});
+        m_backend->setReply(QStringLiteral("/server/app/heartbeat"),
+                            test::ScriptedReply::json(envelope(200)));
+        m_log = std::make_unique<test::LogCapture>();
+
+        AppRootConfig config;
+        config.settings = test::offlineSettings();
+        config.settings.apiDefaultDomain = m_backend->baseUrl();
+        config.preferencesPath = m_dir.filePath(QStringLiteral("preferences.json"));
+        QFile::remove(config.preferencesPath);
+        config.protectedStore = std::make_unique<test::MemoryProtectedStore>();
+        config.xrayDirectory = m_core->executableDirectory();
+        m_root = std::make_unique<AppRoot>(std::move(config));
+        m_root->setBuildNumber(QStringLiteral("110"));
+        m_root->preferences().setText(QStringLiteral("subUrl"),
+                                      m_backend->baseUrl() + QStringLiteral("/sub/") + Token);
+        m_timing = {};
+        vpn().setTiming(m_timing.seam());
+        m_states.clear();
+        QObject::connect(&vpn(), &VPNProvider::changed, this, [this] {
+            if (m_states.isEmpty() || m_states.last() != vpn().state())
+                m_states.append(vpn().state());
+        });
+    }
+
+    void cleanup()
+    {
+        QVERIFY2(!m_log->anyLineContains(Token), "the subscription URL reached the log");
+        // A restart queued behind the last step must not outlive the root it works on.
+        QTRY_VERIFY(!vpn().hasPendingCoreOperations());
+        m_root.reset();
+        m_log.reset();
+        m_backend.reset();
+        m_tools.reset();
+        m_core.reset();
+    }
+
+    void textForms()
+    {
+        QCOMPARE(VPNProvider::textOf(State::Disconnected), QStringLiteral("VPNConnectionState.disconnected"));
+        QCOMPARE(VPNProvider::textOf(State::Reconnecting), QStringLiteral("VPNConnectionState.reconnecting"));
+        QCOMPARE(VPNProvider::textOf(State::Error), QStringLiteral("VPNConnectionState.error"));
+        QCOMPARE(VPNProvider::textOf(Mode::Global), QStringLiteral("VPNMode.global"));
+    }
+
+    void initializeRestoresTheSavedNodeAndStartsTheHeartbeat()
+    {
+        m_root->preferences().setText(QStringLiteral("selectedNodeName"), Tokyo);
+        initialize();
+        QVERIFY(vpn().isInitialized());
+        QCOMPARE(vpn().nodeCount(), 3);
+        QCOMPARE(vpn().selectedNodeName(), Tokyo);
+        QCOMPARE(vpn().selectedNode()->countryCode, QStringLiteral("JP"));
+        QCOMPARE(vpn().state(), State::Disconnected);
+        const QStringList expectedStart{QStringLiteral("=== VPNProvider initialize ==="),
+                                        QStringLiteral("_initAsyncTasks savedNodeName: ") + Tokyo};
+        QCOMPARE(m_log->lines().mid(0, 2), expectedStart);
+        for (const QString &line :
+             {QStringLiteral("_initAsyncTasks result: true"), QStringLiteral("成功加载 3 个节点"),
+              QStringLiteral("已恢复选中节点: ") + Tokyo,
+              QStringLiteral("syncVPNState - 当前VPN状态: disconnected"),
+              QStringLiteral("=== VPNProvider 启动心跳检测 ===")})
+            QVERIFY2(m_log->contains(line), qPrintable(line));
+
+        // One heartbeat at once with the selected node, then one per 600-second tick.
+        QTRY_COMPARE(heartbeatBodies().size(), 1);
+        const QByteArray withNode =
+            QStringLiteral(R"({"versionCode":"110","nodeId":"%1"})").arg(Tokyo).toUtf8();
+        QCOMPARE(heartbeatBodies().first(), withNode);
+        QTRY_VERIFY(m_log->contains(QStringLiteral("心跳检测成功")));
+        auto *timer = vpn().findChild<QTimer *>();
+        QVERIFY(timer && timer->isActive());
+        QCOMPARE(timer->interval(), 600 * 1000);
+        QMetaObject::invokeMethod(timer, "timeout");
+        QTRY_COMPARE(heartbeatBodies().size(), 2);
+
+        // A second initialisation and a second heartbeat start do nothing but say so.
+        m_log->clear();
+        initialize();
+        vpn().startHeartbeat();
+        QCOMPARE(m_log->lines(),
+                 (QStringList{QStringLiteral("VPNProvider already initialized or initializing"),
+                              QStringLiteral("心跳检测已在运行")}));
+        QCOMPARE(subscriptionFetches(), 1);
+    }
+
+    void heartbeatWithoutANodeAndItsFailures()
+    {
+        m_backend->setReply(QStringLiteral("/server/app/heartbeat"),
+                            test::ScriptedReply::json(envelope(500, QStringLiteral("维护中"))));
+        vpn().startHeartbeat();
+        QTRY_VERIFY(m_log->anyLineContains(QStringLiteral("心跳检测失败: ")));
+        QCOMPARE(heartbeatBodies(), QList<QByteArray>{R"({"versionCode":"110"})"});
+        QVERIFY(m_log->contains(QStringLiteral("=== 执行心跳检测, nodeId=null ===")));
+        vpn().stopHeartbeat();
+        QVERIFY(!vpn().isHeartbeatRunning());
+        QVERIFY(!vpn().findChild<QTimer *>());
+    }
+
+    void connectKeepsConnectingForOneSecond_data()
+    {
+        QTest::addColumn<QList<qint64>>("clock");
+        QTest::addColumn<QList<qint64>>("pauses");
+        QTest::newRow("instant start") << QList<qint64>{5000} << QList<qint64>{1000};
+        QTest::newRow("200 ms start") << QList<qint64>{5000, 5200} << QList<qint64>{800};
+        QTest::newRow("slow start") << QList<qint64>{5000, 6500} << QList<qint64>{};
+    }
+    void connectKeepsConnectingForOneSecond()
+    {
+        QFETCH(QList<qint64>, clock);
+        QFETCH(QList<qint64>, pauses);
+        initialize();
+        m_timing.clock = clock;
+        connect();
+        QCOMPARE(m_timing.pauses, pauses);
+        QCOMPARE(m_states, (QList<State>{State::Connecting, State::Connected}));
+    }
+
+    void aWholeSessionReachesCoreAndProxy()
+    {
+        initialize();
+        QCOMPARE(vpn().selectedNodeName(), HongKong);
+        m_log->clear();
+
+        // The tap shows "connecting" before anything else happens.
+        auto connecting = vpn().connect();
+        QCOMPARE(vpn().state(), State::Connecting);
+        QCoro::waitFor(std::move(connecting));
+        QCOMPARE(vpn().state(), State::Connected);
+        QCOMPARE(m_log->lines().mid(0, 2), (QStringList{"connect 1", "connect 2"}));
+        QVERIFY(m_log->contains(QStringLiteral("_connectNative result: true")));
+        QVERIFY(m_log->contains(QStringLiteral("启动后选择一下节点")));
+        // The switch that follows a connect restarts once on the same node and saves it.
+        QTRY_COMPARE(m_core->calls(), (QStringList{"run", "stop", "run"}));
+        QTRY_COMPARE(m_root->preferences().getText(QStringLiteral("selectedNodeName")), HongKong);
+        QCOMPARE(m_core->lastServer(), QStringLiteral("203.0.113.11:443"));
+        QVERIFY(regWrites(*m_tools).contains(QStringLiteral("ProxyEnable=1")));
+
+        // Another node while running: one restart on it, saved.
+        QVERIFY(QCoro::waitFor(vpn().switchNode(Tokyo)));
+        QCOMPARE(m_core->calls().mid(3), (QStringList{"stop", "run"}));
+        QCOMPARE(m_core->lastServer(), QStringLiteral("203.0.113.12:8443"));
+        QCOMPARE(m_root->preferences().getText(QStringLiteral("selectedNodeName")), Tokyo);
+
+        // Global mode while running: one restart with the saved node and the global routing.
+        QCoro::waitFor(vpn().switchMode(Mode::Global));
+        QCOMPARE(vpn().mode(), Mode::Global);
+        QVERIFY(host().isGlobal());
+        QCOMPARE(m_core->calls().mid(5), (QStringList{"stop", "run"}));
+        QCOMPARE(m_core->lastServer(), QStringLiteral("203.0.113.12:8443"));
+        QVERIFY(m_log->contains(QStringLiteral("从 VPNMode.smart 切换到 VPNMode.global")));
+        QVERIFY(m_log->contains(QStringLiteral("模式切换成功")));
+
+        // Disconnect: "disconnecting", the core stopped and the proxy off, then 300 ms to "disconnected".
+        m_states.clear();
+        m_timing.pauses.clear();
+        QFile::remove(m_tools->recordFile());
+        disconnect();
+        QCOMPARE(m_states, (QList<State>{State::Disconnecting, State::Disconnected}));
+        QCOMPARE(m_timing.pauses, QList<qint64>{300});
+        QCOMPARE(m_core->calls().last(), QStringLiteral("stop"));
+        QCOMPARE(regWrites(*m_tools), QStringList{"ProxyEnable=0"});
+        QCOMPARE(host().status(), QStringLiteral("disconnected"));
+    }
+
+    void switchesWhileStoppedOnlyKeepBookkeeping()
+    {
+        initialize();
+        QVERIFY(QCoro::waitFor(vpn().switchNode(Us)));
+        QCoro::waitFor(vpn().switchMode(Mode::Global));
+        QCOMPARE(vpn().mode(), Mode::Global);
+        QVERIFY(m_core->calls().isEmpty());
+        QVERIFY(m_tools->calls().isEmpty());
+
+        // The same mode again changes nothing and logs nothing.
+        m_log->clear();
+        QCoro::waitFor(vpn().switchMode(Mode::Global));
+        QVERIFY(m_log->lines().isEmpty());
+
+        // A name the host does not hold fails, and the saved choice stays.
+        QVERIFY(!QCoro::waitFor(vpn().switchNode(QStringLiteral("Mars 9"))));
+        QVERIFY(m_log->contains(QStringLiteral("节点切换失败")));
+        QCOMPARE(m_root->preferences().getText(QStringLiteral("selectedNodeName")), Us);
+    }
+
+    void aRefusedModeRestartKeepsTheMode()
+    {
+        initialize();
+        connectAndSettle();
+        m_core->failNextStart();
+        QCoro::waitFor(vpn().switchMode(Mode::Global));
+        QCOMPARE(vpn().mode(), Mode::Smart);
+        QVERIFY(m_log->contains(QStringLiteral("模式切换失败")));
+    }
+
+    void connectWithoutANodeOrWithARefusingCoreEndsDisconnected_data()
+    {
+        QTest::addColumn<bool>("withNodes");
+        QTest::addColumn<bool>("refuse");
+        QTest::newRow("no subscription") << false << false;
+        QTest::newRow("core refuses") << true << true;
+    }
+    void connectWithoutANodeOrWithARefusingCoreEndsDisconnected()
+    {
+        QFETCH(bool, withNodes);
+        QFETCH(bool, refuse);
+        if (!withNodes)
+            m_root->preferences().remove(QStringLiteral("subUrl"));
+        initialize();
+        QCOMPARE(vpn().hasSelectedNode(), withNodes);
+        if (refuse)
+            m_core->failNextStart();
+        connect();
+        QCOMPARE(m_states, (QList<State>{State::Connecting, State::Disconnected}));
+        QVERIFY(m_log->contains(QStringLiteral("_connectNative result: false")));
+        QVERIFY(m_tools->calls().isEmpty());
+        QCOMPARE(m_core->calls().size(), refuse ? 1 : 0);
+        QVERIFY(m_timing.pauses.isEmpty());
+    }
+
+    void aDisconnectDuringConnectingStopsTheNewCore()
+    {
+        initialize();
+        auto connecting = vpn().connect();
+        vpn().toggle(); // still connecting: the button asks for a disconnect, which waits its turn
+        QCOMPARE(vpn().state(), State::Connecting);
+        QCoro::waitFor(std::move(connecting));
+        QTRY_COMPARE(vpn().state(), State::Disconnected);
+        QCOMPARE(m_states, (QList<State>{State::Connecting, State::Connected, State::Disconnecting,
+                                         State::Disconnected}));
+        // The switch queued by the connect runs after the stop and only notes the node.
+        QTRY_VERIFY(m_log->contains(QStringLiteral("节点切换成功")));
+        QCOMPARE(m_core->calls(), (QStringList{"run", "stop"}));
+        QCOMPARE(regWrites(*m_tools).last(), QStringLiteral("ProxyEnable=0"));
+        QCOMPARE(host().status(), QStringLiteral("disconnected"));
+    }
+
+    void theButtonClearsAnErrorBeforeItConnectsAgain()
+    {
+        initialize();
+        QVERIFY(vpn().platformChannel().send(QStringLiteral("onError"), {}));
+        QCOMPARE(vpn().state(), State::Error);
+        QCOMPARE(vpn().message(), QStringLiteral("未知错误"));
+        vpn().toggle();
+        QCOMPARE(vpn().state(), State::Error);
+        vpn().clearError();
+        QCOMPARE(vpn().state(), State::Disconnected);
+        QVERIFY(vpn().message().isEmpty());
+        vpn().toggle();
+        QTRY_COMPARE(vpn().state(), State::Connected);
+    }
+
+    void platformCallsSetTheState_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QVariantMap>("arguments");
+        QTest::addColumn<State>("state");
+        QTest::addColumn<QString>("message");
+        const auto stateMap = [](const char *state, const QString &message = {}) {
+            QVariantMap map{{QStringLiteral("state"), QString::fromLatin1(state)}};
+            if (!message.isEmpty())
+                map.insert(QStringLiteral("message"), message);
+            return map;
+        };
+        const QString changed = QStringLiteral("onStateChanged");
+        QTest::newRow("connected") << changed << stateMap("connected") << State::Connected << QString();
+        QTest::newRow("reasserting") << changed << stateMap("reasserting") << State::Reconnecting
+                                     << QString();
+        QTest::newRow("invalid") << changed << stateMap("invalid") << State::Error
+                                 << QStringLiteral("连接出现问题");
+        QTest::newRow("error with text")
+            << changed << stateMap("error", QStringLiteral("断了")) << State::Error << QStringLiteral("断了");
+        QTest::newRow("unknown text") << changed << stateMap("paused") << State::Disconnected << QString();
+        QTest::newRow("speed") << QStringLiteral("onSpeedUpdate")
+                               << QVariantMap{{QStringLiteral("upload"), 3}} << State::Disconnected
+                               << QString();
+        QTest::newRow("error") << QStringLiteral("onError")
+                               << QVariantMap{{QStringLiteral("message"), QStringLiteral("权限不足")}}
+                               << State::Error << QStringLiteral("权限不足");
+    }
+    void platformCallsSetTheState()
+    {
+        QFETCH(QString, method);
+        QFETCH(QVariantMap, arguments);
+        QFETCH(State, state);
+        QFETCH(QString, message);
+        // Nothing listens before the first initialisation.
+        QVERIFY(!vpn().platformChannel().send(method, arguments));
+        initialize();
+        QSignalSpy changes(&vpn(), &VPNProvider::changed);
+        QVERIFY(vpn().platformChannel().send(method, arguments));
+        QCOMPARE(vpn().state(), state);
+        QCOMPARE(vpn().message(), message);
+        QCOMPARE(changes.size(), 1);
+        QVERIFY(m_log->contains(QStringLiteral("_initializePlatformChannel call.method: ") + method));
+    }
+
+    void syncFollowsTheCoreHost()
+    {
+        initialize();
+        connectAndSettle();
+        // Running and shown connected: nothing changes.
+        QCoro::waitFor(vpn().syncVPNState());
+        QCOMPARE(vpn().state(), State::Connected);
+        QVERIFY(m_states.isEmpty());
+
+        // A node change while connected shows "connecting" until the sync finds the core running.
+        vpn().markConnecting();
+        QCoro::waitFor(vpn().syncVPNState());
+        QCOMPARE(m_states, (QList<State>{State::Connecting, State::Connected}));
+
+        // The core stopped behind the holder's back: the sync shows it.
+        QVERIFY(QCoro::waitFor(host().disconnect()));
+        QCoro::waitFor(vpn().syncVPNState());
+        QCOMPARE(vpn().state(), State::Disconnected);
+    }
+
+    void loadNodesSettlesTheSelection()
+    {
+        m_root->preferences().setText(QStringLiteral("selectedNodeName"), QStringLiteral("已下线 09"));
+        initialize();
+        QCOMPARE(vpn().selectedNodeName(), HongKong);
+        QVERIFY(m_log->contains(QStringLiteral("上次保存的节点: 已下线 09")));
+        QVERIFY(m_log->contains(QStringLiteral("保存的节点已不存在，使用第一个节点")));
+
+        // A reload that keeps the selected node keeps the selection; one that drops it asks again.
+        vpn().selectServer(vpn().nodes().at(2));
+        serveNodes({HongKong, Us});
+        QVERIFY(QCoro::waitFor(host().initialize(std::nullopt, m_root->preferences().getText("subUrl"))));
+        QVERIFY(QCoro::waitFor(vpn().loadNodes()));
+        QCOMPARE(vpn().selectedNodeName(), Us);
+        QVERIFY(!vpn().needsReselect());
+        serveNodes({HongKong, Tokyo});
+        QVERIFY(QCoro::waitFor(host().initialize(std::nullopt, m_root->preferences().getText("subUrl"))));
+        m_log->clear();
+        QVERIFY(QCoro::waitFor(vpn().loadNodes()));
+        QVERIFY(!vpn().hasSelectedNode());
+        QVERIFY(vpn().needsReselect());
+        QVERIFY(
+            m_log->contains(QStringLiteral("当前选中节点 ") + Us + QStringLiteral(" 已不在最新节点列表中")));
+        QCOMPARE(vpn().nodeCount(), 2);
+        vpn().clearNeedsReselect();
+        QVERIFY(!vpn().needsReselect());
+        QVERIFY(!vpn().isLoadingNodes());
+    }
+
+    void loadNodesReportsAnEmptyTable()
+    {
+        m_root->preferences().remove(QStringLiteral("subUrl"));
+        QSignalSpy changes(&vpn(), &VPNProvider::changed);
+        QVERIFY(!QCoro::waitFor(vpn().loadNodes()));
+        QVERIFY(m_log->contains(QStringLiteral("获取节点列表为空")));
+        QCOMPARE(changes.size(), 2); // loading on, loading off
+        QVERIFY(!vpn().isLoadingNodes());
+    }
+
+    void resetFromConnectedStopsEverythingAndAllowsANewStart()
+    {
+        initialize();
+        connectAndSettle();
+        QCoro::waitFor(vpn().reset());
+        QCOMPARE(m_states, (QList<State>{State::Disconnecting, State::Disconnected}));
+        QCOMPARE(m_core->calls(), QStringList{"stop"});
+        QCOMPARE(regWrites(*m_tools), QStringList{"ProxyEnable=0"});
+        QVERIFY(!vpn().isInitialized());
+        QVERIFY(!vpn().isHeartbeatRunning());
+        QVERIFY(!vpn().hasSelectedNode());
+        QCOMPARE(vpn().nodeCount(), 0);
+        QCOMPARE(vpn().mode(), Mode::Smart);
+        // What the user chose survives the logout.
+        QCOMPARE(m_root->preferences().getText(QStringLiteral("selectedNodeName")), HongKong);
+        QCOMPARE(host().links().size(), 3);
+
+        const int fetches = subscriptionFetches();
+        const int beats = heartbeatBodies().size();
+        initialize();
+        QCOMPARE(subscriptionFetches(), fetches + 1);
+        QTRY_COMPARE(heartbeatBodies().size(), beats + 1);
+        QCOMPARE(vpn().selectedNodeName(), HongKong);
+    }
+
+    void theExpiryStopDisconnectsAndForgetsTheNode()
+    {
+        initialize();
+        connectAndSettle();
+        QCoro::waitFor(vpn().applyExpiry(true));
+        QVERIFY(m_log->contains(QStringLiteral("订阅已过期，自动停止加速")));
+        QCOMPARE(vpn().state(), State::Disconnected);
+        QCOMPARE(m_core->calls(), QStringList{"stop"});
+        QVERIFY(!vpn().hasSelectedNode());
+        QVERIFY(!m_root->preferences().getText(QStringLiteral("selectedNodeName")));
+
+        // Not expired: the first refresh initialises, later ones do nothing more.
+        QCoro::waitFor(vpn().reset());
+        m_log->clear();
+        QCoro::waitFor(vpn().applyExpiry(false));
+        QVERIFY(vpn().isInitialized());
+        QCoro::waitFor(vpn().applyExpiry(false));
+        QVERIFY(m_log->contains(QStringLiteral("VPNProvider already initialized or initializing")));
+    }
+
+    void aForcedLogoutResetsTheTunnel()
+    {
+        m_root->onFirstFrame();
+        initialize();
+        connectAndSettle();
+        m_backend->setReply(QStringLiteral("/server/app/heartbeat"),
+                            test::ScriptedReply::json(envelope(401)));
+        QMetaObject::invokeMethod(vpn().findChild<QTimer *>(), "timeout");
+        QTRY_VERIFY(m_log->contains(QStringLiteral("=== VPNProvider reset ===")));
+        QTRY_COMPARE(vpn().state(), State::Disconnected);
+        QVERIFY(!vpn().isInitialized());
+        QCOMPARE(host().status(), QStringLiteral("disconnected"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestVpnProvider)
+#include "tst_vpnprovider.moc"
