@@ -4,6 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/lint.sh
-bash scripts/build.sh "$@"
+# The end-to-end tests drive the client through its automation server, so the test build has it.
+bash scripts/build.sh -DVELMORA_AUTOMATION=ON "$@"
 export QT_QPA_PLATFORM=offscreen QT_QUICK_CONTROLS_STYLE=Basic
 ctest --test-dir "${VELMORA_BUILD_DIR:-build}" --output-on-failure --parallel 2 --timeout 600

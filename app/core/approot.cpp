@@ -8,6 +8,8 @@
 #include "platform/protectedstore.h"
 #include "tunnel/vpnprovider.h"
 #include "tunnel/windowsxrayservice.h"
+#include "ui/dialogservice.h"
+#include "ui/messagebar.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -100,6 +102,24 @@ Navigator *AppRoot::navigator()
         QJSEngine::setObjectOwnership(m_navigator, QJSEngine::CppOwnership);
     }
     return m_navigator;
+}
+
+MessageBar *AppRoot::messageBar()
+{
+    if (!m_messageBar) {
+        m_messageBar = new MessageBar(this);
+        QJSEngine::setObjectOwnership(m_messageBar, QJSEngine::CppOwnership);
+    }
+    return m_messageBar;
+}
+
+DialogService *AppRoot::dialogs()
+{
+    if (!m_dialogs) {
+        m_dialogs = new DialogService(this);
+        QJSEngine::setObjectOwnership(m_dialogs, QJSEngine::CppOwnership);
+    }
+    return m_dialogs;
 }
 
 AuthProvider *AppRoot::authProvider()

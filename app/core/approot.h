@@ -5,6 +5,8 @@
 #include "core/deploymentsettings.h"
 #include "core/navigator.h"
 #include "platform/protectedstore.h"
+#include "ui/dialogservice.h"
+#include "ui/messagebar.h"
 
 #include <QObject>
 #include <QPointer>
@@ -42,6 +44,8 @@ class AppRoot : public QObject
     QML_SINGLETON
     Q_PROPERTY(velmora::Navigator *navigator READ navigator CONSTANT)
     Q_PROPERTY(QString displayName READ displayName CONSTANT)
+    Q_PROPERTY(velmora::MessageBar *messageBar READ messageBar CONSTANT)
+    Q_PROPERTY(velmora::DialogService *dialogs READ dialogs CONSTANT)
 public:
     explicit AppRoot(AppRootConfig config, QObject *parent = nullptr);
     ~AppRoot() override;
@@ -59,6 +63,8 @@ public:
     ApiDomainPool &domainPool();
     ApiClient &apiClient();
     Navigator *navigator();
+    MessageBar *messageBar();
+    DialogService *dialogs();
     AuthProvider *authProvider();
     VPNProvider *vpnProvider();
     // The core host, created on first use. Its three callers (the pool's handover of the API
@@ -81,6 +87,8 @@ private:
     ApiDomainPool *m_domainPool = nullptr;
     ApiClient *m_apiClient = nullptr;
     Navigator *m_navigator = nullptr;
+    MessageBar *m_messageBar = nullptr;
+    DialogService *m_dialogs = nullptr;
     AuthProvider *m_authProvider = nullptr;
     VPNProvider *m_vpnProvider = nullptr;
     WindowsXrayService *m_xrayService = nullptr;

@@ -52,6 +52,9 @@ public:
     // Makes the screen the only page in the history.
     Q_INVOKABLE void resetTo(velmora::Navigator::Screen screen, const QVariantMap &arguments = {});
     Q_INVOKABLE void pop();
+    // The system back request (Escape, the mouse's back button, automation): the shell offers it to the
+    // current page first and pops only when the page does not take it.
+    Q_INVOKABLE void requestBack() { emit backRequested(); }
 
     Screen current() const { return m_stack.isEmpty() ? Screen::StartupScreen : m_stack.last(); }
     int depth() const { return int(m_stack.size()); }
@@ -66,6 +69,7 @@ signals:
     void requested(velmora::Navigator::Operation operation, velmora::Navigator::Screen screen,
                    const QVariantMap &arguments);
     void stackChanged();
+    void backRequested();
 
 private:
     QList<Screen> m_stack{Screen::StartupScreen};

@@ -20,8 +20,29 @@ Rectangle {
         }
     }
 
+    // The system back request: the current page may take it (a page defines handleBack() returning
+    // true); otherwise the page closes when it is not the last one.
+    Shortcut {
+        sequences: [StandardKey.Back, "Esc"]
+        onActivated: AppRoot.navigator.requestBack()
+    }
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.BackButton
+        onClicked: AppRoot.navigator.requestBack()
+    }
+
+    MessageBarView {}
+    AppDialog {}
+
     Connections {
         target: AppRoot.navigator
+        function onBackRequested() {
+            const page = stack.currentItem;
+            if (page && typeof page.handleBack === "function" && page.handleBack())
+                return;
+            AppRoot.navigator.pop();
+        }
         function onRequested(operation, screen, args) {
             const page = stack.pageFor(screen, args);
             switch (operation) {

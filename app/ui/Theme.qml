@@ -12,6 +12,16 @@ QtObject {
     readonly property color success: "#22C55E"
     readonly property color warning: "#F59E0B"
     readonly property color danger: "#EF4444"
+    readonly property color successDeep: "#15803D"
+    readonly property color warningDeep: "#C2410C"
+    readonly property color dangerDeep: "#B91C1C"
+    readonly property color orange: "#F97316"
+    readonly property color yellow: "#EAB308"
+    readonly property color amber: "#F59E0B"
+    readonly property color cyan: "#06B6D4"
+    readonly property color blueGrey: "#64748B"
+    readonly property color grey: "#9CA3AF"
+    readonly property color blue: "#3B82F6"
     readonly property color text: "#FFFFFF"
     readonly property color textSecondary: Qt.rgba(1, 1, 1, 0.6)
     readonly property color textDim: Qt.rgba(1, 1, 1, 0.4)

@@ -4,4 +4,10 @@ list(APPEND APP_QML_FILES
     ui/Main.qml
     ui/BrandBadge.qml
     ui/PlaceholderScreen.qml
+    ui/MessageBarView.qml
+    ui/AppDialog.qml
+)
+list(APPEND APP_SOURCES
+    ui/messagebar.h ui/messagebar.cpp
+    ui/dialogservice.h ui/dialogservice.cpp
 )

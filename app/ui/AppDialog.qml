@@ -1,0 +1,89 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velmora
+
+// Draws the one open dialog of the root's dialog service: a title, a text and its buttons, the last
+// one confirming (red when it is a dangerous choice), or a spinner for a progress dialog.
+Popup {
+    id: popup
+    property DialogService service: AppRoot.dialogs
+
+    objectName: service.name
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(380, parent ? parent.width - 48 : 380)
+    modal: true
+    visible: service.open
+    closePolicy: service.dismissable ? Popup.CloseOnPressOutside | Popup.CloseOnEscape : Popup.NoAutoClose
+    padding: 24
+    onClosed: if (service.open) service.dismiss()
+
+    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.55) }
+    background: Rectangle {
+        color: Theme.surface
+        radius: 16
+        border.color: Theme.border
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 16
+        Text {
+            visible: text.length > 0
+            Layout.fillWidth: true
+            text: popup.service.title
+            color: Theme.text
+            font.pixelSize: Theme.fontTitle
+            font.bold: true
+            wrapMode: Text.Wrap
+        }
+        RowLayout {
+            spacing: 14
+            Layout.fillWidth: true
+            BusyIndicator {
+                visible: popup.service.busy
+                running: visible
+                Layout.preferredWidth: 36
+                Layout.preferredHeight: 36
+            }
+            Text {
+                Layout.fillWidth: true
+                text: popup.service.text
+                color: Theme.textSecondary
+                font.pixelSize: Theme.fontBody
+                wrapMode: Text.Wrap
+                lineHeight: 1.2
+            }
+        }
+        RowLayout {
+            visible: popup.service.buttons.length > 0
+            Layout.alignment: Qt.AlignRight
+            spacing: 10
+            Repeater {
+                model: popup.service.buttons
+                delegate: Button {
+                    required property int index
+                    required property string modelData
+                    readonly property bool confirming: index === popup.service.buttons.length - 1
+                    text: modelData
+                    onClicked: popup.service.choose(index)
+                    contentItem: Text {
+                        text: parent.text
+                        color: parent.confirming ? Theme.text : Theme.textSecondary
+                        font.pixelSize: Theme.fontBody
+                        font.bold: parent.confirming
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                    background: Rectangle {
+                        implicitWidth: 88
+                        implicitHeight: 38
+                        radius: 10
+                        color: !parent.confirming ? Theme.surfaceRaised
+                               : popup.service.dangerConfirm ? Theme.danger : Theme.accentDeep
+                    }
+                }
+            }
+        }
+    }
+}

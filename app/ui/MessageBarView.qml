@@ -1,0 +1,59 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+
+// Draws the root's message bar at the bottom of the window, over every page.
+Rectangle {
+    id: bar
+    objectName: "messageBar"
+    property MessageBar source: AppRoot.messageBar
+
+    anchors.horizontalCenter: parent.horizontalCenter
+    anchors.bottom: parent.bottom
+    anchors.bottomMargin: source.shown ? 24 : -height
+    width: Math.min(parent.width - 32, row.implicitWidth + 40)
+    height: 48
+    radius: 10
+    visible: source.shown
+    color: {
+        switch (source.tone) {
+        case MessageBar.Accent: return Theme.accentDeep
+        case MessageBar.Success: return Theme.successDeep
+        case MessageBar.Warning: return Theme.warningDeep
+        case MessageBar.Danger: return Theme.dangerDeep
+        default: return Theme.surfaceRaised
+        }
+    }
+    border.color: Qt.rgba(1, 1, 1, 0.08)
+    Behavior on anchors.bottomMargin { NumberAnimation { duration: 160; easing.type: Easing.OutCubic } }
+
+    Row {
+        id: row
+        anchors.centerIn: parent
+        spacing: 16
+        Text {
+            objectName: "messageBarText"
+            anchors.verticalCenter: parent.verticalCenter
+            text: bar.source.text
+            color: Theme.text
+            font.pixelSize: Theme.fontBody
+            elide: Text.ElideRight
+            width: Math.min(implicitWidth, bar.parent.width - 160)
+        }
+        Button {
+            objectName: "messageBarAction"
+            visible: bar.source.actionText.length > 0
+            anchors.verticalCenter: parent.verticalCenter
+            text: bar.source.actionText
+            flat: true
+            onClicked: bar.source.triggerAction()
+            contentItem: Text {
+                text: parent.text
+                color: Theme.text
+                font.pixelSize: Theme.fontBody
+                font.bold: true
+            }
+            background: Rectangle { color: Qt.rgba(1, 1, 1, 0.14); radius: 8 }
+        }
+    }
+}

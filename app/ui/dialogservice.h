@@ -1,0 +1,71 @@
+#pragma once
+// Modal dialogs decided in C++: a controller awaits `ask` with the dialog's texts and buttons and gets
+// the index of the button the user chose, or -1 when the dialog was dismissed by tapping outside it (or
+// replaced by another one). The shell draws the one open dialog; tests answer it with `choose`.
+
+#include <QCoroTask>
+#include <QObject>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+namespace velmora {
+
+struct DialogSpec
+{
+    QString name; // objectName of the drawn dialog, e.g. "expiryDialog"
+    QString title;
+    QString text;
+    QStringList buttons;        // left to right; the last one is the confirming button
+    bool dangerConfirm = false; // the confirming button is red
+    bool dismissable = true;    // a tap outside closes it with -1
+    bool busy = false;          // a progress dialog: a spinner, no buttons, never dismissable
+};
+
+class DialogService : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the application root")
+    Q_PROPERTY(bool open READ isOpen NOTIFY changed)
+    Q_PROPERTY(QString name READ name NOTIFY changed)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(QString text READ text NOTIFY changed)
+    Q_PROPERTY(QStringList buttons READ buttons NOTIFY changed)
+    Q_PROPERTY(bool dangerConfirm READ dangerConfirm NOTIFY changed)
+    Q_PROPERTY(bool dismissable READ dismissable NOTIFY changed)
+    Q_PROPERTY(bool busy READ busy NOTIFY changed)
+public:
+    using QObject::QObject;
+
+    // Opens the dialog (answering an open one with -1 first) and waits for the choice.
+    QCoro::Task<int> ask(DialogSpec spec);
+    // Opens a progress dialog that only `closeProgress` closes.
+    void showProgress(const QString &name, const QString &text);
+    void closeProgress();
+
+    // The user chose the button at `index`.
+    Q_INVOKABLE void choose(int index);
+    // A tap outside: closes only dismissable dialogs.
+    Q_INVOKABLE void dismiss();
+
+    bool isOpen() const { return m_open; }
+    QString name() const { return m_spec.name; }
+    QString title() const { return m_spec.title; }
+    QString text() const { return m_spec.text; }
+    QStringList buttons() const { return m_spec.buttons; }
+    bool dangerConfirm() const { return m_spec.dangerConfirm; }
+    bool dismissable() const { return m_spec.dismissable && !m_spec.busy; }
+    bool busy() const { return m_spec.busy; }
+
+signals:
+    void changed();
+    void answered(int choice);
+
+private:
+    void close(int choice);
+
+    bool m_open = false;
+    DialogSpec m_spec;
+};
+
+} // namespace velmora
