@@ -12,6 +12,12 @@ QString pagePath(Navigator::Screen screen)
     switch (screen) {
     case Navigator::Screen::StartupScreen:
         return QStringLiteral("core/StartupScreen.qml");
+    case Navigator::Screen::AccelerateHomeScreen:
+        return QStringLiteral("screens/main/AccelerateHomeScreen.qml");
+    case Navigator::Screen::HomeScreen:
+        return QStringLiteral("screens/main/HomeScreen.qml");
+    case Navigator::Screen::NodeSelectionScreen:
+        return QStringLiteral("screens/main/NodeSelectionScreen.qml");
     default:
         return {};
     }

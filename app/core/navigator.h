@@ -32,6 +32,7 @@ public:
         PlanRechargeScreen,
         ActivityCenterScreen,
         SettingsScreen,
+        SettingsPanelScreen,
         WebPageScreen,
     };
     Q_ENUM(Screen)
