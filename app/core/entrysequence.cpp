@@ -5,6 +5,9 @@
 #include "core/firebasecore.h"
 #include "core/packageinfo.h"
 #include "tunnel/systemproxy.h"
+#ifdef VELMORA_AUTOMATION
+#include "automation/automationserver.h"
+#endif
 
 #include <QQmlEngine>
 #include <QQuickView>
@@ -48,7 +51,13 @@ bool runEntrySequence(const EntrySteps &steps)
 
 bool startApplication(QQuickView &view, AppRoot &root)
 {
-    return runEntrySequence(EntrySteps::standard(view, root));
+    const bool started = runEntrySequence(EntrySteps::standard(view, root));
+#ifdef VELMORA_AUTOMATION
+    // Test builds: outside tests drive the window once its root has loaded; the server lives with the view.
+    if (started)
+        automation::AutomationServer::start(view, root);
+#endif
+    return started;
 }
 
 } // namespace velmora

@@ -1,0 +1,175 @@
+#include "automation/automationcommands.h"
+
+#include "automation/inputdelivery.h"
+#include "automation/itemquery.h"
+#include "automation/jsonproperty.h"
+#include "automation/sceneitems.h"
+#include "core/approot.h"
+#include "core/navigator.h"
+
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QJsonArray>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSaveFile>
+
+namespace velmora::automation {
+
+namespace {
+
+QJsonObject success(QJsonObject members = {})
+{
+    members.insert(QLatin1String("ok"), true);
+    return members;
+}
+
+} // namespace
+
+AutomationCommands::AutomationCommands(QQuickWindow *window, AppRoot *root)
+    : m_window(window)
+    , m_root(root)
+{}
+
+QJsonObject AutomationCommands::failure(const QString &error)
+{
+    return {{QLatin1String("ok"), false}, {QLatin1String("error"), error}};
+}
+
+QJsonObject AutomationCommands::run(const QJsonObject &request)
+{
+    const QJsonValue cmd = request.value(QLatin1String("cmd"));
+    if (!cmd.isString())
+        return failure(QStringLiteral("\"cmd\" is missing or not a string"));
+    if (!m_window || !m_root)
+        return failure(QStringLiteral("the window is gone"));
+    const QString name = cmd.toString();
+    if (name == QLatin1String("page"))
+        return page();
+    if (name == QLatin1String("texts"))
+        return texts();
+    if (name == QLatin1String("click"))
+        return click(request);
+    if (name == QLatin1String("type"))
+        return type(request);
+    if (name == QLatin1String("property"))
+        return property(request);
+    if (name == QLatin1String("back"))
+        return back();
+    if (name == QLatin1String("screenshot"))
+        return screenshot(request);
+    if (name == QLatin1String("quit"))
+        return quit();
+    return failure(QStringLiteral("unknown cmd \"%1\"").arg(name));
+}
+
+QJsonObject AutomationCommands::page() const
+{
+    Navigator *navigator = m_root->navigator();
+    QJsonArray popups;
+    const QList<QObject *> open = openPopups(m_window);
+    for (const QObject *popup : open)
+        popups.append(popup->objectName());
+    return success({{QLatin1String("page"), Navigator::screenName(navigator->current())},
+                    {QLatin1String("depth"), navigator->depth()},
+                    {QLatin1String("popups"), popups}});
+}
+
+QJsonObject AutomationCommands::texts() const
+{
+    QJsonArray items;
+    const QList<QQuickItem *> visible = visibleItems(m_window);
+    for (const QQuickItem *item : visible) {
+        const QString text = itemText(item);
+        if (text.isEmpty() && item->objectName().isEmpty())
+            continue;
+        items.append(QJsonObject{{QLatin1String("objectName"), item->objectName()},
+                                 {QLatin1String("text"), text},
+                                 {QLatin1String("enabled"), item->isEnabled()},
+                                 {QLatin1String("type"), itemTypeName(item)}});
+    }
+    return success({{QLatin1String("items"), items}});
+}
+
+QJsonObject AutomationCommands::click(const QJsonObject &request)
+{
+    const auto query = ItemQuery::fromRequest(request, true);
+    if (const auto *error = std::get_if<QString>(&query))
+        return failure(*error);
+    const auto found = findItem(m_window, std::get<ItemQuery>(query));
+    if (const auto *error = std::get_if<QString>(&found))
+        return failure(*error);
+    if (const QString error = clickItem(std::get<QQuickItem *>(found)); !error.isEmpty())
+        return failure(error);
+    return success();
+}
+
+QJsonObject AutomationCommands::type(const QJsonObject &request)
+{
+    const QJsonValue text = request.value(QLatin1String("text"));
+    if (!text.isString())
+        return failure(QStringLiteral("\"text\" is missing or not a string"));
+    const auto query = ItemQuery::fromRequest(request, false);
+    if (const auto *error = std::get_if<QString>(&query))
+        return failure(*error);
+    const auto found = findItem(m_window, std::get<ItemQuery>(query));
+    if (const auto *error = std::get_if<QString>(&found))
+        return failure(*error);
+    if (const QString error = typeInto(std::get<QQuickItem *>(found), text.toString()); !error.isEmpty())
+        return failure(error);
+    return success();
+}
+
+QJsonObject AutomationCommands::property(const QJsonObject &request) const
+{
+    const QString name = request.value(QLatin1String("name")).toString();
+    if (name.isEmpty())
+        return failure(QStringLiteral("\"name\" is missing or empty"));
+    const auto query = ItemQuery::fromRequest(request, false);
+    if (const auto *error = std::get_if<QString>(&query))
+        return failure(*error);
+    const auto found = findItem(m_window, std::get<ItemQuery>(query));
+    if (const auto *error = std::get_if<QString>(&found))
+        return failure(*error);
+    const QVariant value = std::get<QQuickItem *>(found)->property(name.toUtf8().constData());
+    if (!value.isValid())
+        return failure(QStringLiteral("the item has no property \"%1\"").arg(name));
+    return success({{QLatin1String("value"), jsonFromProperty(value)}});
+}
+
+QJsonObject AutomationCommands::back()
+{
+    m_root->navigator()->requestBack();
+    return success();
+}
+
+QJsonObject AutomationCommands::screenshot(const QJsonObject &request) const
+{
+    const QString path = request.value(QLatin1String("path")).toString();
+    if (path.isEmpty())
+        return failure(QStringLiteral("\"path\" is missing or empty"));
+    const QImage picture = m_window->grabWindow();
+    if (picture.isNull())
+        return failure(QStringLiteral("the window could not be captured"));
+    // Written aside and moved into place, so a failed write leaves no file behind.
+    QSaveFile file(QFileInfo(path).absoluteFilePath());
+    if (!file.open(QIODevice::WriteOnly))
+        return failure(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    QImageWriter writer(&file, "png");
+    if (!writer.write(picture)) {
+        file.cancelWriting();
+        return failure(QStringLiteral("cannot write %1: %2").arg(path, writer.errorString()));
+    }
+    if (!file.commit())
+        return failure(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    return success();
+}
+
+QJsonObject AutomationCommands::quit()
+{
+    // Closed once the reply is on its way, as a person closes it: the window gets its close event.
+    QMetaObject::invokeMethod(m_window, &QWindow::close, Qt::QueuedConnection);
+    return success();
+}
+
+} // namespace velmora::automation
