@@ -10,7 +10,8 @@ Rectangle {
 
     anchors.horizontalCenter: parent.horizontalCenter
     anchors.bottom: parent.bottom
-    anchors.bottomMargin: source.shown ? 24 : -height
+    // Above the bottom bars of the pages.
+    anchors.bottomMargin: source.shown ? 84 : -height
     width: Math.min(parent.width - 32, row.implicitWidth + 40)
     height: 48
     radius: 10

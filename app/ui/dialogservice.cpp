@@ -1,6 +1,6 @@
 #include "ui/dialogservice.h"
 
-#include <qcorosignal.h>
+#include <QMetaObject>
 
 namespace velmora {
 
@@ -10,9 +10,12 @@ QCoro::Task<int> DialogService::ask(DialogSpec spec)
         close(-1);
     m_spec = std::move(spec);
     m_open = true;
+    auto pending = std::make_shared<Pending>();
+    m_pending = pending;
     emit changed();
-    const int choice = co_await qCoro(this, &DialogService::answered);
-    co_return choice;
+    ChoiceAwaiter awaiter{pending.get()};
+    co_await awaiter;
+    co_return pending->choice;
 }
 
 void DialogService::showProgress(const QString &name, const QString &text)
@@ -45,6 +48,14 @@ void DialogService::dismiss()
 void DialogService::close(int choice)
 {
     m_open = false;
+    if (const std::shared_ptr<Pending> pending = std::exchange(m_pending, nullptr)) {
+        pending->choice = choice;
+        pending->answered = true;
+        // The asking coroutine continues from the event loop, never inside the tap that answered.
+        if (pending->waiter)
+            QMetaObject::invokeMethod(
+                this, [pending] { pending->waiter.resume(); }, Qt::QueuedConnection);
+    }
     emit changed();
     emit answered(choice);
 }

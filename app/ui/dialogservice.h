@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
+#include <coroutine>
+#include <memory>
 
 namespace velmora {
 
@@ -62,10 +64,27 @@ signals:
     void answered(int choice);
 
 private:
+    // The answer of one `ask`, handed to its coroutine exactly once.
+    struct Pending
+    {
+        std::coroutine_handle<> waiter;
+        int choice = -1;
+        bool answered = false;
+    };
+    // Holds no ownership: GCC 12 mishandles awaiters with non-trivial members.
+    struct ChoiceAwaiter
+    {
+        Pending *pending;
+        bool await_ready() const noexcept { return pending->answered; }
+        void await_suspend(std::coroutine_handle<> waiter) noexcept { pending->waiter = waiter; }
+        void await_resume() const noexcept {}
+    };
+
     void close(int choice);
 
     bool m_open = false;
     DialogSpec m_spec;
+    std::shared_ptr<Pending> m_pending;
 };
 
 } // namespace velmora

@@ -1,4 +1,4 @@
-set_source_files_properties(ui/Theme.qml PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
+set_source_files_properties(ui/Theme.qml ui/Icons.qml PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
 list(APPEND APP_QML_FILES
     ui/Theme.qml
     ui/Main.qml
@@ -6,6 +6,8 @@ list(APPEND APP_QML_FILES
     ui/PlaceholderScreen.qml
     ui/MessageBarView.qml
     ui/AppDialog.qml
+    ui/SvgIcon.qml
+    ui/Icons.qml
 )
 list(APPEND APP_SOURCES
     ui/messagebar.h ui/messagebar.cpp

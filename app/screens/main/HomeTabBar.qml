@@ -1,0 +1,55 @@
+import QtQuick
+import QtQuick.Layouts
+import Velmora
+
+// The bottom bar of the home screens: the first item is the current page.
+Rectangle {
+    id: bar
+    property string firstLabel: "加速"
+    signal tabTapped(int index)
+
+    implicitHeight: 64
+    color: Theme.surface
+    Rectangle { anchors.top: parent.top; width: parent.width; height: 1; color: Theme.border }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+        Repeater {
+            model: [
+                { label: bar.firstLabel, icon: Icons.bolt },
+                { label: "套餐", icon: Icons.card },
+                { label: "设置", icon: Icons.gear }
+            ]
+            delegate: Item {
+                required property var modelData
+                required property int index
+                readonly property bool current: index === 0
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Column {
+                    anchors.centerIn: parent
+                    spacing: 4
+                    SvgIcon {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        path: modelData.icon
+                        color: current ? Theme.accent : Theme.textDim
+                        size: 22
+                    }
+                    Text {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: modelData.label
+                        color: current ? Theme.accent : Theme.textSecondary
+                        font.pixelSize: Theme.fontSmall
+                        font.bold: current
+                    }
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: bar.tabTapped(index)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,343 @@
+#include "screens/main/homecontroller.h"
+
+#include "account/authprovider.h"
+#include "core/approot.h"
+#include "core/clock.h"
+#include "core/log.h"
+#include "core/navigator.h"
+#include "ui/messagebar.h"
+
+#include <QPointer>
+#include <QQmlEngine>
+#include <QTimer>
+#include <qcorotimer.h>
+
+namespace velmora {
+
+using State = VPNProvider::VPNConnectionState;
+using namespace std::chrono_literals;
+
+HomeController::HomeController(QObject *parent)
+    : QObject(parent)
+    , m_sleep([](std::chrono::milliseconds duration) { return QCoro::sleepFor(duration); })
+{}
+
+void HomeController::classBegin()
+{
+    if (!m_root)
+        setRoot(AppRoot::forEngine(qmlEngine(this)));
+}
+
+void HomeController::setRoot(AppRoot *root)
+{
+    m_root = root;
+    QObject::connect(auth(), &AuthProvider::changed, this, &HomeController::onHoldersChanged);
+    QObject::connect(vpn(), &VPNProvider::changed, this, &HomeController::onHoldersChanged);
+}
+
+void HomeController::setMainForm(bool main)
+{
+    const HomeForm form = main ? HomeForm::Accelerate : HomeForm::Home;
+    if (form == m_form)
+        return;
+    m_form = form;
+    emit formChanged();
+    emit changed();
+}
+
+AuthProvider *HomeController::auth() const
+{
+    return m_root->authProvider();
+}
+
+VPNProvider *HomeController::vpn() const
+{
+    return m_root->vpnProvider();
+}
+
+bool HomeController::isSignedIn() const
+{
+    return auth()->isAuthenticated();
+}
+
+bool HomeController::isExpired() const
+{
+    return auth()->isExpired();
+}
+
+QString HomeController::remainingText() const
+{
+    return HomeTexts::remainingText(m_form, auth()->remainingMinutes());
+}
+
+QColor HomeController::remainingColor() const
+{
+    return HomeTexts::colorOf(HomeTexts::remainingHue(m_form, auth()->remainingMinutes()));
+}
+
+QString HomeController::expiryLine() const
+{
+    return HomeTexts::expiryLine(auth()->vipExpireTime());
+}
+
+QString HomeController::buttonLabel() const
+{
+    return HomeTexts::buttonFace(m_form, vpn()->state()).label;
+}
+
+QColor HomeController::buttonColor() const
+{
+    return HomeTexts::colorOf(HomeTexts::buttonFace(m_form, vpn()->state()).hue);
+}
+
+bool HomeController::isButtonBusy() const
+{
+    return HomeTexts::isTransient(vpn()->state());
+}
+
+bool HomeController::isConnected() const
+{
+    return vpn()->state() == State::Connected;
+}
+
+QString HomeController::errorMessage() const
+{
+    return vpn()->state() == State::Error ? vpn()->message() : QString();
+}
+
+bool HomeController::hasNode() const
+{
+    return vpn()->hasSelectedNode();
+}
+
+QString HomeController::nodeFlag() const
+{
+    return hasNode() ? vpn()->selectedNode()->flag : QStringLiteral("🌐");
+}
+
+QString HomeController::nodeName() const
+{
+    if (hasNode())
+        return vpn()->selectedNodeName();
+    return m_form == HomeForm::Accelerate ? QStringLiteral("选择节点") : QStringLiteral("选择服务器");
+}
+
+QString HomeController::latencyText() const
+{
+    return hasNode() ? vpn()->selectedNode()->latencyText() : QString();
+}
+
+QColor HomeController::signalColor() const
+{
+    return HomeTexts::colorOf(HomeTexts::signalHue(signalLevel()));
+}
+
+int HomeController::signalLevel() const
+{
+    return hasNode() ? vpn()->selectedNode()->signal : 0;
+}
+
+bool HomeController::isGlobalMode() const
+{
+    return vpn()->mode() == VPNProvider::VPNMode::Global;
+}
+
+void HomeController::start()
+{
+    if (m_started || !m_root)
+        return;
+    m_started = true;
+    onHoldersChanged();
+    if (!isSignedIn())
+        return;
+    runRefresh();
+    if (m_form == HomeForm::Home && m_versionCheck)
+        m_versionCheck();
+}
+
+void HomeController::onHoldersChanged()
+{
+    emit changed();
+    if (!isSignedIn()) {
+        // The page shows nothing and hands the whole history over to the sign-in page.
+        if (!m_leaving) {
+            m_leaving = true;
+            QTimer::singleShot(0, this,
+                               [this] { m_root->navigator()->resetTo(Navigator::Screen::LoginScreen); });
+        }
+        return;
+    }
+    if (m_form != HomeForm::Home)
+        return;
+    logLine(QStringLiteral("=== HomeScreen rebuild ==="));
+    logLine(QStringLiteral("当前选中节点: ") +
+            (hasNode() ? vpn()->selectedNodeName() : QStringLiteral("无")));
+    if (vpn()->needsReselect()) {
+        QTimer::singleShot(0, this, [this] {
+            if (!vpn()->needsReselect())
+                return;
+            vpn()->clearNeedsReselect();
+            QPointer<Navigator> navigator = m_root->navigator();
+            m_root->messageBar()->show(QStringLiteral("当前节点已失效，请重新选择节点"),
+                                       MessageBar::Tone::Warning, 3, QStringLiteral("去选择"), [navigator] {
+                                           if (navigator)
+                                               navigator->push(Navigator::Screen::NodeSelectionScreen);
+                                       });
+        });
+    }
+}
+
+QCoro::Task<> HomeController::runRefresh()
+{
+    const QDateTime now = Clock::now();
+    if (m_lastRefresh && m_lastRefresh->msecsTo(now) < 1000)
+        co_return;
+    m_lastRefresh = now;
+
+    QPointer<HomeController> self(this);
+    AuthProvider *account = auth();
+    auto userInfo = account->getUserInfo();
+    co_await std::move(userInfo);
+    if (!self || !account->isAuthenticated())
+        co_return;
+
+    if (m_form == HomeForm::Accelerate) {
+        if (m_refreshing)
+            co_return;
+        m_refreshing = true;
+        auto expiryStop = vpn()->applyExpiry(account->isExpired());
+        co_await std::move(expiryStop);
+        if (!self)
+            co_return;
+        m_refreshing = false;
+        auto check = checkExpiryDialog();
+        co_await std::move(check);
+    } else {
+        vpn()->initialize(); // not awaited: this form never stops the tunnel on expiry
+        checkExpiryDialog();
+        m_root->messageBar()->show(QStringLiteral("已刷新"), MessageBar::Tone::Success, 1);
+    }
+}
+
+QCoro::Task<> HomeController::checkExpiryDialog()
+{
+    if (m_expiryDialogShown || !isExpired())
+        co_return;
+    m_expiryDialogShown = true;
+    QPointer<HomeController> self(this);
+    auto pause = m_sleep(500ms);
+    co_await std::move(pause);
+    if (!self)
+        co_return;
+    auto ask = askExpiry(HomeTexts::refreshExpiryDialog(m_form, auth()->userIdentity()));
+    co_await std::move(ask);
+}
+
+QCoro::Task<> HomeController::askExpiry(DialogSpec spec)
+{
+    QPointer<HomeController> self(this);
+    auto question = m_root->dialogs()->ask(std::move(spec));
+    const int choice = co_await std::move(question);
+    if (self && choice == 1)
+        openPlans();
+}
+
+void HomeController::openPlans()
+{
+    m_root->navigator()->push(m_form == HomeForm::Accelerate ? Navigator::Screen::PlansScreen
+                                                             : Navigator::Screen::PlanRechargeScreen);
+}
+
+void HomeController::tapConnect()
+{
+    const State state = vpn()->state();
+    if (isExpired() && state != State::Connected && state != State::Connecting) {
+        askExpiry(HomeTexts::tapExpiryDialog(m_form, auth()->userIdentity()));
+        return;
+    }
+    if (state == State::Error) {
+        vpn()->clearError();
+        return;
+    }
+    vpn()->toggle();
+}
+
+void HomeController::tapNode()
+{
+    if (isExpired()) {
+        askExpiry(HomeTexts::tapExpiryDialog(m_form, auth()->userIdentity()));
+        return;
+    }
+    m_root->navigator()->push(Navigator::Screen::NodeSelectionScreen);
+}
+
+QCoro::Task<> HomeController::runModeTap(bool global)
+{
+    const bool main = m_form == HomeForm::Accelerate;
+    const bool current = global == isGlobalMode();
+    if (main && current)
+        co_return;
+    if (vpn()->state() != State::Connected) {
+        m_root->messageBar()->show(QStringLiteral("请先开启加速后再切换模式"), MessageBar::Tone::Warning,
+                                   main ? 4 : 2);
+        co_return;
+    }
+    if (current)
+        co_return;
+    QPointer<HomeController> self(this);
+    auto change = vpn()->switchMode(global ? VPNProvider::VPNMode::Global : VPNProvider::VPNMode::Smart);
+    co_await std::move(change);
+    if (!self)
+        co_return;
+    // Shown also when the core host refused the switch.
+    const QString text =
+        QStringLiteral("已切换到") + (global ? QStringLiteral("全局模式") : QStringLiteral("智能模式"));
+    if (main)
+        m_root->messageBar()->show(text, MessageBar::Tone::Accent, 4);
+    else
+        m_root->messageBar()->show(text, MessageBar::Tone::Warning, 1);
+}
+
+void HomeController::tapActivity()
+{
+    m_root->navigator()->push(Navigator::Screen::ActivityCenterScreen);
+}
+
+void HomeController::tapTab(Tab tab)
+{
+    const bool main = m_form == HomeForm::Accelerate;
+    switch (tab) {
+    case Tab::Home:
+        break;
+    case Tab::Plans:
+        m_root->navigator()->push(main ? Navigator::Screen::PlansScreen
+                                       : Navigator::Screen::PlanRechargeScreen);
+        break;
+    case Tab::Settings:
+        m_root->navigator()->push(main ? Navigator::Screen::SettingsPanelScreen
+                                       : Navigator::Screen::SettingsScreen);
+        break;
+    }
+}
+
+bool HomeController::handleBack()
+{
+    askLeave();
+    return true;
+}
+
+QCoro::Task<> HomeController::askLeave()
+{
+    QPointer<HomeController> self(this);
+    auto question = m_root->dialogs()->ask(DialogSpec{QStringLiteral("leaveDialog"),
+                                                      QStringLiteral("退出应用"),
+                                                      QStringLiteral("是否将应用放到后台？"),
+                                                      {QStringLiteral("取消"), QStringLiteral("确定")},
+                                                      false,
+                                                      true});
+    const int choice = co_await std::move(question);
+    if (self && choice == 1)
+        emit leaveApplicationRequested();
+}
+
+} // namespace velmora

@@ -1,0 +1,134 @@
+#pragma once
+// The logic of both home screen forms: what the page shows (derived from the account and the tunnel
+// holders on every change) and what each tap does. The page draws the properties and forwards taps.
+
+#include "screens/main/hometexts.h"
+
+#include <QColor>
+#include <QCoroTask>
+#include <QDateTime>
+#include <QObject>
+#include <QQmlParserStatus>
+#include <QtQml/qqmlregistration.h>
+#include <chrono>
+#include <functional>
+#include <optional>
+
+namespace velmora {
+
+class AppRoot;
+class AuthProvider;
+class VPNProvider;
+
+class HomeController : public QObject, public QQmlParserStatus
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(bool mainForm READ isMainForm WRITE setMainForm NOTIFY formChanged)
+    Q_PROPERTY(bool signedIn READ isSignedIn NOTIFY changed)
+    Q_PROPERTY(bool expired READ isExpired NOTIFY changed)
+    Q_PROPERTY(QString remainingText READ remainingText NOTIFY changed)
+    Q_PROPERTY(QColor remainingColor READ remainingColor NOTIFY changed)
+    Q_PROPERTY(QString expiryLine READ expiryLine NOTIFY changed)
+    Q_PROPERTY(QString buttonLabel READ buttonLabel NOTIFY changed)
+    Q_PROPERTY(QColor buttonColor READ buttonColor NOTIFY changed)
+    Q_PROPERTY(bool buttonBusy READ isButtonBusy NOTIFY changed)
+    Q_PROPERTY(bool connected READ isConnected NOTIFY changed)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
+    Q_PROPERTY(bool hasNode READ hasNode NOTIFY changed)
+    Q_PROPERTY(QString nodeFlag READ nodeFlag NOTIFY changed)
+    Q_PROPERTY(QString nodeName READ nodeName NOTIFY changed)
+    Q_PROPERTY(QString latencyText READ latencyText NOTIFY changed)
+    Q_PROPERTY(QColor signalColor READ signalColor NOTIFY changed)
+    Q_PROPERTY(int signalLevel READ signalLevel NOTIFY changed)
+    Q_PROPERTY(bool globalMode READ isGlobalMode NOTIFY changed)
+public:
+    enum class Tab
+    {
+        Home,     // "加速" / "首页": the current page
+        Plans,    // "套餐"
+        Settings, // "设置"
+    };
+    Q_ENUM(Tab)
+
+    explicit HomeController(QObject *parent = nullptr);
+
+    // Tests hand the root in directly; from QML it is the root of the engine.
+    void setRoot(AppRoot *root);
+    // Replaces the 500 ms pause before the refresh's expiry dialog (tests skip it).
+    void setSleep(std::function<QCoro::Task<>(std::chrono::milliseconds)> sleep)
+    {
+        m_sleep = std::move(sleep);
+    }
+
+    HomeForm form() const { return m_form; }
+    bool isMainForm() const { return m_form == HomeForm::Accelerate; }
+    void setMainForm(bool main);
+
+    bool isSignedIn() const;
+    bool isExpired() const;
+    QString remainingText() const;
+    QColor remainingColor() const;
+    QString expiryLine() const;
+    QString buttonLabel() const;
+    QColor buttonColor() const;
+    bool isButtonBusy() const;
+    bool isConnected() const;
+    QString errorMessage() const;
+    bool hasNode() const;
+    QString nodeFlag() const;
+    QString nodeName() const;
+    QString latencyText() const;
+    QColor signalColor() const;
+    int signalLevel() const;
+    bool isGlobalMode() const;
+
+    // After the page's first frame: the first refresh (and the version check on HomeScreen).
+    Q_INVOKABLE void start();
+    // The remaining-time block: refreshes at most once a second.
+    Q_INVOKABLE void refresh() { runRefresh(); }
+    QCoro::Task<> runRefresh();
+    Q_INVOKABLE void tapConnect();
+    Q_INVOKABLE void tapNode();
+    // `global` false is "智能模式", true is "全局模式".
+    Q_INVOKABLE void tapMode(bool global) { runModeTap(global); }
+    QCoro::Task<> runModeTap(bool global);
+    Q_INVOKABLE void tapActivity();
+    Q_INVOKABLE void tapTab(velmora::HomeController::Tab tab);
+    // The system back request: the page stays and asks whether to leave. Always taken.
+    Q_INVOKABLE bool handleBack();
+
+    // The home screen's version check; filled by the commerce layer.
+    void setVersionCheck(std::function<void()> check) { m_versionCheck = std::move(check); }
+
+    void classBegin() override;
+    void componentComplete() override {}
+
+signals:
+    void formChanged();
+    void changed();
+    // The user chose to put the application in the background.
+    void leaveApplicationRequested();
+
+private:
+    QCoro::Task<> checkExpiryDialog();
+    QCoro::Task<> askExpiry(DialogSpec spec);
+    QCoro::Task<> askLeave();
+    void onHoldersChanged();
+    void openPlans();
+    AuthProvider *auth() const;
+    VPNProvider *vpn() const;
+
+    AppRoot *m_root = nullptr;
+    HomeForm m_form = HomeForm::Accelerate;
+    std::function<QCoro::Task<>(std::chrono::milliseconds)> m_sleep;
+    std::function<void()> m_versionCheck;
+    std::optional<QDateTime> m_lastRefresh;
+    bool m_expiryDialogShown = false;
+    bool m_refreshing = false;
+    bool m_leaving = false;
+    bool m_started = false;
+};
+
+} // namespace velmora

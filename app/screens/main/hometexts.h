@@ -1,0 +1,66 @@
+#pragma once
+// What the two home screen forms show for a given membership and tunnel state: the remaining-time
+// text and colour, the connect button's face, the expiry line and the expiry dialogs. Pure functions.
+
+#include "tunnel/vpnprovider.h"
+#include "ui/dialogservice.h"
+
+#include <QColor>
+#include <QString>
+#include <optional>
+
+namespace velmora {
+
+enum class HomeForm
+{
+    Accelerate, // AccelerateHomeScreen: bar "加速", "套餐", "设置"
+    Home,       // HomeScreen: bar "首页", "套餐", "设置"
+};
+
+// The named colours of the home screens' tables.
+enum class HomeHue
+{
+    Grey,
+    Red,
+    Orange,
+    Yellow,
+    Green,
+    BlueGrey,
+    Cyan,
+    DarkOrange,
+    Amber,
+};
+
+struct ButtonFace
+{
+    QString label;
+    HomeHue hue;
+    bool operator==(const ButtonFace &) const = default;
+};
+
+namespace HomeTexts {
+
+QColor colorOf(HomeHue hue);
+
+// "加载中..." when unknown, "已过期!" / "VIP已过期" below one minute, else "剩余…" in the largest units.
+QString remainingText(HomeForm form, std::optional<qint64> minutes);
+HomeHue remainingHue(HomeForm form, std::optional<qint64> minutes);
+
+ButtonFace buttonFace(HomeForm form, VPNProvider::VPNConnectionState state);
+// The button animates while the tunnel is on its way somewhere.
+bool isTransient(VPNProvider::VPNConnectionState state);
+
+// "到期时间: 2027-01-05 08:03" in local time, or empty when the expiry is absent or unreadable.
+QString expiryLine(const std::optional<QString> &vipExpireTime);
+
+// The dialog after a refresh finds the membership expired (texts by identity; not dismissable).
+DialogSpec refreshExpiryDialog(HomeForm form, const std::optional<QString> &userIdentity);
+// The dialog when an action is tapped while expired.
+DialogSpec tapExpiryDialog(HomeForm form, const std::optional<QString> &userIdentity);
+
+// Signal level colour of a node: 3 green, 2 orange, 1 red, other grey.
+HomeHue signalHue(int signal);
+
+} // namespace HomeTexts
+
+} // namespace velmora

@@ -1,0 +1,382 @@
+// The home screen logic of both forms on a real root: user information and subscription from a backend
+// on 127.0.0.1, the stand-in core, fake `reg`/`powershell`; dialogs answered through the dialog service.
+#include "account/authprovider.h"
+#include "core/approot.h"
+#include "core/clock.h"
+#include "core/preferences.h"
+#include "faketools.h"
+#include "logcapture.h"
+#include "memoryprotectedstore.h"
+#include "offlinesettings.h"
+#include "screens/main/homecontroller.h"
+#include "standincore.h"
+#include "testbackend.h"
+#include "tunnel/vpnprovider.h"
+#include "tunnel/windowsxrayservice.h"
+
+#include <QCoroTask>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace velmora;
+using State = VPNProvider::VPNConnectionState;
+using Screen = Navigator::Screen;
+
+namespace {
+
+const QDateTime Now = QDateTime(QDate(2026, 12, 15), QTime(10, 0), Qt::UTC);
+const QString HongKong = QStringLiteral("香港 01");
+const QString Tokyo = QStringLiteral("日本 02");
+
+QByteArray subscription(const QStringList &names)
+{
+    QString document;
+    int host = 10;
+    for (const QString &name : names)
+        document +=
+            QStringLiteral("vless://5f8b3c1e-1111-4a2b-9c3d-0123456789ab@203.0.113.%1:443?sni=a.example#%2\n")
+                .arg(++host)
+                .arg(QString::fromUtf8(QUrl::toPercentEncoding(name)));
+    return document.toUtf8().toBase64();
+}
+
+struct InstantTiming
+{
+    TunnelTiming seam()
+    {
+        return {[] { return qint64(0); }, [](std::chrono::milliseconds) -> QCoro::Task<> { co_return; }};
+    }
+};
+
+QCoro::Task<> noPause(std::chrono::milliseconds)
+{
+    co_return;
+}
+
+} // namespace
+
+class TestHomeController : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::StandInCore> m_core;
+    std::unique_ptr<test::FakeTools> m_tools;
+    std::unique_ptr<test::TestBackend> m_backend;
+    std::unique_ptr<test::LogCapture> m_log;
+    std::unique_ptr<AppRoot> m_root;
+    QTemporaryDir m_dir;
+    QDateTime m_now = Now;
+
+    AuthProvider &auth() { return *m_root->authProvider(); }
+    VPNProvider &vpn() { return *m_root->vpnProvider(); }
+    DialogService &dialogs() { return *m_root->dialogs(); }
+    MessageBar &bar() { return *m_root->messageBar(); }
+
+    // The backend's user information: membership left in minutes, and the identity.
+    void serveUser(qint64 minutes, const QString &identity = QStringLiteral("tourists"))
+    {
+        const qint64 expiry = Now.toSecsSinceEpoch() + minutes * 60 + 30;
+        const QJsonObject data{{"userId", "5001"},
+                               {"expiredAt", QString::number(expiry)},
+                               {"userIdentity", identity},
+                               {"subUrl", m_backend->baseUrl() + QStringLiteral("/sub/token")}};
+        m_backend->setReply(QStringLiteral("/server/app/getUserInfo"),
+                            test::ScriptedReply::json(QJsonObject{{"code", 200}, {"data", data}}));
+    }
+    int userInfoRequests() const
+    {
+        int count = 0;
+        for (const test::RecordedRequest &request : m_backend->requests())
+            count += request.path == QLatin1String("/server/app/getUserInfo");
+        return count;
+    }
+    std::unique_ptr<HomeController> controller(HomeForm form)
+    {
+        auto home = std::make_unique<HomeController>();
+        home->setRoot(m_root.get());
+        home->setMainForm(form == HomeForm::Accelerate);
+        home->setSleep(noPause);
+        return home;
+    }
+    // Signed in, user information read, tunnel initialised on the first node.
+    void signIn(qint64 minutes = 600, const QString &identity = QStringLiteral("tourists"))
+    {
+        serveUser(minutes, identity);
+        QVERIFY(QCoro::waitFor(auth().getUserInfo()));
+        QCoro::waitFor(vpn().initialize());
+    }
+    void connectTunnel()
+    {
+        QCoro::waitFor(vpn().connect());
+        QCOMPARE(vpn().state(), State::Connected);
+        QTRY_VERIFY(!vpn().hasPendingCoreOperations());
+    }
+    void settle() { QTRY_VERIFY(!vpn().hasPendingCoreOperations()); }
+
+private slots:
+    void init()
+    {
+        Clock::setSource([this] { return m_now; });
+        m_now = Now;
+        m_core = std::make_unique<test::StandInCore>();
+        m_tools = std::make_unique<test::FakeTools>();
+        m_backend = std::make_unique<test::TestBackend>();
+        m_backend->setReply(QStringLiteral("/sub/token"),
+                            test::ScriptedReply::raw(200, subscription({HongKong, Tokyo})));
+        m_backend->setReply(QStringLiteral("/server/app/heartbeat"),
+                            test::ScriptedReply::json(QJsonObject{{"code", 200}}));
+        m_log = std::make_unique<test::LogCapture>();
+        AppRootConfig config;
+        config.settings = test::offlineSettings();
+        config.settings.apiDefaultDomain = m_backend->baseUrl();
+        config.preferencesPath = m_dir.filePath(QStringLiteral("preferences.json"));
+        QFile::remove(config.preferencesPath);
+        Preferences(config.preferencesPath).setBool(QStringLiteral("isAuthenticated"), true);
+        config.protectedStore = std::make_unique<test::MemoryProtectedStore>();
+        config.xrayDirectory = m_core->executableDirectory();
+        m_root = std::make_unique<AppRoot>(std::move(config));
+        m_root->setBuildNumber(QStringLiteral("110"));
+        QCoro::waitFor(auth().whenLoaded());
+        QVERIFY(auth().isAuthenticated());
+        vpn().setTiming(InstantTiming{}.seam());
+    }
+
+    void cleanup()
+    {
+        settle();
+        m_root.reset();
+        m_log.reset();
+        m_backend.reset();
+        m_tools.reset();
+        m_core.reset();
+        Clock::setSource({});
+    }
+
+    void theRefreshRunsAtMostOnceASecond()
+    {
+        serveUser(600);
+        auto home = controller(HomeForm::Accelerate);
+        QCoro::waitFor(home->runRefresh());
+        m_now = m_now.addMSecs(999);
+        QCoro::waitFor(home->runRefresh());
+        QCOMPARE(userInfoRequests(), 1);
+        m_now = m_now.addMSecs(1);
+        QCoro::waitFor(home->runRefresh());
+        QCOMPARE(userInfoRequests(), 2);
+        QCOMPARE(home->remainingText(), QStringLiteral("剩余10小时"));
+    }
+
+    void theMainFormsRefreshInitialisesOrStopsAnExpiredTunnel()
+    {
+        serveUser(600);
+        auto home = controller(HomeForm::Accelerate);
+        QCoro::waitFor(home->runRefresh());
+        QVERIFY(vpn().isInitialized());
+        QCOMPARE(home->nodeName(), HongKong);
+        QVERIFY(!dialogs().isOpen());
+        connectTunnel();
+
+        // The membership ran out: the tunnel stops, the node is forgotten, the dialog asks once.
+        serveUser(0, QStringLiteral("member"));
+        m_now = m_now.addSecs(2);
+        auto refresh = home->runRefresh(); // ends when the dialog is answered
+        QTRY_COMPARE(vpn().state(), State::Disconnected);
+        QVERIFY(m_log->contains(QStringLiteral("订阅已过期，自动停止加速")));
+        QCOMPARE(home->nodeName(), QStringLiteral("选择节点"));
+        QCOMPARE(home->remainingText(), QStringLiteral("已过期!"));
+        QTRY_VERIFY(dialogs().isOpen());
+        QCOMPARE(dialogs().title(), QStringLiteral("会员已到期"));
+        dialogs().dismiss(); // a tap outside does not close it
+        QVERIFY(dialogs().isOpen());
+        dialogs().choose(1);
+        QCoro::waitFor(std::move(refresh));
+        QCOMPARE(m_root->navigator()->current(), Screen::PlansScreen);
+
+        m_now = m_now.addSecs(2);
+        QCoro::waitFor(home->runRefresh());
+        QTest::qWait(20);
+        QVERIFY(!dialogs().isOpen());
+    }
+
+    void theHomeFormsRefreshNeverStopsTheTunnel()
+    {
+        signIn();
+        connectTunnel();
+        serveUser(0);
+        auto home = controller(HomeForm::Home);
+        QCoro::waitFor(home->runRefresh());
+        QCOMPARE(vpn().state(), State::Connected);
+        QCOMPARE(bar().text(), QStringLiteral("已刷新"));
+        QCOMPARE(bar().tone(), MessageBar::Tone::Success);
+        QCOMPARE(bar().durationMs(), 1000);
+        QTRY_VERIFY(dialogs().isOpen());
+        QCOMPARE(dialogs().title(), QStringLiteral("免费时间已结束"));
+        dialogs().choose(0);
+        QTest::qWait(20);
+        QCOMPARE(m_root->navigator()->depth(), 1);
+    }
+
+    void theConnectButtonFollowsItsTapRules()
+    {
+        signIn();
+        auto home = controller(HomeForm::Accelerate);
+        home->tapConnect();
+        QCOMPARE(home->buttonLabel(), QStringLiteral("连接中"));
+        QVERIFY(home->isButtonBusy());
+        QTRY_COMPARE(home->buttonLabel(), QStringLiteral("已加速"));
+        settle();
+
+        // Expired while connected: the tap still disconnects.
+        serveUser(0);
+        QVERIFY(!QCoro::waitFor(auth().getUserInfo()) || auth().isExpired());
+        QVERIFY(home->isExpired());
+        home->tapConnect();
+        QTRY_COMPARE(vpn().state(), State::Disconnected);
+
+        // Expired while disconnected: only the dialog, which a tap outside closes.
+        const int runs = m_core->calls().count(QStringLiteral("run"));
+        home->tapConnect();
+        QVERIFY(dialogs().isOpen());
+        QCOMPARE(dialogs().title(), QStringLiteral("套餐已过期"));
+        dialogs().dismiss();
+        QVERIFY(!dialogs().isOpen());
+        QCOMPARE(vpn().state(), State::Disconnected);
+        QCOMPARE(m_core->calls().count(QStringLiteral("run")), runs);
+        home->tapNode();
+        QVERIFY(dialogs().isOpen());
+        dialogs().choose(1);
+        QTRY_COMPARE(m_root->navigator()->current(), Screen::PlansScreen);
+    }
+
+    void anErrorIsClearedBeforeTheNextConnect()
+    {
+        signIn();
+        auto home = controller(HomeForm::Home);
+        QVERIFY(vpn().platformChannel().send(QStringLiteral("onError"),
+                                             {{QStringLiteral("message"), QStringLiteral("端口被占用")}}));
+        QCOMPARE(home->buttonLabel(), QStringLiteral("连接错误"));
+        QCOMPARE(home->errorMessage(), QStringLiteral("端口被占用"));
+        home->tapConnect();
+        QCOMPARE(vpn().state(), State::Disconnected);
+        QCOMPARE(home->buttonLabel(), QStringLiteral("开始加速"));
+        QVERIFY(m_core->calls().isEmpty());
+        home->tapConnect();
+        QTRY_COMPARE(vpn().state(), State::Connected);
+    }
+
+    void modeTaps_data()
+    {
+        QTest::addColumn<bool>("main");
+        QTest::addColumn<int>("warningMs");
+        QTest::addColumn<MessageBar::Tone>("switchedTone");
+        QTest::addColumn<int>("switchedMs");
+        QTest::newRow("main form") << true << 4000 << MessageBar::Tone::Accent << 4000;
+        QTest::newRow("home form") << false << 2000 << MessageBar::Tone::Warning << 1000;
+    }
+    void modeTaps()
+    {
+        QFETCH(bool, main);
+        QFETCH(int, warningMs);
+        QFETCH(MessageBar::Tone, switchedTone);
+        QFETCH(int, switchedMs);
+        signIn();
+        auto home = controller(main ? HomeForm::Accelerate : HomeForm::Home);
+
+        // The highlighted item: nothing on the main form, the warning on the other.
+        QCoro::waitFor(home->runModeTap(false));
+        QCOMPARE(bar().isShown(), !main);
+        bar().dismiss();
+        // Disconnected: only the warning.
+        QCoro::waitFor(home->runModeTap(true));
+        QCOMPARE(bar().text(), QStringLiteral("请先开启加速后再切换模式"));
+        QCOMPARE(bar().tone(), MessageBar::Tone::Warning);
+        QCOMPARE(bar().durationMs(), warningMs);
+        QVERIFY(!home->isGlobalMode());
+
+        connectTunnel();
+        QCoro::waitFor(home->runModeTap(true));
+        QVERIFY(home->isGlobalMode());
+        QCOMPARE(bar().text(), QStringLiteral("已切换到全局模式"));
+        QCOMPARE(bar().tone(), switchedTone);
+        QCOMPARE(bar().durationMs(), switchedMs);
+        QVERIFY(m_root->xrayService()->isGlobal());
+    }
+
+    void signingOutLeavesForTheLoginPage()
+    {
+        signIn();
+        auto home = controller(HomeForm::Accelerate);
+        home->start();
+        m_root->navigator()->push(Screen::NodeSelectionScreen);
+        QCoro::waitFor(auth().logout());
+        QVERIFY(!home->isSignedIn());
+        QTRY_COMPARE(m_root->navigator()->stack(), QList<Screen>{Screen::LoginScreen});
+    }
+
+    void theHomeFormAsksToReselectAVanishedNode()
+    {
+        signIn();
+        auto home = controller(HomeForm::Home);
+        home->start();
+        m_backend->setReply(QStringLiteral("/sub/token"),
+                            test::ScriptedReply::raw(200, subscription({Tokyo})));
+        QVERIFY(QCoro::waitFor(
+            m_root->xrayService()->initialize(std::nullopt, m_backend->baseUrl() + "/sub/token")));
+        QVERIFY(QCoro::waitFor(vpn().loadNodes()));
+        QVERIFY(m_log->contains(QStringLiteral("当前选中节点: 无")));
+        QTRY_VERIFY(!vpn().needsReselect());
+        QCOMPARE(bar().text(), QStringLiteral("当前节点已失效，请重新选择节点"));
+        QCOMPARE(bar().tone(), MessageBar::Tone::Warning);
+        QCOMPARE(bar().durationMs(), 3000);
+        QCOMPARE(bar().actionText(), QStringLiteral("去选择"));
+        bar().triggerAction();
+        QCOMPARE(m_root->navigator()->current(), Screen::NodeSelectionScreen);
+    }
+
+    void navigationTargets_data()
+    {
+        QTest::addColumn<bool>("main");
+        QTest::addColumn<Screen>("plans");
+        QTest::addColumn<Screen>("settings");
+        QTest::newRow("main form") << true << Screen::PlansScreen << Screen::SettingsPanelScreen;
+        QTest::newRow("home form") << false << Screen::PlanRechargeScreen << Screen::SettingsScreen;
+    }
+    void navigationTargets()
+    {
+        QFETCH(bool, main);
+        QFETCH(Screen, plans);
+        QFETCH(Screen, settings);
+        signIn();
+        auto home = controller(main ? HomeForm::Accelerate : HomeForm::Home);
+        Navigator &navigator = *m_root->navigator();
+        home->tapTab(HomeController::Tab::Home);
+        QCOMPARE(navigator.depth(), 1);
+        home->tapTab(HomeController::Tab::Plans);
+        QCOMPARE(navigator.current(), plans);
+        home->tapTab(HomeController::Tab::Settings);
+        QCOMPARE(navigator.current(), settings);
+        home->tapActivity();
+        QCOMPARE(navigator.current(), Screen::ActivityCenterScreen);
+        home->tapNode();
+        QCOMPARE(navigator.current(), Screen::NodeSelectionScreen);
+    }
+
+    void backAsksBeforeLeaving()
+    {
+        signIn();
+        auto home = controller(HomeForm::Accelerate);
+        QSignalSpy leave(home.get(), &HomeController::leaveApplicationRequested);
+        QVERIFY(home->handleBack());
+        QCOMPARE(dialogs().title(), QStringLiteral("退出应用"));
+        QCOMPARE(dialogs().text(), QStringLiteral("是否将应用放到后台？"));
+        dialogs().choose(0);
+        QTest::qWait(20);
+        QCOMPARE(leave.size(), 0);
+        home->handleBack();
+        dialogs().choose(1);
+        QTRY_COMPARE(leave.size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHomeController)
+#include "tst_homecontroller.moc"
