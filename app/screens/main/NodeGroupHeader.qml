@@ -1,0 +1,22 @@
+import QtQuick
+import Velmora
+
+// The title that opens each group of the node list, e.g. "🇭🇰 香港", aligned with the cards below it.
+Item {
+    id: header
+    required property string section
+    property real cardWidth: width
+
+    height: 50
+
+    Text {
+        objectName: "groupTitle"
+        x: (header.width - header.cardWidth) / 2 + 4
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 12
+        text: header.section
+        color: Theme.textSecondary
+        font.pixelSize: 16
+        font.bold: true
+    }
+}

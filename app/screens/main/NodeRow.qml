@@ -1,0 +1,128 @@
+import QtQuick
+import Velmora
+
+// One node of the list, as a card centred in the row: its flag, its name with the signal line under
+// it, and at the right a blue check mark when it is the selected node or an empty circle when not.
+// The selected card is tinted blue with a thicker blue border.
+Item {
+    id: row
+    required property int index
+    required property string name
+    required property string flag
+    required property int signalLevel
+    required property bool selected
+    property real cardWidth: width
+    signal tapped(int index)
+
+    objectName: "nodeRow_" + index
+    height: 68
+
+    Rectangle {
+        id: card
+        objectName: "nodeCard"
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: row.cardWidth
+        height: parent.height
+        radius: 14
+        color: row.selected ? Qt.rgba(0.231, 0.510, 0.965, 0.16)
+             : area.containsMouse ? Theme.surfaceRaised : Theme.surface
+        border.width: row.selected ? 2 : 1
+        border.color: row.selected ? Theme.blue : Theme.border
+
+        Rectangle {
+            id: flagBadge
+            anchors.left: parent.left
+            anchors.leftMargin: 14
+            anchors.verticalCenter: parent.verticalCenter
+            width: 42
+            height: 42
+            radius: 12
+            color: Qt.rgba(1, 1, 1, 0.05)
+            Text {
+                objectName: "nodeFlag"
+                anchors.centerIn: parent
+                text: row.flag
+                font.family: "Noto Color Emoji"
+                font.pixelSize: 24
+            }
+        }
+
+        Column {
+            anchors.left: flagBadge.right
+            anchors.leftMargin: 14
+            anchors.right: mark.left
+            anchors.rightMargin: 14
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 6
+            Text {
+                objectName: "nodeName"
+                width: parent.width
+                text: row.name
+                color: Theme.text
+                font.pixelSize: Theme.fontBody
+                font.bold: row.selected
+                elide: Text.ElideRight
+            }
+            SignalGlyph {
+                level: row.signalLevel
+            }
+        }
+
+        Item {
+            id: mark
+            anchors.right: parent.right
+            anchors.rightMargin: 18
+            anchors.verticalCenter: parent.verticalCenter
+            width: 24
+            height: 24
+
+            Rectangle {
+                objectName: "selectedMark"
+                visible: row.selected
+                anchors.fill: parent
+                radius: width / 2
+                color: Theme.blue
+                // A white tick from two rounded strokes.
+                Rectangle {
+                    x: 7
+                    y: 12.5 - height / 2
+                    width: 5
+                    height: 2.6
+                    radius: 1.3
+                    antialiasing: true
+                    transformOrigin: Item.Left
+                    rotation: 45
+                    color: Theme.text
+                }
+                Rectangle {
+                    x: 10.5
+                    y: 16 - height / 2
+                    width: 10.6
+                    height: 2.6
+                    radius: 1.3
+                    antialiasing: true
+                    transformOrigin: Item.Left
+                    rotation: -48.8
+                    color: Theme.text
+                }
+            }
+            Rectangle {
+                objectName: "unselectedMark"
+                visible: !row.selected
+                anchors.fill: parent
+                radius: width / 2
+                color: "transparent"
+                border.width: 2
+                border.color: Theme.blueGrey
+            }
+        }
+
+        MouseArea {
+            id: area
+            anchors.fill: parent
+            hoverEnabled: true
+            cursorShape: Qt.PointingHandCursor
+            onClicked: row.tapped(row.index)
+        }
+    }
+}

@@ -1,0 +1,109 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+
+// What the page shows when there is no node and none is loading: a large grey icon, the two lines of
+// explanation, "重新加载" and the red outlined "退出登录".
+Column {
+    id: empty
+    signal reloadClicked()
+    signal signOutClicked()
+
+    spacing: 14
+
+    Rectangle {
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: 128
+        height: 128
+        radius: 64
+        color: Qt.rgba(0.612, 0.639, 0.686, 0.10)
+        border.color: Qt.rgba(0.612, 0.639, 0.686, 0.18)
+        StrokeIcon {
+            objectName: "emptyIcon"
+            anchors.centerIn: parent
+            size: 64
+            strokeWidth: 1.5
+            color: Theme.grey
+            path: "M12 3 A9 9 0 1 1 11.99 3 M3 12 L21 12 M12 3 C8.5 7 8.5 17 12 21 M12 3 C15.5 7 15.5 17 12 21 M4.5 4.5 L19.5 19.5"
+        }
+    }
+    Item { width: 1; height: 6 }
+    Text {
+        objectName: "emptyTitle"
+        anchors.horizontalCenter: parent.horizontalCenter
+        text: "暂无可用节点"
+        color: Theme.text
+        font.pixelSize: Theme.fontTitle
+        font.bold: true
+    }
+    Text {
+        objectName: "emptyHint"
+        anchors.horizontalCenter: parent.horizontalCenter
+        text: "如果持续无法获取，请尝试退出登录重新登录"
+        color: Theme.textSecondary
+        font.pixelSize: Theme.fontBody
+    }
+    Item { width: 1; height: 12 }
+
+    AbstractButton {
+        id: reload
+        objectName: "emptyReloadButton"
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: 220
+        height: 46
+        text: "重新加载"
+        hoverEnabled: true
+        onClicked: empty.reloadClicked()
+        background: Rectangle {
+            radius: 12
+            color: reload.down ? Qt.darker(Theme.accentDeep, 1.15)
+                 : reload.hovered ? Theme.accent : Theme.accentDeep
+        }
+        contentItem: Item {
+            Row {
+                anchors.centerIn: parent
+                spacing: 8
+                StrokeIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    size: 18
+                    strokeWidth: 2.2
+                    color: Theme.text
+                    path: "M20 12 A8 8 0 1 1 16 5.07 M12.1 6.1 L16 5.07 L15 1.2"
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: reload.text
+                    color: Theme.text
+                    font.pixelSize: Theme.fontBody
+                    font.bold: true
+                }
+            }
+        }
+    }
+
+    AbstractButton {
+        id: signOut
+        objectName: "signOutButton"
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: 220
+        height: 46
+        text: "退出登录"
+        hoverEnabled: true
+        onClicked: empty.signOutClicked()
+        background: Rectangle {
+            radius: 12
+            color: signOut.down ? Qt.rgba(0.937, 0.267, 0.267, 0.20)
+                 : signOut.hovered ? Qt.rgba(0.937, 0.267, 0.267, 0.10) : "transparent"
+            border.width: 1.5
+            border.color: Theme.danger
+        }
+        contentItem: Text {
+            text: signOut.text
+            color: Theme.danger
+            font.pixelSize: Theme.fontBody
+            font.bold: true
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+        }
+    }
+}

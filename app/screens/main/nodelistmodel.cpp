@@ -1,0 +1,86 @@
+#include "screens/main/nodelistmodel.h"
+
+#include "screens/main/nodegroups.h"
+
+namespace velmora {
+
+void NodeListModel::show(const QList<ServerNode> &nodes, const QString &selectedName)
+{
+    if (nodes == m_nodes) {
+        markSelected(selectedName);
+        return;
+    }
+    beginResetModel();
+    m_nodes = nodes;
+    m_selectedName = selectedName;
+    m_rows.clear();
+    m_rows.reserve(nodes.size());
+    for (const NodeGroup &group : groupNodes(nodes)) {
+        for (int member : group.members)
+            m_rows.append(Row{member, group.title});
+    }
+    endResetModel();
+}
+
+void NodeListModel::markSelected(const QString &name)
+{
+    if (name == m_selectedName)
+        return;
+    const QString previous = std::exchange(m_selectedName, name);
+    for (int row = 0; row < m_rows.size(); ++row) {
+        const QString &rowName = m_nodes.at(m_rows.at(row).node).name;
+        if (rowName == previous || rowName == name) {
+            const QModelIndex changed = index(row);
+            emit dataChanged(changed, changed, {SelectedRole});
+        }
+    }
+}
+
+std::optional<ServerNode> NodeListModel::nodeAt(int row) const
+{
+    if (row < 0 || row >= m_rows.size())
+        return std::nullopt;
+    return m_nodes.at(m_rows.at(row).node);
+}
+
+QString NodeListModel::groupTitleAt(int row) const
+{
+    return row >= 0 && row < m_rows.size() ? m_rows.at(row).groupTitle : QString();
+}
+
+int NodeListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant NodeListModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const Row &row = m_rows.at(index.row());
+    const ServerNode &node = m_nodes.at(row.node);
+    switch (role) {
+    case NameRole:
+        return node.name;
+    case FlagRole:
+        return node.flag;
+    case CountryCodeRole:
+        return node.countryCode;
+    case SignalRole:
+        return node.signal;
+    case SelectedRole:
+        return !m_selectedName.isEmpty() && node.name == m_selectedName;
+    case GroupTitleRole:
+        return row.groupTitle;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> NodeListModel::roleNames() const
+{
+    return {{NameRole, "name"},          {FlagRole, "flag"},         {CountryCodeRole, "countryCode"},
+            {SignalRole, "signalLevel"}, {SelectedRole, "selected"}, {GroupTitleRole, "groupTitle"}};
+}
+
+} // namespace velmora

@@ -1,0 +1,140 @@
+#include "screens/main/nodeselectioncontroller.h"
+
+#include "account/authprovider.h"
+#include "core/approot.h"
+#include "core/clock.h"
+#include "core/navigator.h"
+#include "tunnel/vpnprovider.h"
+
+#include <QCoroTimer>
+#include <QQmlEngine>
+
+namespace velmora {
+
+using State = VPNProvider::VPNConnectionState;
+
+namespace {
+
+// What follows the choice once the page is closed; it needs nothing of the page.
+QCoro::Task<> applyChoice(QPointer<VPNProvider> vpn, QString nodeName, bool wasConnected,
+                          NodeSelectionController::Sleep sleep)
+{
+    auto change = vpn->switchNode(nodeName);
+    co_await std::move(change);
+    if (!vpn)
+        co_return;
+    if (!wasConnected) {
+        // Choosing while stopped also starts the tunnel on the node.
+        auto start = vpn->connect();
+        co_await std::move(start);
+        co_return;
+    }
+    // The core host has restarted on the node; "connecting" until its status is read again.
+    vpn->markConnecting();
+    auto pause = sleep(NodeSelectionController::kRestartSettle);
+    co_await std::move(pause);
+    if (!vpn)
+        co_return;
+    auto sync = vpn->syncVPNState();
+    co_await std::move(sync);
+}
+
+QCoro::Task<> finished()
+{
+    co_return;
+}
+
+} // namespace
+
+NodeSelectionController::NodeSelectionController(QObject *parent)
+    : QObject(parent)
+    , m_sleep([](std::chrono::milliseconds duration) { return QCoro::sleepFor(duration); })
+{}
+
+void NodeSelectionController::classBegin()
+{
+    if (!m_root)
+        setRoot(AppRoot::forEngine(qmlEngine(this)));
+}
+
+void NodeSelectionController::setRoot(AppRoot *root)
+{
+    m_root = root;
+    connect(root->vpnProvider(), &VPNProvider::changed, this, &NodeSelectionController::redraw);
+    redraw();
+}
+
+void NodeSelectionController::redraw()
+{
+    const VPNProvider *vpn = m_root->vpnProvider();
+    m_nodes.show(vpn->nodes(), vpn->selectedNodeName());
+    Content content = Content::List;
+    if (vpn->nodes().isEmpty())
+        content = vpn->isLoadingNodes() ? Content::Loading : Content::Empty;
+    if (content != m_content) {
+        m_content = content;
+        emit contentChanged();
+    }
+}
+
+QCoro::Task<> NodeSelectionController::runReload()
+{
+    const QDateTime now = Clock::now();
+    if (m_lastReload.isValid()) {
+        const qint64 sinceLast = m_lastReload.msecsTo(now);
+        // A clock set back counts as long enough ago, so the list never stays locked.
+        if (sinceLast >= 0 && sinceLast < kReloadIntervalMs)
+            co_return;
+    }
+    m_lastReload = now;
+
+    QPointer<NodeSelectionController> self(this);
+    QPointer<AppRoot> root = m_root;
+    auto load = root->vpnProvider()->loadNodes();
+    const bool loaded = co_await std::move(load);
+    if (!loaded && self && root)
+        root->messageBar()->show(QStringLiteral("获取节点列表失败"), MessageBar::Tone::Danger, 4);
+}
+
+void NodeSelectionController::choose(int row)
+{
+    if (const std::optional<ServerNode> node = m_nodes.nodeAt(row))
+        chooseNode(*node); // runs on after the page has closed
+}
+
+QCoro::Task<> NodeSelectionController::chooseNode(const ServerNode &node)
+{
+    QPointer<NodeSelectionController> self(this);
+    QPointer<VPNProvider> vpn = m_root->vpnProvider();
+    vpn->selectServer(node); // the home screen shows it at once
+    const bool wasConnected = vpn->state() == State::Connected;
+    if (!self)
+        return finished();
+    m_root->navigator()->pop();
+    return applyChoice(vpn, node.name, wasConnected, m_sleep);
+}
+
+QCoro::Task<> NodeSelectionController::runSignOut()
+{
+    QPointer<NodeSelectionController> self(this);
+    QPointer<AppRoot> root = m_root;
+    DialogSpec question{QStringLiteral("signOutDialog"),
+                        QStringLiteral("退出登录"),
+                        QStringLiteral("无法获取节点，是否退出登录重新登录？"),
+                        {QStringLiteral("取消"), QStringLiteral("退出")},
+                        true};
+    auto asking = root->dialogs()->ask(std::move(question));
+    const int choice = co_await std::move(asking);
+    if (choice != 1 || !root)
+        co_return;
+    auto logout = root->authProvider()->logout();
+    co_await std::move(logout);
+    if (!root)
+        co_return;
+    auto reset = root->vpnProvider()->reset();
+    co_await std::move(reset);
+    if (self && root)
+        root->navigator()->resetTo(Navigator::Screen::LoginScreen);
+}
+
+} // namespace velmora

@@ -1,0 +1,80 @@
+#pragma once
+// The node selection page's logic: follows the tunnel holder's node list, decides which of the three
+// contents the page shows, reloads the list at most once per five seconds, applies a chosen node (the
+// tunnel restarts on it when running and starts on it when not), and signs out from the empty list.
+
+#include "screens/main/nodelistmodel.h"
+#include "tunnel/servernode.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QtQml/qqmlregistration.h>
+#include <chrono>
+#include <functional>
+
+namespace velmora {
+
+class AppRoot;
+
+class NodeSelectionController : public QObject, public QQmlParserStatus
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(Content content READ content NOTIFY contentChanged)
+    Q_PROPERTY(velmora::NodeListModel *nodes READ nodes CONSTANT)
+public:
+    enum class Content
+    {
+        Loading, // a load runs and there is no node yet: a centred spinner
+        List,    // the grouped list
+        Empty,   // no node and no load: the hint with reload and sign-out
+    };
+    Q_ENUM(Content)
+
+    // The pause between showing "connecting" and re-reading the tunnel state after a node change.
+    using Sleep = std::function<QCoro::Task<>(std::chrono::milliseconds)>;
+    static constexpr std::chrono::milliseconds kRestartSettle{2000};
+    static constexpr qint64 kReloadIntervalMs = 5000;
+
+    explicit NodeSelectionController(QObject *parent = nullptr);
+
+    // Tests hand the root in directly; from QML it is the root of the engine.
+    void setRoot(AppRoot *root);
+    void setSleep(Sleep sleep) { m_sleep = std::move(sleep); }
+
+    Content content() const { return m_content; }
+    NodeListModel *nodes() { return &m_nodes; }
+
+    // The refresh button, the pull on the list, the empty page's button and the page's first frame.
+    Q_INVOKABLE void reload() { runReload(); }
+    // A tap on a row of the list.
+    Q_INVOKABLE void choose(int row);
+    // The empty page's "退出登录".
+    Q_INVOKABLE void signOut() { runSignOut(); }
+
+    // The same three, awaitable. The task of a choice outlives the page, which it closes.
+    QCoro::Task<> runReload();
+    QCoro::Task<> chooseNode(const ServerNode &node);
+    QCoro::Task<> runSignOut();
+
+    void classBegin() override;
+    void componentComplete() override {}
+
+signals:
+    void contentChanged();
+
+private:
+    void redraw();
+
+    QPointer<AppRoot> m_root;
+    Sleep m_sleep;
+    NodeListModel m_nodes;
+    Content m_content = Content::Empty;
+    QDateTime m_lastReload; // start of the last reload carried out; invalid before the first
+};
+
+} // namespace velmora

@@ -1,0 +1,89 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Shapes
+import Velmora
+
+// The title bar of a page opened over another: a back button that closes the page through the
+// navigator, the page's title, and on the right the page's own actions (items declared inside the
+// header go there).
+Item {
+    id: header
+    property string title
+    // A page that decides itself what back does sets this to false and handles backClicked.
+    property bool popOnBack: true
+    default property alias actions: actionRow.data
+    signal backClicked()
+
+    implicitHeight: 68
+
+    AbstractButton {
+        id: back
+        objectName: "backButton"
+        anchors.left: parent.left
+        anchors.leftMargin: 16
+        anchors.verticalCenter: parent.verticalCenter
+        width: 40
+        height: 40
+        hoverEnabled: true
+        onClicked: {
+            header.backClicked();
+            if (header.popOnBack)
+                AppRoot.navigator.pop();
+        }
+        background: Rectangle {
+            radius: 12
+            color: back.down ? Theme.surfaceRaised : back.hovered ? Theme.surface : "transparent"
+            border.color: back.hovered ? Theme.border : "transparent"
+        }
+        contentItem: Item {
+            Shape {
+                anchors.centerIn: parent
+                width: 20
+                height: 20
+                antialiasing: true
+                ShapePath {
+                    strokeColor: Theme.text
+                    strokeWidth: 2.2
+                    fillColor: "transparent"
+                    capStyle: ShapePath.RoundCap
+                    joinStyle: ShapePath.RoundJoin
+                    startX: 13
+                    startY: 4
+                    PathLine { x: 7; y: 10 }
+                    PathLine { x: 13; y: 16 }
+                }
+            }
+        }
+    }
+
+    Text {
+        objectName: "pageTitle"
+        anchors.left: back.right
+        anchors.leftMargin: 12
+        anchors.right: actionRow.left
+        anchors.rightMargin: 12
+        anchors.verticalCenter: parent.verticalCenter
+        text: header.title
+        color: Theme.text
+        font.pixelSize: Theme.fontTitle
+        font.bold: true
+        elide: Text.ElideRight
+    }
+
+    Row {
+        id: actionRow
+        anchors.right: parent.right
+        anchors.rightMargin: 16
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 8
+    }
+
+    Rectangle {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 1
+        color: Theme.border
+        opacity: 0.6
+    }
+}

@@ -1,0 +1,45 @@
+#pragma once
+// A real root for the node selection tests: the core host on the stand-in core library, fake
+// `reg`/`powershell` on PATH, a backend on 127.0.0.1 serving the subscription and the heartbeat, and
+// saved flags that land a started window on the sign-in page.
+
+#include "core/approot.h"
+#include "faketools.h"
+#include "logcapture.h"
+#include "standincore.h"
+#include "testbackend.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace velmora::test {
+
+class NodeSelectionRig final
+{
+public:
+    NodeSelectionRig();
+    ~NodeSelectionRig();
+
+    AppRoot &root() { return *m_root; }
+    StandInCore &core() { return m_core; }
+    LogCapture &log() { return m_log; }
+
+    // The subscription serves one link per name, in order; the server of the n-th is serverOf(n).
+    void serveNodes(const QStringList &names);
+    static QString serverOf(int position);
+    // The core host downloads the subscription into its link table, as the home screen's start does.
+    void fetchSubscription();
+    // How many times the node list was read from the core host.
+    int nodeLoads() const;
+
+private:
+    StandInCore m_core;
+    FakeTools m_tools;
+    TestBackend m_backend;
+    LogCapture m_log;
+    QTemporaryDir m_dir;
+    std::unique_ptr<AppRoot> m_root;
+};
+
+} // namespace velmora::test

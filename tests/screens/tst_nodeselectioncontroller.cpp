@@ -1,0 +1,271 @@
+// The node selection page's logic on a real root (stand-in core, fake proxy tools, a backend serving
+// the subscription): its three contents, the five-second reload throttle, the failure bar, choosing a
+// node while connected and while disconnected, and signing out from the empty list.
+#include "core/clock.h"
+#include "core/navigator.h"
+#include "core/preferences.h"
+#include "nodeselectionrig.h"
+#include "screens/main/nodeselectioncontroller.h"
+#include "tunnel/vpnprovider.h"
+
+#include <QCoroTask>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace velmora;
+using State = VPNProvider::VPNConnectionState;
+using Content = NodeSelectionController::Content;
+using Screen = Navigator::Screen;
+
+namespace {
+
+const QString HongKong = QStringLiteral("香港 01");
+const QString Tokyo = QStringLiteral("日本 东京 02");
+const QString Us = QStringLiteral("US 03");
+
+using Settles = QList<QPair<qint64, State>>;
+
+// The pauses of connect and disconnect return at once, so a test never sleeps.
+TunnelTiming instantTiming()
+{
+    return {[] { return qint64(0); }, [](std::chrono::milliseconds) -> QCoro::Task<> { co_return; }};
+}
+
+} // namespace
+
+class TestNodeSelectionController : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::NodeSelectionRig> m_rig;
+    QDateTime m_now;
+    // The settle pauses the page's choice asked for, with the tunnel state shown while each ran.
+    Settles m_settles;
+
+    AppRoot &root() { return m_rig->root(); }
+    VPNProvider &vpn() { return *root().vpnProvider(); }
+
+    NodeSelectionController *openPage()
+    {
+        root().navigator()->push(Screen::NodeSelectionScreen);
+        auto *controller = new NodeSelectionController;
+        controller->setRoot(&root());
+        controller->setSleep([this](std::chrono::milliseconds duration) -> QCoro::Task<> {
+            m_settles.append({qint64(duration.count()), vpn().state()});
+            co_return;
+        });
+        return controller;
+    }
+    static int rowOf(NodeSelectionController &controller, const QString &name)
+    {
+        for (int row = 0; row < controller.nodes()->rowCount(); ++row)
+            if (controller.nodes()->nodeAt(row)->name == name)
+                return row;
+        return -1;
+    }
+
+private slots:
+    void init()
+    {
+        m_rig = std::make_unique<test::NodeSelectionRig>();
+        m_rig->serveNodes({HongKong, Tokyo, Us});
+        vpn().setTiming(instantTiming());
+        m_now = QDateTime(QDate(2026, 3, 1), QTime(9, 0));
+        Clock::setSource([this] { return m_now; });
+        m_settles.clear();
+    }
+
+    void cleanup()
+    {
+        QTRY_VERIFY(!vpn().hasPendingCoreOperations());
+        Clock::setSource({});
+        m_rig.reset();
+    }
+
+    void contentFollowsTheTunnelHolder()
+    {
+        std::unique_ptr<NodeSelectionController> controller(openPage());
+        QCOMPARE(controller->content(), Content::Empty);
+        QList<Content> shown;
+        connect(controller.get(), &NodeSelectionController::contentChanged, this,
+                [&] { shown.append(controller->content()); });
+
+        QCoro::waitFor(vpn().initialize());
+        QCOMPARE(shown, (QList<Content>{Content::Loading, Content::List}));
+        QCOMPARE(controller->nodes()->rowCount(), 3);
+        QCOMPARE(controller->nodes()->groupTitleAt(1), QStringLiteral("🇯🇵 日本"));
+
+        // A reload while nodes are shown keeps the list; a logout empties it.
+        QVERIFY(QCoro::waitFor(vpn().loadNodes()));
+        QCOMPARE(shown.size(), 2);
+        QCoro::waitFor(vpn().reset());
+        QCOMPARE(shown.last(), Content::Empty);
+        QCOMPARE(controller->nodes()->rowCount(), 0);
+    }
+
+    void reloadRunsAtMostOncePerFiveSeconds_data()
+    {
+        QTest::addColumn<qint64>("laterMs");
+        QTest::addColumn<int>("loads");
+        QTest::newRow("at once") << qint64(0) << 1;
+        QTest::newRow("just under five seconds") << qint64(4999) << 1;
+        QTest::newRow("five seconds") << qint64(5000) << 2;
+        QTest::newRow("clock set back") << qint64(-60000) << 2;
+    }
+    void reloadRunsAtMostOncePerFiveSeconds()
+    {
+        QFETCH(qint64, laterMs);
+        QFETCH(int, loads);
+        m_rig->fetchSubscription();
+        std::unique_ptr<NodeSelectionController> controller(openPage());
+        QCoro::waitFor(controller->runReload());
+        QCOMPARE(m_rig->nodeLoads(), 1);
+        m_now = m_now.addMSecs(laterMs);
+        controller->reload(); // the button and the pull both come here
+        QTRY_COMPARE(m_rig->nodeLoads(), loads);
+        QTest::qWait(20);
+        QCOMPARE(m_rig->nodeLoads(), loads);
+        QVERIFY(!root().messageBar()->isShown());
+
+        // A skipped reload does not move the window: five seconds after the last one carried out, it runs.
+        m_now = m_now.addMSecs(5000 - (loads == 1 ? laterMs : 0));
+        QCoro::waitFor(controller->runReload());
+        QCOMPARE(m_rig->nodeLoads(), loads + 1);
+    }
+
+    void aFailedReloadShowsTheRedBar()
+    {
+        // No subscription downloaded: the core host lists nothing.
+        std::unique_ptr<NodeSelectionController> controller(openPage());
+        QCoro::waitFor(controller->runReload());
+        MessageBar &bar = *root().messageBar();
+        QVERIFY(bar.isShown());
+        QCOMPARE(bar.text(), QStringLiteral("获取节点列表失败"));
+        QCOMPARE(bar.tone(), MessageBar::Tone::Danger);
+        QCOMPARE(bar.durationMs(), 4000);
+        QCOMPARE(controller->content(), Content::Empty);
+
+        // Once the subscription arrived, the next reload fills the list without a bar.
+        bar.dismiss();
+        m_rig->fetchSubscription();
+        m_now = m_now.addSecs(6);
+        QCoro::waitFor(controller->runReload());
+        QVERIFY(!bar.isShown());
+        QCOMPARE(controller->content(), Content::List);
+    }
+
+    void choosingANodeAppliesItAfterClosingThePage_data()
+    {
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<QString>("node");
+        QTest::addColumn<Settles>("settles");
+        QTest::addColumn<QStringList>("coreCalls");
+        const Settles settle{{2000, State::Connecting}};
+        // Running: one restart on the node, "connecting" for two seconds, then the core's status.
+        QTest::newRow("connected, another node") << true << Tokyo << settle << QStringList{"stop", "run"};
+        QTest::newRow("connected, the same node") << true << HongKong << settle << QStringList{"stop", "run"};
+        // Stopped: the tunnel starts on the node (and restarts once on it, as every connect does).
+        QTest::newRow("disconnected") << false << Tokyo << Settles{} << QStringList{"run", "stop", "run"};
+    }
+    void choosingANodeAppliesItAfterClosingThePage()
+    {
+        QFETCH(bool, connected);
+        QFETCH(QString, node);
+        QFETCH(Settles, settles);
+        QFETCH(QStringList, coreCalls);
+        QCoro::waitFor(vpn().initialize());
+        QCOMPARE(vpn().selectedNodeName(), HongKong);
+        if (connected) {
+            QCoro::waitFor(vpn().connect());
+            QTRY_COMPARE(m_rig->core().calls(), (QStringList{"run", "stop", "run"}));
+            QTRY_VERIFY(!vpn().hasPendingCoreOperations());
+            m_rig->core().clearRecords();
+        }
+        QList<State> states{vpn().state()};
+        QObject watching; // ends the recording with this function
+        connect(&vpn(), &VPNProvider::changed, &watching, [&] {
+            if (states.isEmpty() || states.last() != vpn().state())
+                states.append(vpn().state());
+        });
+
+        NodeSelectionController *controller = openPage();
+        QCOMPARE(root().navigator()->depth(), 2);
+        controller->choose(rowOf(*controller, node));
+        // The page is closed at once and goes away; what the choice started carries on without it.
+        QCOMPARE(vpn().selectedNodeName(), node);
+        QCOMPARE(root().navigator()->stack(), QList<Screen>{Screen::StartupScreen});
+        delete controller;
+
+        QTRY_COMPARE(m_rig->core().calls(), coreCalls);
+        QTRY_COMPARE(vpn().state(), State::Connected);
+        QTRY_VERIFY(!vpn().hasPendingCoreOperations());
+        QCOMPARE(m_settles, settles);
+        const State before = connected ? State::Connected : State::Disconnected;
+        QCOMPARE(states, (QList<State>{before, State::Connecting, State::Connected}));
+        QCOMPARE(m_rig->core().lastServer(), test::NodeSelectionRig::serverOf(positionInSubscription(node)));
+        QCOMPARE(root().preferences().getText(QStringLiteral("selectedNodeName")), node);
+    }
+
+    void signingOutAsksFirst_data()
+    {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<bool>("pageGone");
+        QTest::addColumn<bool>("signedOut");
+        QTest::addColumn<QList<Screen>>("stack");
+        const QList<Screen> unchanged{Screen::StartupScreen, Screen::NodeSelectionScreen};
+        QTest::newRow("cancel") << 0 << false << false << unchanged;
+        QTest::newRow("tap outside") << -1 << false << false << unchanged;
+        QTest::newRow("exit") << 1 << false << true << QList<Screen>{Screen::LoginScreen};
+        QTest::newRow("exit after the page went away") << 1 << true << true << unchanged;
+    }
+    void signingOutAsksFirst()
+    {
+        QFETCH(int, choice);
+        QFETCH(bool, pageGone);
+        QFETCH(bool, signedOut);
+        QFETCH(QList<Screen>, stack);
+        m_rig->fetchSubscription();
+        QCoro::waitFor(vpn().loadNodes());
+        QCOMPARE(vpn().nodeCount(), 3);
+        auto *controller = openPage();
+        DialogService &dialogs = *root().dialogs();
+
+        controller->signOut();
+        QVERIFY(dialogs.isOpen());
+        QCOMPARE(dialogs.title(), QStringLiteral("退出登录"));
+        QCOMPARE(dialogs.text(), QStringLiteral("无法获取节点，是否退出登录重新登录？"));
+        QCOMPARE(dialogs.buttons(), (QStringList{QStringLiteral("取消"), QStringLiteral("退出")}));
+        QVERIFY(dialogs.dangerConfirm());
+        if (pageGone)
+            delete controller;
+        if (choice < 0)
+            dialogs.dismiss();
+        else
+            dialogs.choose(choice);
+        QVERIFY(!dialogs.isOpen());
+
+        const auto resetLogged = [this] {
+            return m_rig->log().contains(QStringLiteral("=== VPNProvider reset ==="));
+        };
+        if (signedOut)
+            QTRY_VERIFY(resetLogged());
+        else
+            QTest::qWait(50);
+        QCOMPARE(resetLogged(), signedOut);
+        QCOMPARE(vpn().nodeCount(), signedOut ? 0 : 3);
+        // The logout removes the saved subscription address with the login.
+        QCOMPARE(root().preferences().getText(QStringLiteral("subUrl")).has_value(), !signedOut);
+        QCOMPARE(root().navigator()->stack(), stack);
+        if (!pageGone)
+            delete controller;
+    }
+
+private:
+    static int positionInSubscription(const QString &name)
+    {
+        return QStringList{HongKong, Tokyo, Us}.indexOf(name);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNodeSelectionController)
+#include "tst_nodeselectioncontroller.moc"
