@@ -44,6 +44,14 @@ QString clickItem(QQuickItem *item)
     QQuickWindow *window = item->window();
     if (!window || !window->isVisible())
         return QStringLiteral("the window is not shown");
+    // A control shown a moment ago may not have been laid out yet (layouts place their children at
+    // polish time, before the next frame); until then siblings overlap and the click would reach the
+    // wrong one. Settle the layouts on the way down to the item first, as the next frame would.
+    QList<QQuickItem *> chain;
+    for (QQuickItem *ancestor = item; ancestor; ancestor = ancestor->parentItem())
+        chain.prepend(ancestor);
+    for (QQuickItem *link : std::as_const(chain))
+        link->ensurePolished();
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     if (!QRectF(QPointF(0, 0), QSizeF(window->size())).contains(centre))
         return QStringLiteral("the item's centre lies outside the window");

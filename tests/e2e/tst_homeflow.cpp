@@ -1,0 +1,163 @@
+// End to end like a person: the development backend and the real client (automation build, offscreen,
+// fake `reg`/`powershell` on PATH, the stand-in core beside it) on a fresh preference folder. First
+// launch lands on the home screen; connect, change node, switch to global mode, disconnect; an expired
+// guest gets the expiry dialog and no tunnel.
+#include "automationclient.h"
+#include "devbackendprocess.h"
+#include "faketools.h"
+#include "standincore.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace velmora;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The `reg` value names with their data, e.g. "ProxyEnable=1".
+QStringList regWrites(const test::FakeTools &tools)
+{
+    QStringList writes;
+    for (const QStringList &call : tools.callsOf(QStringLiteral("reg")))
+        writes.append(call.value(3) + QLatin1Char('=') + call.value(7));
+    return writes;
+}
+
+// The client as a child process with its own home, temporary folder (where its automation socket
+// lives) and the core's record file.
+class Client final
+{
+public:
+    explicit Client(const QString &home)
+        : m_home(home)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home);
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+        environment.insert(QStringLiteral("TMPDIR"), home);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.setStandardOutputFile(home + QStringLiteral("/client.log"));
+        m_process.start(QStringLiteral(TORVIK_EXECUTABLE), {});
+    }
+    ~Client()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            if (!m_process.waitForFinished(5000))
+                m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    QString socket() const { return m_home + QStringLiteral("/velmora-automation-dev"); }
+    QProcess &process() { return m_process; }
+
+private:
+    QString m_home;
+    QProcess m_process;
+};
+
+// Polls until no popup is open (a closing dialog still blocks taps on the page).
+bool waitForNoPopup(test::AutomationClient &ui, std::chrono::milliseconds limit = 5s)
+{
+    return QTest::qWaitFor([&] { return ui.page()[QLatin1String("popups")].toArray().isEmpty(); }, int(limit.count()));
+}
+
+} // namespace
+
+class TestHomeFlow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void connectChangeNodeSwitchModeDisconnect()
+    {
+        test::FakeTools tools;
+        test::StandInCore core; // only its record: the client loads the stand-in beside its executable
+        test::DevBackendProcess backend(QStringLiteral(DEV_BACKEND_EXECUTABLE), {QStringLiteral("--port"), QStringLiteral("18680")});
+        QVERIFY2(backend.isRunning(), "the development backend did not start on its port");
+        QTemporaryDir home;
+        Client client(home.path());
+        test::AutomationClient ui(client.socket());
+        QVERIFY(ui.connectToServer(20s));
+
+        // A first launch registers a guest and lands on the main form.
+        QVERIFY(ui.waitForPage(QStringLiteral("AccelerateHomeScreen"), 20s));
+        QVERIFY(ui.waitForText(QStringLiteral("点击连接")));
+        QVERIFY(ui.waitForText(QStringLiteral("香港 01"), 15s));
+
+        // Connect: "连接中", then "已加速"; the core got the selected node and the proxy went on.
+        QVERIFY(ui.click(QStringLiteral("点击连接"))[QLatin1String("ok")].toBool());
+        QVERIFY(ui.waitForText(QStringLiteral("连接中"), 2s));
+        QVERIFY(ui.waitForText(QStringLiteral("已加速"), 10s));
+        QTRY_COMPARE_WITH_TIMEOUT(core.calls().value(0), QStringLiteral("run"), 5000);
+        QCOMPARE(core.records().first()[QLatin1String("problems")].toArray().size(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(core.calls().size() >= 3, 5000); // the restart after a connect
+        QCOMPARE(core.lastServer(), QStringLiteral("203.0.113.11:443"));
+        QTRY_VERIFY(regWrites(tools).contains(QStringLiteral("ProxyEnable=1")));
+
+        // Another node from "选择节点": the page closes and the core restarts on it.
+        QVERIFY(ui.click(QStringLiteral("nodeEntry"))[QLatin1String("ok")].toBool());
+        QVERIFY(ui.waitForPage(QStringLiteral("NodeSelectionScreen")));
+        QVERIFY(ui.waitForText(QStringLiteral("🇯🇵 日本")));
+        QVERIFY(ui.click(QStringLiteral("日本 东京 01"))[QLatin1String("ok")].toBool());
+        QVERIFY(ui.waitForPage(QStringLiteral("AccelerateHomeScreen")));
+        QTRY_COMPARE_WITH_TIMEOUT(core.lastServer(), QStringLiteral("203.0.113.21:443"), 10000);
+        QVERIFY(ui.waitForText(QStringLiteral("日本 东京 01")));
+        QVERIFY(ui.waitForText(QStringLiteral("已加速"), 10s));
+
+        // Global mode while connected.
+        QVERIFY(ui.click(QStringLiteral("全局模式"))[QLatin1String("ok")].toBool());
+        QVERIFY(ui.waitForText(QStringLiteral("已切换到全局模式"), 10s));
+
+        // Disconnect: back to "点击连接", the proxy off.
+        QFile::remove(tools.recordFile());
+        QVERIFY(ui.click(QStringLiteral("已加速"))[QLatin1String("ok")].toBool());
+        QVERIFY(ui.waitForText(QStringLiteral("点击连接"), 10s));
+        QCOMPARE(core.calls().last(), QStringLiteral("stop"));
+        QVERIFY(regWrites(tools).contains(QStringLiteral("ProxyEnable=0")));
+
+        QVERIFY(ui.request({{QStringLiteral("cmd"), QStringLiteral("quit")}})[QLatin1String("ok")].toBool());
+        QVERIFY(client.process().waitForFinished(10000));
+    }
+
+    void anExpiredGuestGetsTheDialogAndNoTunnel()
+    {
+        test::FakeTools tools;
+        test::StandInCore core;
+        test::DevBackendProcess backend(QStringLiteral(DEV_BACKEND_EXECUTABLE),
+                                        {QStringLiteral("--port"), QStringLiteral("18680"),
+                                         QStringLiteral("--trial-minutes"), QStringLiteral("0")});
+        QVERIFY2(backend.isRunning(), "the development backend did not start on its port");
+        QTemporaryDir home;
+        Client client(home.path());
+        test::AutomationClient ui(client.socket());
+        QVERIFY(ui.connectToServer(20s));
+        QVERIFY(ui.waitForPage(QStringLiteral("AccelerateHomeScreen"), 20s));
+        QVERIFY(ui.waitForText(QStringLiteral("已过期!"), 15s));
+
+        // The refresh's own dialog comes first; then a tap on the button shows the tap dialog.
+        QVERIFY(ui.waitForText(QStringLiteral("稍后再说"), 5s));
+        QVERIFY(ui.click(QStringLiteral("稍后再说"))[QLatin1String("ok")].toBool());
+        QVERIFY(waitForNoPopup(ui));
+        const QJsonObject tap = ui.click(QStringLiteral("点击连接"));
+        QVERIFY2(tap[QLatin1String("ok")].toBool(),
+                 qPrintable(tap[QLatin1String("error")].toString() + QJsonDocument(ui.texts()).toJson()));
+        QVERIFY(ui.waitForText(QStringLiteral("套餐已过期")));
+        QVERIFY(ui.waitForText(QStringLiteral("您的套餐已过期，请续费后继续使用加速服务。")));
+        QTest::qWait(300);
+        QVERIFY(core.calls().isEmpty());
+        QVERIFY(!regWrites(tools).contains(QStringLiteral("ProxyEnable=1")));
+        QVERIFY(ui.request({{QStringLiteral("cmd"), QStringLiteral("quit")}})[QLatin1String("ok")].toBool());
+        QVERIFY(client.process().waitForFinished(10000));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHomeFlow)
+#include "tst_homeflow.moc"
