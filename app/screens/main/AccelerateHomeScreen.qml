@@ -31,8 +31,7 @@ Rectangle {
             spacing: 12
 
             BrandBadge {
-                Layout.preferredWidth: 40
-                Layout.preferredHeight: 40
+                size: 40
             }
             Text {
                 text: "Velmora加速器"
