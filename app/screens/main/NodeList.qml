@@ -45,7 +45,7 @@ Item {
     }
 
     // Grows and turns while the list is pulled down; full once a release would reload.
-    StrokeIcon {
+    SvgIcon {
         objectName: "pullIndicator"
         anchors.horizontalCenter: parent.horizontalCenter
         y: Math.min(root.pull, root.pullThreshold) / 2 - height / 2 + 4

@@ -35,7 +35,7 @@ Rectangle {
                 border.color: reloadButton.hovered ? Theme.border : "transparent"
             }
             contentItem: Item {
-                StrokeIcon {
+                SvgIcon {
                     anchors.centerIn: parent
                     size: 20
                     strokeWidth: 2.2

@@ -18,7 +18,7 @@ Column {
         radius: 64
         color: Qt.rgba(0.612, 0.639, 0.686, 0.10)
         border.color: Qt.rgba(0.612, 0.639, 0.686, 0.18)
-        StrokeIcon {
+        SvgIcon {
             objectName: "emptyIcon"
             anchors.centerIn: parent
             size: 64
@@ -63,7 +63,7 @@ Column {
             Row {
                 anchors.centerIn: parent
                 spacing: 8
-                StrokeIcon {
+                SvgIcon {
                     anchors.verticalCenter: parent.verticalCenter
                     size: 18
                     strokeWidth: 2.2

@@ -13,5 +13,4 @@ list(APPEND APP_QML_FILES
     screens/main/NodeRow.qml
     screens/main/SignalGlyph.qml
     screens/main/NodesEmptyState.qml
-    screens/main/StrokeIcon.qml
 )
