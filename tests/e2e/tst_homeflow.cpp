@@ -66,7 +66,8 @@ private:
 // Polls until no popup is open (a closing dialog still blocks taps on the page).
 bool waitForNoPopup(test::AutomationClient &ui, std::chrono::milliseconds limit = 5s)
 {
-    return QTest::qWaitFor([&] { return ui.page()[QLatin1String("popups")].toArray().isEmpty(); }, int(limit.count()));
+    return QTest::qWaitFor([&] { return ui.page()[QLatin1String("popups")].toArray().isEmpty(); },
+                           int(limit.count()));
 }
 
 } // namespace
@@ -80,7 +81,8 @@ private slots:
     {
         test::FakeTools tools;
         test::StandInCore core; // only its record: the client loads the stand-in beside its executable
-        test::DevBackendProcess backend(QStringLiteral(DEV_BACKEND_EXECUTABLE), {QStringLiteral("--port"), QStringLiteral("18680")});
+        test::DevBackendProcess backend(QStringLiteral(DEV_BACKEND_EXECUTABLE),
+                                        {QStringLiteral("--port"), QStringLiteral("18680")});
         QVERIFY2(backend.isRunning(), "the development backend did not start on its port");
         QTemporaryDir home;
         Client client(home.path());
