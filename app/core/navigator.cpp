@@ -18,6 +18,14 @@ QString pagePath(Navigator::Screen screen)
         return QStringLiteral("screens/main/HomeScreen.qml");
     case Navigator::Screen::NodeSelectionScreen:
         return QStringLiteral("screens/main/NodeSelectionScreen.qml");
+    case Navigator::Screen::LoginScreen:
+        return QStringLiteral("screens/account/LoginScreen.qml");
+    case Navigator::Screen::RegisterScreen:
+        return QStringLiteral("screens/account/RegisterScreen.qml");
+    case Navigator::Screen::ResetPasswordScreen:
+        return QStringLiteral("screens/account/ResetPasswordScreen.qml");
+    case Navigator::Screen::WebPageScreen:
+        return QStringLiteral("screens/web/WebPageScreen.qml");
     default:
         return {};
     }
