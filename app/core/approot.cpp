@@ -6,6 +6,7 @@
 #include "core/navigator.h"
 #include "core/preferences.h"
 #include "platform/protectedstore.h"
+#include "platform/urllauncher.h"
 #include "tunnel/vpnprovider.h"
 #include "tunnel/windowsxrayservice.h"
 #include "ui/dialogservice.h"
@@ -120,6 +121,13 @@ DialogService *AppRoot::dialogs()
         QJSEngine::setObjectOwnership(m_dialogs, QJSEngine::CppOwnership);
     }
     return m_dialogs;
+}
+
+UrlLauncher &AppRoot::urlLauncher()
+{
+    if (!m_config.urlLauncher)
+        m_config.urlLauncher = std::make_shared<UrlLauncher>();
+    return *m_config.urlLauncher;
 }
 
 AuthProvider *AppRoot::authProvider()

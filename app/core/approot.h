@@ -25,6 +25,7 @@ class ApiDomainPool;
 class AuthProvider;
 class Navigator;
 class Preferences;
+class UrlLauncher;
 class VPNProvider;
 class WindowsXrayService;
 
@@ -35,6 +36,7 @@ struct AppRootConfig
     std::unique_ptr<ProtectedStore> protectedStore;       // null: the platform's store
     std::shared_ptr<DeviceInformation> deviceInformation; // null: the platform's
     QString xrayDirectory;                                // empty: the executable's directory
+    std::shared_ptr<UrlLauncher> urlLauncher;             // null: the system's
 };
 
 class AppRoot : public QObject
@@ -65,6 +67,7 @@ public:
     Navigator *navigator();
     MessageBar *messageBar();
     DialogService *dialogs();
+    UrlLauncher &urlLauncher();
     AuthProvider *authProvider();
     VPNProvider *vpnProvider();
     // The core host, created on first use. Its three callers (the pool's handover of the API

@@ -1,5 +1,6 @@
 list(APPEND APP_SOURCES
     platform/processrunner.h platform/processrunner.cpp
+    platform/urllauncher.h platform/urllauncher.cpp
     platform/protectedstore.h platform/protectedstorefactory.cpp
 )
 if(WIN32)
