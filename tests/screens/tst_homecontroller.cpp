@@ -316,8 +316,8 @@ private slots:
     void theHomeFormAsksToReselectAVanishedNode()
     {
         signIn();
+        // Not started: the first refresh's own bar ("已刷新") would race with the one under test.
         auto home = controller(HomeForm::Home);
-        home->start();
         m_backend->setReply(QStringLiteral("/sub/token"),
                             test::ScriptedReply::raw(200, subscription({Tokyo})));
         QVERIFY(QCoro::waitFor(
