@@ -1,0 +1,41 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+
+// The form's check box: a rounded square that fills with the accent and shows a tick when checked,
+// followed by its text (when it has one) in the secondary colour.
+CheckBox {
+    id: box
+    spacing: 8
+    padding: 0
+    font.pixelSize: Theme.fontSmall + 1
+    hoverEnabled: true
+
+    indicator: Rectangle {
+        x: box.leftPadding
+        y: (box.height - height) / 2
+        implicitWidth: 20
+        implicitHeight: 20
+        radius: 6
+        color: box.checked ? Theme.accentDeep : box.hovered ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
+        border.width: box.checked ? 0 : 1.5
+        border.color: box.hovered ? Theme.accent : Qt.rgba(1, 1, 1, 0.35)
+
+        SvgIcon {
+            anchors.centerIn: parent
+            visible: box.checked
+            path: "M5 12.5 L10 17 L19 7"
+            size: 14
+            strokeWidth: 3
+            color: Theme.text
+        }
+    }
+
+    contentItem: Text {
+        leftPadding: box.text.length > 0 ? box.indicator.width + box.spacing : box.indicator.width
+        verticalAlignment: Text.AlignVCenter
+        text: box.text
+        font: box.font
+        color: Theme.textSecondary
+    }
+}

@@ -1,0 +1,199 @@
+#include "screens/account/logincontroller.h"
+
+#include "account/authprovider.h"
+#include "core/approot.h"
+#include "core/log.h"
+#include "core/navigator.h"
+#include "core/preferences.h"
+#include "screens/account/loginform.h"
+#include "screens/account/loginpages.h"
+#include "ui/messagebar.h"
+
+#include <QPointer>
+#include <QQmlEngine>
+
+namespace velmora {
+
+namespace {
+const QString AgreeToTermsKey = QStringLiteral("agreeToTerms");
+constexpr double MessageSeconds = 4;
+} // namespace
+
+LoginController::LoginController(QObject *parent)
+    : QObject(parent)
+{}
+
+void LoginController::classBegin()
+{
+    if (!m_root)
+        setRoot(AppRoot::forEngine(qmlEngine(this)));
+}
+
+void LoginController::setRoot(AppRoot *root)
+{
+    m_root = root;
+    if (m_root->preferences().getBool(AgreeToTermsKey).value_or(false)) {
+        m_agreedToTerms = true;
+        emit agreedToTermsChanged();
+    }
+    // Remembered credentials may arrive after the page is first drawn (the saved state is still
+    // loading): every notification of the holder tries again until they have been copied once.
+    connect(auth(), &AuthProvider::changed, this, &LoginController::fillSavedCredentials);
+    fillSavedCredentials();
+}
+
+AuthProvider *LoginController::auth() const
+{
+    return m_root->authProvider();
+}
+
+QString LoginController::defaultPassword() const
+{
+    return m_root ? m_root->settings().defaultPassword : QString();
+}
+
+void LoginController::fillSavedCredentials()
+{
+    if (m_credentialsFilled || m_edited)
+        return;
+    const AuthProvider *holder = auth();
+    logLine(QStringLiteral("=== LoginScreen _loadSavedCredentials ==="));
+    logLine(QStringLiteral("rememberPassword: ") +
+            (holder->rememberPassword() ? QStringLiteral("true") : QStringLiteral("false")));
+    logLine(QStringLiteral("savedAccount: ") + holder->savedAccount());
+    logLine(QStringLiteral("savedPassword: ") +
+            (holder->savedPassword().isEmpty() ? QStringLiteral("(empty)") : QStringLiteral("***")));
+    if (!holder->rememberPassword() || holder->savedAccount().isEmpty()) {
+        logLine(
+            QStringLiteral("rememberPassword is false or savedAccount is empty, not loading credentials"));
+        return;
+    }
+    m_account = holder->savedAccount();
+    m_password = holder->savedPassword();
+    m_credentialsFilled = true;
+    emit accountChanged();
+    emit passwordChanged();
+    setRememberPassword(true);
+    logLine(QStringLiteral("Credentials loaded into text fields"));
+}
+
+void LoginController::editAccount(const QString &text)
+{
+    m_edited = true;
+    if (text == m_account)
+        return;
+    m_account = text;
+    emit accountChanged();
+}
+
+void LoginController::editPassword(const QString &text)
+{
+    m_edited = true;
+    if (text == m_password)
+        return;
+    m_password = text;
+    emit passwordChanged();
+}
+
+void LoginController::togglePasswordHidden()
+{
+    m_passwordHidden = !m_passwordHidden;
+    emit passwordHiddenChanged();
+}
+
+void LoginController::setRememberPassword(bool remember)
+{
+    if (remember == m_rememberPassword)
+        return;
+    m_rememberPassword = remember;
+    emit rememberPasswordChanged();
+}
+
+void LoginController::setAgreedToTerms(bool agreed)
+{
+    if (agreed != m_agreedToTerms) {
+        m_agreedToTerms = agreed;
+        emit agreedToTermsChanged();
+    }
+    // The store writes before it returns; nothing here waits on the outcome.
+    if (m_root)
+        m_root->preferences().setBool(AgreeToTermsKey, agreed);
+}
+
+void LoginController::setBusy(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    emit busyChanged();
+}
+
+bool LoginController::validate()
+{
+    m_accountError = LoginForm::accountError(m_account);
+    m_passwordError = LoginForm::passwordError(m_password);
+    emit errorsChanged();
+    return m_accountError.isEmpty() && m_passwordError.isEmpty();
+}
+
+QCoro::Task<> LoginController::runSignIn()
+{
+    if (m_busy || !m_root || !validate())
+        co_return;
+    if (!m_agreedToTerms) {
+        m_root->messageBar()->show(QStringLiteral("请先阅读并同意服务条款和隐私政策"),
+                                   MessageBar::Tone::Danger, MessageSeconds);
+        co_return;
+    }
+
+    QPointer<LoginController> self(this);
+    AppRoot *root = m_root;
+    setBusy(true);
+    auto login = auth()->login(m_account.trimmed(), m_password, m_rememberPassword);
+    const ApiResponse<QJsonObject> result = co_await std::move(login);
+    if (!self)
+        co_return; // the page went away: the result is dropped
+    setBusy(false);
+
+    if (!result.success) {
+        root->messageBar()->show(QStringLiteral("登录失败，") + result.message, MessageBar::Tone::Danger,
+                                 MessageSeconds);
+        co_return;
+    }
+    // The sign-in page leaves the history. When a page was opened over it meanwhile, the whole history
+    // goes, so that going back never returns to it.
+    Navigator *navigator = root->navigator();
+    if (navigator->current() == Navigator::Screen::LoginScreen)
+        navigator->replace(Navigator::Screen::AccelerateHomeScreen);
+    else
+        navigator->resetTo(Navigator::Screen::AccelerateHomeScreen);
+}
+
+void LoginController::openTerms()
+{
+    m_root->navigator()->push(Navigator::Screen::WebPageScreen, LoginPages::terms(m_root->settings()));
+}
+
+void LoginController::openPrivacyPolicy()
+{
+    m_root->navigator()->push(Navigator::Screen::WebPageScreen,
+                              LoginPages::privacyPolicy(m_root->settings()));
+}
+
+void LoginController::openForgotPassword()
+{
+    m_root->navigator()->push(Navigator::Screen::ResetPasswordScreen);
+}
+
+void LoginController::openRegistration()
+{
+    m_root->navigator()->push(Navigator::Screen::RegisterScreen);
+}
+
+void LoginController::openCustomerService()
+{
+    m_root->navigator()->push(Navigator::Screen::WebPageScreen,
+                              LoginPages::customerService(PackageInfo::read()));
+}
+
+} // namespace velmora

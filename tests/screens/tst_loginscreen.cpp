@@ -1,0 +1,191 @@
+// The sign-in page drawn by the real shell offscreen: its texts in reading order, the controls outside
+// tests find by name, the field messages, the busy button and the refusal bar, with pictures of each
+// state (saved when VELMORA_SCREENSHOT_DIR is set).
+#include "core/approot.h"
+#include "core/preferences.h"
+#include "faketools.h"
+#include "fixeddeviceinformation.h"
+#include "hostwindow.h"
+#include "memoryprotectedstore.h"
+#include "offlinesettings.h"
+#include "quickitems.h"
+#include "testbackend.h"
+
+#include <QQuickItem>
+#include <QtTest>
+
+using namespace velmora;
+using namespace std::chrono_literals;
+
+class TestLoginScreen : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<test::FakeTools> m_tools;
+    std::unique_ptr<test::TestBackend> m_backend;
+    std::unique_ptr<AppRoot> m_root;
+    std::unique_ptr<HostWindow> m_window;
+
+    // The whole scene, popups included.
+    QQuickItem *scene() const { return m_window->view()->contentItem(); }
+    QQuickItem *named(const QString &name) const { return test::findItem(scene(), name); }
+    QQuickItem *showing(const QString &text) const { return test::findItemByText(scene(), text); }
+    void click(QQuickItem *item)
+    {
+        QVERIFY(item);
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(m_window->view(), Qt::LeftButton, {}, centre.toPoint());
+    }
+    void typeInto(const QString &field, const QString &text)
+    {
+        click(named(field));
+        QTRY_VERIFY(named(field)->hasActiveFocus());
+        for (const QChar character : text)
+            QTest::keyClick(m_window->view(), character.toLatin1());
+    }
+    void picture(const QString &name)
+    {
+        // Transitions (a label floating up, the bar sliding in) finish before the picture is taken.
+        QTest::qWait(300);
+        const QImage image = m_window->view()->grabWindow();
+        QVERIFY(!image.isNull());
+        if (const QByteArray out = qgetenv("VELMORA_SCREENSHOT_DIR"); !out.isEmpty())
+            image.save(QString::fromLocal8Bit(out) + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+    // Empty when each text is drawn after the one before it in reading order (further down, or
+    // further right on the same line); otherwise what is wrong.
+    QString readingOrderProblem(const QStringList &texts) const
+    {
+        QPointF previous(-1, -1);
+        QString previousText;
+        for (const QString &text : texts) {
+            QQuickItem *item = showing(text);
+            if (!item)
+                return QStringLiteral("not shown: \"%1\"").arg(text);
+            const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+            const bool sameLine = qAbs(centre.y() - previous.y()) < item->height() / 2;
+            if (sameLine ? centre.x() <= previous.x() : centre.y() <= previous.y())
+                return QStringLiteral("\"%1\" is not after \"%2\"").arg(text, previousText);
+            previous = centre;
+            previousText = text;
+        }
+        return {};
+    }
+    // Layouts place newly shown items on the next frame.
+    void expectInReadingOrder(const QStringList &texts)
+    {
+        QTRY_COMPARE(readingOrderProblem(texts), QString());
+    }
+
+private slots:
+    void init()
+    {
+        m_tools = std::make_unique<test::FakeTools>();
+        m_backend = std::make_unique<test::TestBackend>();
+        AppRootConfig config;
+        config.settings = test::offlineSettings();
+        config.settings.apiDefaultDomain = m_backend->baseUrl();
+        config.settings.defaultPassword = QStringLiteral("246810");
+        config.preferencesPath = m_dir.filePath(QStringLiteral("preferences.json"));
+        QFile::remove(config.preferencesPath);
+        Preferences(config.preferencesPath).setBool(QStringLiteral("isFirstLaunch"), false);
+        config.protectedStore = std::make_unique<test::MemoryProtectedStore>();
+        config.deviceInformation = std::make_shared<test::FixedDeviceInformation>();
+        m_root = std::make_unique<AppRoot>(std::move(config));
+
+        // Not signed in: the start-up screen hands over to the sign-in page.
+        m_window = std::make_unique<HostWindow>();
+        QVERIFY(m_window->start(*m_root));
+        QVERIFY(QTest::qWaitForWindowExposed(m_window->view()));
+        QTRY_COMPARE(m_root->navigator()->current(), Navigator::Screen::LoginScreen);
+        QTRY_VERIFY(!named(QStringLiteral("pageStack"))->property("busy").toBool());
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_root.reset();
+        m_backend.reset();
+        m_tools.reset();
+    }
+
+    void drawsEveryElementInOrder()
+    {
+        expectInReadingOrder({QStringLiteral("Velmora加速器"), QStringLiteral("安全快速的网络加速服务"),
+                              QStringLiteral("邮箱/ID"), QStringLiteral("密码"), QStringLiteral("默认密码："),
+                              QStringLiteral("246810"), QStringLiteral("记住密码"),
+                              QStringLiteral("忘记密码？"), QStringLiteral("我已阅读并同意 "),
+                              QStringLiteral("《服务条款》"), QStringLiteral(" 和 "),
+                              QStringLiteral("《隐私政策》"), QStringLiteral("登录"),
+                              QStringLiteral("新用户注册"), QStringLiteral("|"), QStringLiteral("在线客服")});
+        for (const char *name : {"accountField", "passwordField", "passwordVisibilityButton",
+                                 "rememberPasswordBox", "agreementBox"})
+            QVERIFY2(named(QString::fromLatin1(name)) && named(QString::fromLatin1(name))->isVisible(), name);
+        QVERIFY(named(QStringLiteral("rememberPasswordBox"))->property("checked").toBool());
+        QVERIFY(!named(QStringLiteral("agreementBox"))->property("checked").toBool());
+        QQuickItem *back = named(QStringLiteral("backButton"));
+        QVERIFY(!back || !back->isVisible());
+        // A dark page: the top corner is the first stop of the background.
+        QCOMPARE(m_window->view()->grabWindow().pixelColor(2, 2), QColor(QStringLiteral("#0B1226")));
+        picture(QStringLiteral("login-empty"));
+    }
+
+    void pressingSignInShowsTheFieldMessages()
+    {
+        click(showing(QStringLiteral("登录")));
+        QTRY_VERIFY(showing(QStringLiteral("请输入邮箱或ID")));
+        QVERIFY(showing(QStringLiteral("请输入密码")));
+        expectInReadingOrder({QStringLiteral("邮箱/ID"), QStringLiteral("请输入邮箱或ID"),
+                              QStringLiteral("密码"), QStringLiteral("请输入密码"),
+                              QStringLiteral("默认密码：")});
+        picture(QStringLiteral("login-field-errors"));
+
+        typeInto(QStringLiteral("accountField"), QStringLiteral("10086"));
+        typeInto(QStringLiteral("passwordField"), QStringLiteral("12345"));
+        click(showing(QStringLiteral("登录")));
+        QTRY_VERIFY(showing(QStringLiteral("密码至少6位")));
+        QVERIFY(!showing(QStringLiteral("请输入邮箱或ID")));
+
+        typeInto(QStringLiteral("passwordField"), QStringLiteral("6"));
+        click(showing(QStringLiteral("登录")));
+        QTRY_VERIFY(showing(QStringLiteral("请先阅读并同意服务条款和隐私政策")));
+        QVERIFY(!showing(QStringLiteral("密码至少6位")));
+        picture(QStringLiteral("login-agreement-bar"));
+        QVERIFY(m_backend->requests().isEmpty());
+    }
+
+    void signingInShowsTheSpinnerThenTheRefusal()
+    {
+        m_backend->setReply(
+            QStringLiteral("/server/app/login"),
+            test::ScriptedReply::json({{"code", 403}, {"msg", QStringLiteral("账号或密码错误")}})
+                .after(1500ms));
+        typeInto(QStringLiteral("accountField"), QStringLiteral("user@example.com"));
+        typeInto(QStringLiteral("passwordField"), QStringLiteral("secret-pw"));
+        QQuickItem *password = named(QStringLiteral("passwordField"));
+        QCOMPARE(password->property("displayText").toString(), QString(9, QChar(0x2022)));
+        click(named(QStringLiteral("passwordVisibilityButton")));
+        QTRY_COMPARE(password->property("displayText").toString(), QStringLiteral("secret-pw"));
+        click(named(QStringLiteral("agreementBox")));
+        QTRY_VERIFY(named(QStringLiteral("agreementBox"))->property("checked").toBool());
+        picture(QStringLiteral("login-filled"));
+
+        QQuickItem *button = showing(QStringLiteral("登录"));
+        click(button);
+        QTRY_VERIFY(named(QStringLiteral("signInSpinner"))->isVisible());
+        QVERIFY(!button->isEnabled());
+        picture(QStringLiteral("login-busy"));
+
+        QTRY_VERIFY_WITH_TIMEOUT(showing(QStringLiteral("登录失败，账号或密码错误")), 5000);
+        QVERIFY(button->isEnabled());
+        QVERIFY(!named(QStringLiteral("signInSpinner"))->isVisible());
+        QCOMPARE(named(QStringLiteral("accountField"))->property("text").toString(),
+                 QStringLiteral("user@example.com"));
+        picture(QStringLiteral("login-refused"));
+        QCOMPARE(m_root->navigator()->current(), Navigator::Screen::LoginScreen);
+    }
+};
+
+QTEST_MAIN(TestLoginScreen)
+#include "tst_loginscreen.moc"
