@@ -1,6 +1,7 @@
 // The sign-in page drawn by the real shell offscreen: its texts in reading order, the controls outside
 // tests find by name, the field messages, the busy button and the refusal bar, with pictures of each
 // state (saved when VELMORA_SCREENSHOT_DIR is set).
+#include "api/passworddigest.h"
 #include "core/approot.h"
 #include "core/preferences.h"
 #include "faketools.h"
@@ -11,6 +12,7 @@
 #include "quickitems.h"
 #include "testbackend.h"
 
+#include <QInputMethodEvent>
 #include <QQuickItem>
 #include <QtTest>
 
@@ -43,6 +45,17 @@ class TestLoginScreen : public QObject
         QTRY_VERIFY(named(field)->hasActiveFocus());
         for (const QChar character : text)
             QTest::keyClick(m_window->view(), character.toLatin1());
+    }
+    // The automation server's way of typing: focus, select all, one committed input-method string.
+    void commitInto(const QString &field, const QString &text)
+    {
+        QQuickItem *input = named(field);
+        QVERIFY(input);
+        input->forceActiveFocus(Qt::MouseFocusReason);
+        QMetaObject::invokeMethod(input, "selectAll");
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QCoreApplication::sendEvent(input, &commit);
     }
     void picture(const QString &name)
     {
@@ -90,7 +103,14 @@ private slots:
         config.preferencesPath = m_dir.filePath(QStringLiteral("preferences.json"));
         QFile::remove(config.preferencesPath);
         Preferences(config.preferencesPath).setBool(QStringLiteral("isFirstLaunch"), false);
-        config.protectedStore = std::make_unique<test::MemoryProtectedStore>();
+        auto store = std::make_unique<test::MemoryProtectedStore>();
+        if (QByteArray(QTest::currentTestFunction()) == "showsRememberedCredentials") {
+            Preferences prefs(config.preferencesPath);
+            prefs.setBool(QStringLiteral("rememberPassword"), true);
+            prefs.setText(QStringLiteral("savedAccount"), QStringLiteral("10086"));
+            store->contents()->insert(QStringLiteral("savedPassword"), QStringLiteral("654321"));
+        }
+        config.protectedStore = std::move(store);
         config.deviceInformation = std::make_shared<test::FixedDeviceInformation>();
         m_root = std::make_unique<AppRoot>(std::move(config));
 
@@ -131,6 +151,15 @@ private slots:
         picture(QStringLiteral("login-empty"));
     }
 
+    void showsRememberedCredentials()
+    {
+        QCOMPARE(named(QStringLiteral("accountField"))->property("text").toString(), QStringLiteral("10086"));
+        QCOMPARE(named(QStringLiteral("passwordField"))->property("displayText").toString(),
+                 QString(6, QChar(0x2022)));
+        QVERIFY(named(QStringLiteral("rememberPasswordBox"))->property("checked").toBool());
+        picture(QStringLiteral("login-remembered"));
+    }
+
     void pressingSignInShowsTheFieldMessages()
     {
         click(showing(QStringLiteral("登录")));
@@ -161,7 +190,8 @@ private slots:
             QStringLiteral("/server/app/login"),
             test::ScriptedReply::json({{"code", 403}, {"msg", QStringLiteral("账号或密码错误")}})
                 .after(1500ms));
-        typeInto(QStringLiteral("accountField"), QStringLiteral("user@example.com"));
+        commitInto(QStringLiteral("accountField"), QStringLiteral("someone@example.com"));
+        commitInto(QStringLiteral("accountField"), QStringLiteral("user@example.com"));
         typeInto(QStringLiteral("passwordField"), QStringLiteral("secret-pw"));
         QQuickItem *password = named(QStringLiteral("passwordField"));
         QCOMPARE(password->property("displayText").toString(), QString(9, QChar(0x2022)));
@@ -184,6 +214,11 @@ private slots:
                  QStringLiteral("user@example.com"));
         picture(QStringLiteral("login-refused"));
         QCOMPARE(m_root->navigator()->current(), Navigator::Screen::LoginScreen);
+        // What was typed, by keys or committed whole, is what went out.
+        const QJsonObject body = QJsonDocument::fromJson(m_backend->requests().last().body).object();
+        QCOMPARE(body.value(QLatin1String("userName")).toString(), QStringLiteral("user@example.com"));
+        QCOMPARE(body.value(QLatin1String("password")).toString(),
+                 passwordDigest(QStringLiteral("secret-pw")));
     }
 };
 
