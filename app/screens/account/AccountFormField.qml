@@ -1,0 +1,125 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+
+// One input of the registration, reset and binding forms: a rounded box with a leading icon, a label
+// that rests in the box while it is empty and floats to its top edge once there is text or focus, an
+// optional eye button that shows or hides a password, and the field's message under the box. The text
+// field itself carries `fieldName` as its objectName.
+Column {
+    id: root
+    property string label
+    property string iconPath
+    property string fieldName
+    property string text
+    property string errorText
+    // A password field: bullets while `concealed`; `revealable` adds the eye button that flips it.
+    property bool concealed: false
+    property bool revealable: false
+    property int inputMethodHints: Qt.ImhNone
+    property int boxHeight: 56
+    signal edited(string text)
+    signal revealToggled()
+    signal accepted()
+
+    spacing: 6
+
+    Rectangle {
+        id: box
+        readonly property bool floating: input.activeFocus || input.text.length > 0
+        readonly property bool failing: root.errorText.length > 0
+        width: root.width
+        height: root.boxHeight
+        radius: 14
+        color: input.activeFocus ? Qt.rgba(1, 1, 1, 0.07) : Qt.rgba(1, 1, 1, 0.045)
+        border.width: input.activeFocus || failing ? 1.5 : 1
+        border.color: failing ? Theme.danger : input.activeFocus ? Theme.accent : Theme.border
+        Behavior on border.color { ColorAnimation { duration: 120 } }
+
+        SvgIcon {
+            id: icon
+            anchors.left: parent.left
+            anchors.leftMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            path: root.iconPath
+            size: 20
+            strokeWidth: 1.8
+            color: box.failing ? Theme.danger : input.activeFocus ? Theme.accent : Theme.textSecondary
+        }
+
+        Text {
+            id: caption
+            text: root.label
+            x: input.x
+            y: box.floating ? 7 : (box.height - height) / 2
+            font.pixelSize: box.floating ? 12 : Theme.fontBody
+            color: box.failing ? Theme.danger : input.activeFocus ? Theme.accent : Theme.textDim
+            Behavior on y { NumberAnimation { duration: 120; easing.type: Easing.OutCubic } }
+            Behavior on font.pixelSize { NumberAnimation { duration: 120 } }
+        }
+
+        TextField {
+            id: input
+            objectName: root.fieldName
+            anchors.left: icon.right
+            anchors.leftMargin: 12
+            anchors.right: eye.visible ? eye.left : parent.right
+            anchors.rightMargin: 12
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            topPadding: root.boxHeight >= 56 ? 24 : 20
+            bottomPadding: 4
+            leftPadding: 0
+            rightPadding: 0
+            text: root.text
+            onTextEdited: root.edited(text)
+            onAccepted: root.accepted()
+            echoMode: root.concealed ? TextInput.Password : TextInput.Normal
+            passwordCharacter: "•"
+            inputMethodHints: root.inputMethodHints
+            color: Theme.text
+            selectionColor: Theme.accentDeep
+            selectedTextColor: Theme.text
+            font.pixelSize: Theme.fontBody
+            selectByMouse: true
+            background: null
+        }
+
+        AbstractButton {
+            id: eye
+            objectName: root.fieldName + "Visibility"
+            visible: root.revealable
+            anchors.right: parent.right
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            width: 36
+            height: 36
+            hoverEnabled: true
+            focusPolicy: Qt.NoFocus
+            onClicked: root.revealToggled()
+            background: Rectangle {
+                radius: 10
+                color: eye.hovered ? Qt.rgba(1, 1, 1, 0.08) : "transparent"
+            }
+            contentItem: Item {
+                SvgIcon {
+                    anchors.centerIn: parent
+                    // The open eye while the text is hidden, the crossed eye while it is shown.
+                    path: root.concealed ? AccountIcons.eye : AccountIcons.eyeOff
+                    size: 20
+                    strokeWidth: 1.8
+                    color: eye.hovered ? Theme.text : Theme.textSecondary
+                }
+            }
+        }
+    }
+
+    Text {
+        objectName: root.fieldName + "Error"
+        visible: box.failing
+        leftPadding: 4
+        text: root.errorText
+        color: Theme.danger
+        font.pixelSize: Theme.fontSmall
+    }
+}

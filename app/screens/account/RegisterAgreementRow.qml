@@ -1,0 +1,73 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+
+// One agreement row of the registration screen: a check box and the wrapping text "我已阅读并同意 "
+// with its underlined link; a tap anywhere on the text opens the linked page.
+Item {
+    id: row
+    property string boxName
+    property string link
+    property bool checked: false
+    signal toggled(bool checked)
+    signal opened()
+
+    implicitHeight: Math.max(box.implicitHeight, words.implicitHeight)
+
+    CheckBox {
+        id: box
+        objectName: row.boxName
+        anchors.left: parent.left
+        anchors.verticalCenter: parent.verticalCenter
+        checked: row.checked
+        onToggled: row.toggled(checked)
+        padding: 0
+        spacing: 0
+        implicitWidth: 28
+        implicitHeight: 28
+        indicator: Rectangle {
+            anchors.centerIn: parent
+            width: 20
+            height: 20
+            radius: 6
+            color: box.checked ? Theme.accentDeep : "transparent"
+            border.width: 1.5
+            border.color: box.checked ? Theme.accentDeep : Theme.textDim
+            SvgIcon {
+                anchors.centerIn: parent
+                visible: box.checked
+                path: AccountIcons.check
+                size: 14
+                strokeWidth: 3
+                color: Theme.text
+            }
+        }
+        contentItem: Item {}
+    }
+
+    Flow {
+        id: words
+        anchors.left: box.right
+        anchors.leftMargin: 8
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        Text {
+            text: "我已阅读并同意 "
+            color: Theme.textSecondary
+            font.pixelSize: Theme.fontSmall + 1
+        }
+        Text {
+            objectName: row.boxName + "Link"
+            text: row.link
+            color: Theme.accent
+            font.pixelSize: Theme.fontSmall + 1
+            font.underline: true
+        }
+    }
+    // Over the whole text, so a tap on either part opens the page.
+    MouseArea {
+        anchors.fill: words
+        cursorShape: Qt.PointingHandCursor
+        onClicked: row.opened()
+    }
+}

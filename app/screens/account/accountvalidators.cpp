@@ -1,0 +1,67 @@
+#include "screens/account/accountvalidators.h"
+
+#include <QRegularExpression>
+
+namespace velmora::AccountValidators {
+
+namespace {
+
+constexpr qsizetype MinimumPasswordLength = 6;
+
+} // namespace
+
+bool isEmailAddress(const QString &text)
+{
+    // Spelled out instead of \w: QRegularExpression's \w would also take letters outside ASCII.
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        QStringLiteral("[A-Za-z0-9_.-]+@[A-Za-z0-9_.-]+\\.[A-Za-z0-9_]+")));
+    return pattern.match(text).hasMatch();
+}
+
+QString registerEmailError(const QString &text)
+{
+    if (text.isEmpty())
+        return QStringLiteral("请输入邮箱");
+    if (!isEmailAddress(text))
+        return QStringLiteral("请输入正确的邮箱地址");
+    return {};
+}
+
+QString resetEmailError(const QString &text)
+{
+    return text.isEmpty() ? QStringLiteral("请输入邮箱") : QString();
+}
+
+QString codeError(const QString &text)
+{
+    return text.isEmpty() ? QStringLiteral("请输入验证码") : QString();
+}
+
+QString passwordError(const QString &text)
+{
+    if (text.isEmpty())
+        return QStringLiteral("请输入密码");
+    if (text.size() < MinimumPasswordLength)
+        return QStringLiteral("密码至少6位");
+    return {};
+}
+
+QString confirmationError(const QString &text, const QString &password)
+{
+    if (text.isEmpty())
+        return QStringLiteral("请确认密码");
+    if (text != password)
+        return QStringLiteral("两次密码输入不一致");
+    return {};
+}
+
+QString newPasswordError(const QString &text)
+{
+    if (text.isEmpty())
+        return QStringLiteral("请输入新密码");
+    if (text.size() < MinimumPasswordLength)
+        return QStringLiteral("密码至少6位");
+    return {};
+}
+
+} // namespace velmora::AccountValidators

@@ -1,0 +1,138 @@
+#include "screens/account/registercontroller.h"
+
+#include "account/authprovider.h"
+#include "core/approot.h"
+#include "core/navigator.h"
+#include "screens/account/accountvalidators.h"
+
+#include <QPointer>
+#include <exception>
+
+namespace velmora {
+
+RegisterController::RegisterController(QObject *parent)
+    : CodeFormController(parent)
+{}
+
+void RegisterController::setText(QString &field, const QString &text)
+{
+    if (field == text)
+        return;
+    field = text;
+    emit changed();
+}
+
+void RegisterController::setFlag(bool &field, bool value)
+{
+    if (field == value)
+        return;
+    field = value;
+    emit changed();
+}
+
+bool RegisterController::validate()
+{
+    m_emailError = AccountValidators::registerEmailError(m_email);
+    m_codeError = AccountValidators::codeError(m_code);
+    m_passwordError = AccountValidators::passwordError(m_password);
+    m_confirmationError = AccountValidators::confirmationError(m_confirmation, m_password);
+    emit changed();
+    return m_emailError.isEmpty() && m_codeError.isEmpty() && m_passwordError.isEmpty() &&
+           m_confirmationError.isEmpty();
+}
+
+QCoro::Task<> RegisterController::runSendCode()
+{
+    if (!isSendEnabled())
+        co_return;
+    const QString email = m_email.trimmed();
+    if (email.isEmpty()) {
+        showBar(QStringLiteral("请先输入邮箱"), MessageBar::Tone::Warning);
+        co_return;
+    }
+    if (!AccountValidators::isEmailAddress(email)) {
+        showBar(QStringLiteral("请输入正确的邮箱地址"), MessageBar::Tone::Warning);
+        co_return;
+    }
+
+    QPointer<RegisterController> self(this);
+    setSendingCode(true);
+    ApiResponse<QJsonObject> result;
+    QString thrown;
+    try {
+        auto request = auth()->sendEmailCode(email, QStringLiteral("register"));
+        result = co_await std::move(request);
+    } catch (const std::exception &error) {
+        thrown = QString::fromUtf8(error.what());
+    }
+    if (!self)
+        co_return;
+    if (thrown.isNull() && result.success) {
+        // One change: the button goes from the spinner straight to "60s".
+        m_sendingCode = false;
+        m_countdown.startTimer();
+        emit changed();
+        showBar(QStringLiteral("验证码已发送"), MessageBar::Tone::Success);
+        co_return;
+    }
+    setSendingCode(false);
+    if (!thrown.isNull())
+        showBar(QStringLiteral("发送异常: ") + thrown, MessageBar::Tone::Danger);
+    else
+        showBar(QStringLiteral("发送失败: ") + result.message, MessageBar::Tone::Danger);
+}
+
+QCoro::Task<> RegisterController::runSubmit()
+{
+    if (m_busy || !validate())
+        co_return;
+    const QString code = m_code.trimmed();
+    if (code.isEmpty()) {
+        showBar(QStringLiteral("请输入验证码"), MessageBar::Tone::Warning);
+        co_return;
+    }
+    if (!m_agreedToTerms || !m_agreedToPrivacy) {
+        showBar(QStringLiteral("请先阅读并同意服务条款和隐私政策"), MessageBar::Tone::Danger);
+        co_return;
+    }
+
+    QPointer<RegisterController> self(this);
+    setFlag(m_busy, true);
+    ApiResponse<QJsonObject> result;
+    try {
+        auto registration = auth()->registerAccount(m_email.trimmed(), m_password, code);
+        result = co_await std::move(registration);
+    } catch (const std::exception &error) {
+        result = ApiResponse<QJsonObject>::failure(QString::fromUtf8(error.what()));
+    }
+    if (!self)
+        co_return;
+    setFlag(m_busy, false);
+    if (result.success)
+        m_root->navigator()->resetTo(Navigator::Screen::HomeScreen);
+    else
+        showBar(QStringLiteral("注册失败: ") + result.message, MessageBar::Tone::Danger);
+}
+
+void RegisterController::openTerms() const
+{
+    openPage(QStringLiteral("terms.html"), QStringLiteral("服务条款"));
+}
+
+void RegisterController::openPrivacy() const
+{
+    openPage(QStringLiteral("privacy-policy.html"), QStringLiteral("隐私协议"));
+}
+
+void RegisterController::openPage(const QString &page, const QString &title) const
+{
+    // Both pages come from the support site, the privacy page too (unlike on the sign-in screen).
+    m_root->navigator()->push(
+        Navigator::Screen::WebPageScreen,
+        QVariantMap{{QStringLiteral("address"), m_root->settings().supportSiteUrl + page},
+                    {QStringLiteral("title"), title},
+                    {QStringLiteral("localAsset"), false},
+                    {QStringLiteral("parameters"), QVariantList()}});
+}
+
+} // namespace velmora
