@@ -1,5 +1,5 @@
 // The registration page drawn by the real shell offscreen: its texts and fields, the messages under the
-// fields, the send button's faces, the countdown ending with the page, and
+// fields, the send button's faces, the agreement rows' pages, the countdown ending with the page, and
 // the landing on the home screen. Pictures of each state go to VELMORA_SCREENSHOT_DIR when it is set.
 #include "account/authprovider.h"
 #include "core/navigator.h"
@@ -115,10 +115,22 @@ private slots:
         QTRY_VERIFY(m_shell->text(QStringLiteral("47s")));
         m_shell->picture(QStringLiteral("register-counting"));
 
+        // A tap anywhere on a row's text asks for its page over this one, and the box stays as it was.
+        // The browser page itself is left out (Qt WebEngine has its own test): the shell does not hear
+        // these requests, the navigator's history shows them.
+        Navigator *navigator = m_rig->root->navigator();
+        for (const QString &words : {QStringLiteral("我已阅读并同意 "), QStringLiteral("《隐私政策》")}) {
+            const QSignalBlocker quiet(navigator);
+            m_shell->click(m_shell->text(words));
+            QCOMPARE(navigator->current(), Navigator::Screen::WebPageScreen);
+            navigator->pop();
+            QCOMPARE(navigator->current(), Navigator::Screen::RegisterScreen);
+        }
+        QVERIFY(!m_shell->item(QStringLiteral("termsBox"))->property("checked").toBool());
         // Another page over it and back: the page and its countdown are as they were.
-        m_rig->root->navigator()->push(Navigator::Screen::PlansScreen);
+        navigator->push(Navigator::Screen::PlansScreen);
         QVERIFY(m_shell->settle());
-        m_rig->root->navigator()->pop();
+        navigator->pop();
         QVERIFY(m_shell->settle());
         QCOMPARE(faceOfSend(), QStringLiteral("47s"));
         seconds->pass();
