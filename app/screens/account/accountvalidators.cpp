@@ -12,7 +12,7 @@ constexpr qsizetype MinimumPasswordLength = 6;
 
 bool isEmailAddress(const QString &text)
 {
-    // Spelled out instead of \w: QRegularExpression's \w would also take letters outside ASCII.
+    // \w spelled out as the ASCII classes it stands for, so no engine option can widen it to Unicode.
     static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
         QStringLiteral("[A-Za-z0-9_.-]+@[A-Za-z0-9_.-]+\\.[A-Za-z0-9_]+")));
     return pattern.match(text).hasMatch();
