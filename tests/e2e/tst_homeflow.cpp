@@ -3,13 +3,13 @@
 // launch lands on the home screen; connect, change node, switch to global mode, disconnect; an expired
 // guest gets the expiry dialog and no tunnel.
 #include "automationclient.h"
+#include "clientprocess.h"
 #include "devbackendprocess.h"
 #include "faketools.h"
 #include "standincore.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -26,42 +26,6 @@ QStringList regWrites(const test::FakeTools &tools)
         writes.append(call.value(3) + QLatin1Char('=') + call.value(7));
     return writes;
 }
-
-// The client as a child process with its own home, temporary folder (where its automation socket
-// lives) and the core's record file.
-class Client final
-{
-public:
-    explicit Client(const QString &home)
-        : m_home(home)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), home);
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-        environment.insert(QStringLiteral("TMPDIR"), home);
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.setStandardOutputFile(home + QStringLiteral("/client.log"));
-        m_process.start(QStringLiteral(TORVIK_EXECUTABLE), {});
-    }
-    ~Client()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.terminate();
-            if (!m_process.waitForFinished(5000))
-                m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-    QString socket() const { return m_home + QStringLiteral("/velmora-automation-dev"); }
-    QProcess &process() { return m_process; }
-
-private:
-    QString m_home;
-    QProcess m_process;
-};
 
 // Polls until no popup is open (a closing dialog still blocks taps on the page).
 bool waitForNoPopup(test::AutomationClient &ui, std::chrono::milliseconds limit = 5s)
@@ -85,7 +49,7 @@ private slots:
                                         {QStringLiteral("--port"), QStringLiteral("18680")});
         QVERIFY2(backend.isRunning(), "the development backend did not start on its port");
         QTemporaryDir home;
-        Client client(home.path());
+        test::ClientProcess client(QStringLiteral(TORVIK_EXECUTABLE), home.path());
         test::AutomationClient ui(client.socket());
         QVERIFY(ui.connectToServer(20s));
 
@@ -138,7 +102,7 @@ private slots:
                                          QStringLiteral("--trial-minutes"), QStringLiteral("0")});
         QVERIFY2(backend.isRunning(), "the development backend did not start on its port");
         QTemporaryDir home;
-        Client client(home.path());
+        test::ClientProcess client(QStringLiteral(TORVIK_EXECUTABLE), home.path());
         test::AutomationClient ui(client.socket());
         QVERIFY(ui.connectToServer(20s));
         QVERIFY(ui.waitForPage(QStringLiteral("AccelerateHomeScreen"), 20s));

@@ -24,6 +24,21 @@ DevBackendProcess::DevBackendProcess(const QString &executable, const QStringLis
     }
 }
 
+QString DevBackendProcess::waitForLine(const QString &pattern, int timeoutMs)
+{
+    const QRegularExpression expression(pattern, QRegularExpression::MultilineOption);
+    const QDeadlineTimer deadline(timeoutMs);
+    while (true) {
+        m_output += m_process.readAllStandardOutput();
+        const QRegularExpressionMatch match = expression.match(QString::fromUtf8(m_output));
+        if (match.hasMatch())
+            return match.captured(1);
+        if (deadline.hasExpired() || m_process.state() != QProcess::Running)
+            return {};
+        m_process.waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 100)));
+    }
+}
+
 DevBackendProcess::~DevBackendProcess()
 {
     m_process.terminate();

@@ -17,6 +17,9 @@ public:
     bool isRunning() const { return !m_baseUrl.isEmpty(); }
     QString baseUrl() const { return m_baseUrl; } // "http://127.0.0.1:<port>"
     QByteArray output() const { return m_output; }
+    // Reads the backend's output until it matches `pattern` (a regular expression, multi-line) or the
+    // limit passes; gives the first capture group of the first match, or an empty text.
+    QString waitForLine(const QString &pattern, int timeoutMs = 10000);
 
 private:
     QProcess m_process;

@@ -1,0 +1,29 @@
+#pragma once
+// The real client as a child process for end-to-end tests: its own home (preferences live there), its
+// own temporary folder (its automation socket lives there), offscreen.
+
+#include <QProcess>
+#include <QString>
+
+namespace velmora::test {
+
+class ClientProcess final
+{
+public:
+    ClientProcess(const QString &executable, const QString &home);
+    ~ClientProcess();
+    ClientProcess(const ClientProcess &) = delete;
+    ClientProcess &operator=(const ClientProcess &) = delete;
+
+    // The development profile's automation socket inside the private temporary folder.
+    QString socket() const { return m_home + QStringLiteral("/velmora-automation-dev"); }
+    QProcess &process() { return m_process; }
+    // The preference file a client wrote under `home`, or empty when there is none yet.
+    static QString preferencesFile(const QString &home);
+
+private:
+    QString m_home;
+    QProcess m_process;
+};
+
+} // namespace velmora::test
