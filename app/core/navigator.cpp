@@ -24,6 +24,12 @@ QString pagePath(Navigator::Screen screen)
         return QStringLiteral("screens/account/RegisterScreen.qml");
     case Navigator::Screen::ResetPasswordScreen:
         return QStringLiteral("screens/account/ResetPasswordScreen.qml");
+    case Navigator::Screen::ActivityCenterScreen:
+        return QStringLiteral("screens/commerce/ActivityCenterScreen.qml");
+    case Navigator::Screen::PlansScreen:
+        return QStringLiteral("screens/commerce/PlansScreen.qml");
+    case Navigator::Screen::PlanRechargeScreen:
+        return QStringLiteral("screens/commerce/PlanRechargeScreen.qml");
     case Navigator::Screen::WebPageScreen:
         return QStringLiteral("screens/web/WebPageScreen.qml");
     default:

@@ -25,6 +25,7 @@ struct Banner
 const Banner banners[] = {
     {"activity-101.png", {0x6A, 0x11, 0xCB}, {0x25, 0x75, 0xFC}},
     {"activity-102.png", {0xF7, 0x97, 0x1E}, {0xFF, 0xD2, 0x00}},
+    {"activity-103.png", {0xEC, 0x48, 0x99}, {0xF9, 0x73, 0x16}},
     {"notice-202.png", {0x11, 0x99, 0x8E}, {0x38, 0xEF, 0x7D}},
 };
 
@@ -53,6 +54,10 @@ QString daysAgo(int days)
     return QDateTime::currentDateTime().addDays(-days).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+// Promotions. Between them they take every path of the client's activity centre: a browser jump that
+// opens at once, an app link shown in the details, a browser jump to an address that is not a web page
+// (refused by the client), a browser jump without an address (details without a link button), a
+// malformed address, a picture that does not exist, and both spellings of the picture and time members.
 QJsonArray promotions(const BackendContext &context, const QString &base)
 {
     return {
@@ -78,6 +83,52 @@ QJsonArray promotions(const BackendContext &context, const QString &base)
             {QStringLiteral("jumpUrl"), QStringLiteral("velmora://invite")},
             {QStringLiteral("jumpType"), 2},
         },
+        // Both picture members: "imageUrl" is the one shown. The browser jump names an app address.
+        QJsonObject{
+            {QStringLiteral("id"), 103},
+            {QStringLiteral("title"), QStringLiteral("周末限时折扣")},
+            {QStringLiteral("content"), QStringLiteral("本周末购买季卡立享八五折，年卡立享七五折。")},
+            {QStringLiteral("imageUrl"), base + QStringLiteral("/media/activity-103.png")},
+            {QStringLiteral("image_url"), base + QStringLiteral("/media/retired-103.png")},
+            {QStringLiteral("createTime"), daysAgo(3)},
+            {QStringLiteral("jumpUrl"), QStringLiteral("velmora://plans/weekend")},
+            {QStringLiteral("jumpType"), 1},
+        },
+        // A picture the backend no longer serves, a browser jump without an address, long texts.
+        QJsonObject{
+            {QStringLiteral("id"), 104},
+            {QStringLiteral("title"),
+             QStringLiteral("会员等级权益全面升级：更多节点、更高带宽、更长赠送时长，"
+                            "老用户同样享受")},
+            {QStringLiteral("content"),
+             QStringLiteral("自本月起，会员等级权益全面升级。\n\n"
+                            "1. 月卡用户可使用全部亚洲节点，季卡及以上用户可使用全部节点；\n"
+                            "2. 所有节点带宽提升至原来的两倍，高峰时段优先保障会员流量；\n"
+                            "3. 连续续费的用户每次续费额外赠送12小时会员时长；\n"
+                            "4. 年卡用户可享受专属客服通道，工作时间内五分钟响应。\n\n"
+                            "升级自动生效，无需任何操作。如有疑问，请联系在线客服。")},
+            {QStringLiteral("imageUrl"), base + QStringLiteral("/media/activity-104.png")},
+            {QStringLiteral("createTime"), daysAgo(12)},
+            {QStringLiteral("jumpUrl"), QString()},
+            {QStringLiteral("jumpType"), 1},
+        },
+        // A web address without a jump kind: the details offer it as an app link.
+        QJsonObject{
+            {QStringLiteral("id"), 105},
+            {QStringLiteral("title"), QStringLiteral("节日活动预告")},
+            {QStringLiteral("content"), QStringLiteral("节日期间将推出限时特惠，敬请关注。")},
+            {QStringLiteral("createTime"), daysAgo(14)},
+            {QStringLiteral("jumpUrl"), context.profile().mainSiteUrl.toString()},
+        },
+        // An address that does not parse.
+        QJsonObject{
+            {QStringLiteral("id"), 106},
+            {QStringLiteral("title"), QStringLiteral("问卷调查有礼")},
+            {QStringLiteral("content"), QStringLiteral("填写使用体验问卷，即可领取6小时会员时长。")},
+            {QStringLiteral("createTime"), daysAgo(20)},
+            {QStringLiteral("jumpUrl"), QStringLiteral("http://survey example.invalid/form")},
+            {QStringLiteral("jumpType"), 1},
+        },
     };
 }
 
@@ -102,6 +153,16 @@ QJsonArray announcements(const BackendContext &context, const QString &base)
             {QStringLiteral("jumpUrl"), context.profile().downloadPageUrl.toString()},
             {QStringLiteral("jumpType"), 1},
         },
+        QJsonObject{
+            {QStringLiteral("id"), 203},
+            {QStringLiteral("title"), QStringLiteral("服务条款更新")},
+            {QStringLiteral("content"), QStringLiteral("我们更新了服务条款中关于退款的说明，"
+                                                       "继续使用即表示您同意更新后的条款。")},
+            {QStringLiteral("create_time"), daysAgo(30)},
+            {QStringLiteral("jumpUrl"),
+             context.profile().supportSiteUrl.resolved(QUrl(QStringLiteral("terms.html"))).toString()},
+            {QStringLiteral("jumpType"), 2},
+        },
     };
 }
 
@@ -120,6 +181,14 @@ QHttpServerResponse activityList(const BackendContext &context, const QHttpServe
     return envelope::failure(envelope::BadRequest, QStringLiteral("活动类型错误"));
 }
 
+// The version reply. The client is offered an update when its build is older than --latest-build; how
+// far it lags picks the form of the reply, so that each branch of the client can be seen:
+//   0 or less  "type" false: no update
+//   2          "type" true without "description" and "versionCode": "发现新版本", no version line
+//   3          "type" the text "true": no update
+//   4          "type" the number 1: no update
+//   5          "type" true with a local file as the download address, which the client never opens
+//   any other  "type" true with the description, the download page and the version as a number
 QHttpServerResponse version(const BackendContext &context, const QHttpServerRequest &request)
 {
     RequestBody body(request.body());
@@ -129,15 +198,45 @@ QHttpServerResponse version(const BackendContext &context, const QHttpServerRequ
     if (!body.ok())
         return body.failure();
     const int latest = context.options().latestBuild;
-    const bool offered = versionCode.toLongLong() < latest;
-    return envelope::success(QJsonObject{
-        {QStringLiteral("type"), offered},
-        {QStringLiteral("description"),
-         offered ? QStringLiteral("1. 优化连接速度与稳定性\n2. 新增多个优质节点\n3. 修复已知问题")
-                 : QString()},
-        {QStringLiteral("fileUrl"), context.profile().downloadPageUrl.toString()},
-        {QStringLiteral("versionCode"), QString::number(latest)},
-    });
+    const qint64 lag = latest - versionCode.toLongLong();
+    const QString downloadPage = context.profile().downloadPageUrl.toString();
+    if (lag <= 0) {
+        return envelope::success(QJsonObject{{QStringLiteral("type"), false},
+                                             {QStringLiteral("description"), QString()},
+                                             {QStringLiteral("fileUrl"), downloadPage},
+                                             {QStringLiteral("versionCode"), latest}});
+    }
+    switch (lag) {
+    case 2:
+        return envelope::success(
+            QJsonObject{{QStringLiteral("type"), true}, {QStringLiteral("fileUrl"), downloadPage}});
+    case 3:
+        return envelope::success(
+            QJsonObject{{QStringLiteral("type"), QStringLiteral("true")},
+                        {QStringLiteral("description"), QStringLiteral("文本形式的标志")},
+                        {QStringLiteral("fileUrl"), downloadPage},
+                        {QStringLiteral("versionCode"), latest}});
+    case 4:
+        return envelope::success(
+            QJsonObject{{QStringLiteral("type"), 1},
+                        {QStringLiteral("description"), QStringLiteral("数字形式的标志")},
+                        {QStringLiteral("fileUrl"), downloadPage},
+                        {QStringLiteral("versionCode"), latest}});
+    case 5:
+        return envelope::success(
+            QJsonObject{{QStringLiteral("type"), true},
+                        {QStringLiteral("description"), QStringLiteral("安装包已放在本机。")},
+                        {QStringLiteral("fileUrl"), QStringLiteral("file:///tmp/velmora-setup.exe")},
+                        {QStringLiteral("versionCode"), QString::number(latest)}});
+    default:
+        return envelope::success(QJsonObject{
+            {QStringLiteral("type"), true},
+            {QStringLiteral("description"),
+             QStringLiteral("1. 优化连接速度与稳定性\n2. 新增多个优质节点\n3. 修复已知问题")},
+            {QStringLiteral("fileUrl"), downloadPage},
+            {QStringLiteral("versionCode"), latest},
+        });
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "screens/main/homecontroller.h"
 
 #include "account/authprovider.h"
+#include "commerce/updatechecker.h"
 #include "core/approot.h"
 #include "core/clock.h"
 #include "core/log.h"
@@ -26,6 +27,9 @@ void HomeController::classBegin()
 {
     if (!m_root)
         setRoot(AppRoot::forEngine(qmlEngine(this)));
+    // On a page the version check raises the update dialog over it; tests set their own.
+    if (!m_versionCheck)
+        m_versionCheck = UpdateChecker::forScreen(this, m_root);
 }
 
 void HomeController::setRoot(AppRoot *root)

@@ -1,0 +1,121 @@
+import QtQuick
+import Velmora
+
+// One item of a tab: the picture (when the item has one), the title (two lines at most), the content
+// (three lines at most, grey) and a last row with the time and "查看详情 >". The whole card is a button.
+Item {
+    id: card
+    required property int index
+    required property string title
+    required property string body
+    required property string imageUrl
+    required property string createTime
+    property real cardWidth: width
+    readonly property real radius: 16
+    signal tapped(int row)
+
+    implicitHeight: frame.height + 16
+
+    Rectangle {
+        id: frame
+        objectName: "activityCard"
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: card.cardWidth
+        height: column.implicitHeight
+        radius: card.radius
+        color: touch.pressed ? Theme.surfaceRaised : touch.containsMouse ? "#18203A" : Theme.surface
+
+        Column {
+            id: column
+            width: parent.width
+
+            ActivityPicture {
+                objectName: "activityPicture"
+                visible: card.imageUrl !== ""
+                width: parent.width
+                height: visible ? 180 : 0
+                source: card.imageUrl
+                radius: card.radius
+                roundBottom: false
+                cornerColor: Theme.background
+            }
+
+            Item {
+                width: parent.width
+                height: texts.implicitHeight + 32
+
+                Column {
+                    id: texts
+                    x: 16
+                    y: 16
+                    width: parent.width - 32
+                    spacing: 8
+
+                    Text {
+                        objectName: "activityTitle"
+                        width: parent.width
+                        text: card.title
+                        color: Theme.text
+                        font.pixelSize: Theme.fontBody + 2
+                        font.bold: true
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 2
+                        elide: Text.ElideRight
+                    }
+                    Text {
+                        objectName: "activityContent"
+                        width: parent.width
+                        visible: text.length > 0
+                        text: card.body
+                        color: Theme.textSecondary
+                        font.pixelSize: Theme.fontSmall + 1
+                        lineHeight: 1.3
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 3
+                        elide: Text.ElideRight
+                    }
+                    Item {
+                        width: parent.width
+                        height: more.implicitHeight + 4
+                        Text {
+                            objectName: "activityTime"
+                            anchors.left: parent.left
+                            anchors.right: more.left
+                            anchors.rightMargin: 12
+                            anchors.bottom: parent.bottom
+                            text: card.createTime
+                            color: Theme.textDim
+                            font.pixelSize: Theme.fontSmall
+                            elide: Text.ElideRight
+                        }
+                        Text {
+                            id: more
+                            anchors.right: parent.right
+                            anchors.bottom: parent.bottom
+                            text: "查看详情 >"
+                            color: touch.containsMouse ? Theme.accent : Theme.blue
+                            font.pixelSize: Theme.fontSmall
+                            font.bold: true
+                        }
+                    }
+                }
+            }
+        }
+
+        // The edge drawn over the picture, so its rounded corners follow the card's.
+        Rectangle {
+            anchors.fill: parent
+            radius: card.radius
+            color: "transparent"
+            border.color: touch.containsMouse ? Qt.rgba(0.133, 0.827, 0.933, 0.45) : Theme.border
+        }
+
+        MouseArea {
+            id: touch
+            anchors.fill: parent
+            hoverEnabled: true
+            cursorShape: Qt.PointingHandCursor
+            onClicked: card.tapped(card.index)
+        }
+    }
+}

@@ -1,0 +1,201 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+
+// The details of one item as a modal bottom sheet: a panel that opens at 90 % of the window's height and
+// is dragged by its handle between 50 % and 95 %, with the title, the time, the picture and the full
+// text in a scrolling area, and a fixed row with the link button (when the item has a link) and "关闭".
+Popup {
+    id: sheet
+    objectName: "activityDetailsSheet"
+    property ActivityCenterController controller
+    property real fraction: 0.9
+    readonly property real minFraction: 0.5
+    readonly property real maxFraction: 0.95
+    // An icon for "open in a new window": a box with an arrow leaving its corner.
+    readonly property string openIcon: "M14 4 L20 4 L20 10 M20 4 L11 13 M18 14 L18 19 Q18 20 17 20 L5 20 Q4 20 4 19 L4 7 Q4 6 5 6 L10 6"
+
+    parent: Overlay.overlay
+    x: 0
+    y: 0
+    width: parent ? parent.width : 0
+    height: parent ? parent.height : 0
+    padding: 0
+    modal: true
+    visible: controller ? controller.detailsOpen : false
+    closePolicy: Popup.CloseOnEscape
+    onAboutToShow: fraction = 0.9
+    onClosed: if (controller) controller.closeDetails()
+
+    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.55) }
+    background: Item {}
+
+    enter: Transition {
+        NumberAnimation { target: panel; property: "anchors.bottomMargin"; from: -panel.height; to: 0; duration: 220; easing.type: Easing.OutCubic }
+    }
+
+    contentItem: Item {
+        // A tap on the dimmed page above the panel closes the sheet.
+        MouseArea {
+            objectName: "sheetBarrier"
+            anchors.fill: parent
+            onClicked: sheet.controller.closeDetails()
+        }
+
+        Rectangle {
+            id: panel
+            objectName: "sheetPanel"
+            anchors.bottom: parent.bottom
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(parent.width, 820)
+            height: parent.height * sheet.fraction
+            radius: 20
+            color: Theme.surface
+            border.color: Theme.border
+
+            // Square lower corners: the panel stands on the window's edge.
+            Rectangle {
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                height: parent.radius
+                color: parent.color
+            }
+            // Taps on the panel stay on it.
+            MouseArea {
+                anchors.fill: parent
+            }
+
+            Item {
+                id: handle
+                objectName: "sheetHandle"
+                anchors.top: parent.top
+                anchors.left: parent.left
+                anchors.right: parent.right
+                height: 28
+                Rectangle {
+                    anchors.centerIn: parent
+                    width: 44
+                    height: 5
+                    radius: 2.5
+                    color: drag.pressed ? Theme.accent : Theme.blueGrey
+                }
+                MouseArea {
+                    id: drag
+                    property real startY
+                    property real startFraction
+                    anchors.fill: parent
+                    preventStealing: true
+                    cursorShape: Qt.SizeVerCursor
+                    onPressed: mouse => {
+                        startY = mapToItem(null, mouse.x, mouse.y).y;
+                        startFraction = sheet.fraction;
+                    }
+                    onPositionChanged: mouse => {
+                        const y = mapToItem(null, mouse.x, mouse.y).y;
+                        const wanted = startFraction - (y - startY) / sheet.height;
+                        sheet.fraction = Math.max(sheet.minFraction, Math.min(sheet.maxFraction, wanted));
+                    }
+                }
+            }
+
+            Flickable {
+                id: scroller
+                objectName: "sheetScroller"
+                anchors.top: handle.bottom
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: actions.top
+                anchors.bottomMargin: 12
+                contentHeight: details.implicitHeight + 8
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+
+                Column {
+                    id: details
+                    x: 28
+                    width: scroller.width - 56
+                    spacing: 12
+
+                    Text {
+                        objectName: "detailTitle"
+                        width: parent.width
+                        text: sheet.controller ? sheet.controller.detailTitle : ""
+                        color: Theme.text
+                        font.pixelSize: Theme.fontTitle + 4
+                        font.bold: true
+                        wrapMode: Text.Wrap
+                    }
+                    Text {
+                        objectName: "detailTime"
+                        visible: text.length > 0
+                        text: sheet.controller ? sheet.controller.detailTime : ""
+                        color: Theme.textDim
+                        font.pixelSize: Theme.fontSmall
+                    }
+                    ActivityPicture {
+                        objectName: "detailPicture"
+                        readonly property string address: sheet.controller ? sheet.controller.detailImageUrl : ""
+                        visible: address.length > 0
+                        width: parent.width
+                        height: !visible ? 0 : aspect > 0 ? width / aspect : 200
+                        source: address
+                        radius: 14
+                        cornerColor: Theme.surface
+                    }
+                    Text {
+                        objectName: "detailContent"
+                        width: parent.width
+                        topPadding: 4
+                        text: sheet.controller ? sheet.controller.detailContent : ""
+                        color: Qt.rgba(1, 1, 1, 0.82)
+                        font.pixelSize: Theme.fontBody
+                        lineHeight: 1.6
+                        wrapMode: Text.Wrap
+                    }
+                }
+
+                ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+            }
+
+            Rectangle {
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: actions.top
+                anchors.bottomMargin: 12
+                height: 1
+                color: Theme.border
+                opacity: 0.6
+            }
+
+            Row {
+                id: actions
+                readonly property bool linked: linkButton.visible
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.leftMargin: 28
+                anchors.rightMargin: 28
+                anchors.bottomMargin: 20
+                spacing: 12
+
+                ActivityButton {
+                    id: linkButton
+                    objectName: "detailLinkButton"
+                    visible: text.length > 0
+                    width: (actions.width - actions.spacing) / 2
+                    primary: true
+                    iconPath: sheet.openIcon
+                    text: sheet.controller ? sheet.controller.linkButtonText : ""
+                    onClicked: sheet.controller.pressDetailsLink()
+                }
+                ActivityButton {
+                    objectName: "detailCloseButton"
+                    width: actions.linked ? (actions.width - actions.spacing) / 2 : actions.width
+                    text: "关闭"
+                    onClicked: sheet.controller.closeDetails()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,75 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+
+// A tab without items and without a load: a large grey icon, "暂无内容" and the button "刷新".
+Column {
+    id: empty
+    signal reloadClicked()
+
+    spacing: 14
+
+    Rectangle {
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: 120
+        height: 120
+        radius: 60
+        color: Qt.rgba(0.612, 0.639, 0.686, 0.10)
+        border.color: Qt.rgba(0.612, 0.639, 0.686, 0.18)
+        SvgIcon {
+            objectName: "emptyIcon"
+            anchors.centerIn: parent
+            size: 60
+            strokeWidth: 1.5
+            color: Theme.grey
+            // An empty tray.
+            path: "M3 13 L6.5 5 L17.5 5 L21 13 L21 19 L3 19 Z M3 13 L8 13 L9.5 15.5 L14.5 15.5 L16 13 L21 13"
+        }
+    }
+    Item { width: 1; height: 4 }
+    Text {
+        objectName: "emptyTitle"
+        anchors.horizontalCenter: parent.horizontalCenter
+        text: "暂无内容"
+        color: Theme.textSecondary
+        font.pixelSize: Theme.fontTitle - 2
+        font.bold: true
+    }
+    Item { width: 1; height: 8 }
+
+    AbstractButton {
+        id: reload
+        objectName: "emptyReloadButton"
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: 160
+        height: 44
+        text: "刷新"
+        hoverEnabled: true
+        onClicked: empty.reloadClicked()
+        background: Rectangle {
+            radius: 12
+            color: reload.down ? Qt.darker(Theme.accentDeep, 1.15)
+                 : reload.hovered ? Theme.accent : Theme.accentDeep
+        }
+        contentItem: Item {
+            Row {
+                anchors.centerIn: parent
+                spacing: 8
+                SvgIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    size: 18
+                    strokeWidth: 2.2
+                    color: Theme.text
+                    path: Icons.refresh
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: reload.text
+                    color: Theme.text
+                    font.pixelSize: Theme.fontBody
+                    font.bold: true
+                }
+            }
+        }
+    }
+}

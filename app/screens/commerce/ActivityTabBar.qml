@@ -1,0 +1,65 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+
+// The two tabs of the activity centre, "活动" and "公告", as a segmented control whose highlight slides
+// to the selected tab. A tap reports the tab; the controller decides what is selected.
+Rectangle {
+    id: bar
+    property int currentIndex: 0
+    readonly property var labels: ["活动", "公告"]
+    readonly property var names: ["promotionsTab", "announcementsTab"]
+    readonly property real tabWidth: 150
+    signal selected(int position)
+
+    width: tabWidth * labels.length + 8
+    height: 48
+    radius: 14
+    color: Theme.surface
+    border.color: Theme.border
+
+    Rectangle {
+        objectName: "tabHighlight"
+        x: 4 + bar.currentIndex * bar.tabWidth
+        y: 4
+        width: bar.tabWidth
+        height: bar.height - 8
+        radius: 10
+        gradient: Gradient {
+            orientation: Gradient.Horizontal
+            GradientStop { position: 0; color: Theme.accentDeep }
+            GradientStop { position: 1; color: Theme.accent }
+        }
+        Behavior on x { NumberAnimation { duration: 180; easing.type: Easing.OutCubic } }
+    }
+
+    Row {
+        x: 4
+        y: 4
+        Repeater {
+            model: bar.labels
+            delegate: AbstractButton {
+                id: tab
+                required property int index
+                required property string modelData
+                readonly property bool current: index === bar.currentIndex
+                objectName: bar.names[index]
+                width: bar.tabWidth
+                height: bar.height - 8
+                text: modelData
+                hoverEnabled: true
+                onClicked: bar.selected(index)
+                background: Item {}
+                contentItem: Text {
+                    text: tab.text
+                    color: tab.current ? Theme.background : tab.hovered ? Theme.text : Theme.textSecondary
+                    font.pixelSize: Theme.fontBody + 1
+                    font.bold: true
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    Behavior on color { ColorAnimation { duration: 180 } }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,127 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velmora
+
+// The update dialog raised by the home screen's version check over its page: the orange update icon
+// with "发现新版本", the version line when the version is known, "更新内容:" with the description, and
+// "稍后更新" / "立即更新". Only its buttons close it.
+Popup {
+    id: dialog
+    objectName: "updateDialog"
+    property UpdateOfferPrompt prompt
+    // An arrow rising inside a circle: a new version.
+    readonly property string updateIcon: "M12 3 A9 9 0 1 1 11.99 3 M12 16.5 L12 7.5 M8.5 11 L12 7.5 L15.5 11"
+
+    anchors.centerIn: parent
+    width: Math.min(440, parent ? parent.width - 48 : 440)
+    modal: true
+    closePolicy: Popup.NoAutoClose
+    padding: 26
+
+    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.55) }
+    background: Rectangle {
+        objectName: "updateDialogFrame"
+        color: Theme.surface
+        radius: 18
+        border.color: Theme.border
+    }
+
+    Connections {
+        target: dialog.prompt
+        function onCloseRequested() { dialog.close() }
+    }
+
+    contentItem: ColumnLayout {
+        objectName: "updateDialogContent"
+        spacing: 14
+
+        RowLayout {
+            spacing: 12
+            Rectangle {
+                Layout.preferredWidth: 40
+                Layout.preferredHeight: 40
+                radius: 12
+                color: Qt.rgba(0.976, 0.451, 0.086, 0.16)
+                SvgIcon {
+                    objectName: "updateIcon"
+                    anchors.centerIn: parent
+                    size: 24
+                    color: Theme.orange
+                    path: dialog.updateIcon
+                }
+            }
+            Text {
+                Layout.fillWidth: true
+                text: "发现新版本"
+                color: Theme.text
+                font.pixelSize: Theme.fontTitle
+                font.bold: true
+            }
+        }
+
+        Text {
+            objectName: "updateVersion"
+            visible: text.length > 0
+            Layout.fillWidth: true
+            text: dialog.prompt ? dialog.prompt.versionLine : ""
+            color: Theme.accent
+            font.pixelSize: Theme.fontBody
+            font.bold: true
+        }
+
+        Text {
+            Layout.fillWidth: true
+            Layout.topMargin: 2
+            text: "更新内容:"
+            color: Theme.text
+            font.pixelSize: Theme.fontBody
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.preferredHeight: Math.min(notes.implicitHeight + 24, 220)
+            radius: 12
+            color: Theme.background
+            border.color: Theme.border
+
+            Flickable {
+                anchors.fill: parent
+                anchors.margins: 12
+                contentHeight: notes.implicitHeight
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                Text {
+                    id: notes
+                    objectName: "updateDescription"
+                    width: parent.width
+                    text: dialog.prompt ? dialog.prompt.description : ""
+                    color: Theme.textSecondary
+                    font.pixelSize: Theme.fontBody - 1
+                    lineHeight: 1.4
+                    wrapMode: Text.Wrap
+                }
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.topMargin: 6
+            spacing: 12
+            ActivityButton {
+                objectName: "updateLaterButton"
+                Layout.fillWidth: true
+                text: "稍后更新"
+                onClicked: dialog.prompt.later()
+            }
+            ActivityButton {
+                objectName: "updateNowButton"
+                Layout.fillWidth: true
+                primary: true
+                fill: Theme.orange
+                text: "立即更新"
+                onClicked: dialog.prompt.update()
+            }
+        }
+    }
+}

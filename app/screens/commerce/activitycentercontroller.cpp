@@ -1,0 +1,134 @@
+#include "screens/commerce/activitycentercontroller.h"
+
+#include "api/activityservice.h"
+#include "api/apiexception.h"
+#include "core/approot.h"
+#include "screens/commerce/activitylink.h"
+#include "ui/messagebar.h"
+
+#include <QQmlEngine>
+
+namespace velmora {
+
+namespace {
+
+constexpr double BarSeconds = 3;
+
+int activityTypeOf(int position)
+{
+    return position == ActivityCenterController::PromotionsTab ? ActivityService::Promotions
+                                                               : ActivityService::Announcements;
+}
+
+} // namespace
+
+ActivityCenterController::ActivityCenterController(QObject *parent)
+    : QObject(parent)
+{}
+
+void ActivityCenterController::classBegin()
+{
+    if (!m_root)
+        setRoot(AppRoot::forEngine(qmlEngine(this)));
+}
+
+ActivityTabModel *ActivityCenterController::tab(int position)
+{
+    switch (position) {
+    case PromotionsTab:
+        return &m_promotions;
+    case AnnouncementsTab:
+        return &m_announcements;
+    default:
+        return nullptr;
+    }
+}
+
+QString ActivityCenterController::detailImageUrl() const
+{
+    return m_details && m_details->hasPicture() ? *m_details->imageUrl : QString();
+}
+
+QString ActivityCenterController::linkButtonText() const
+{
+    if (!m_details || !m_details->hasLink())
+        return {};
+    return m_details->opensInBrowser() ? QStringLiteral("打开链接") : QStringLiteral("打开应用");
+}
+
+void ActivityCenterController::selectTab(int position)
+{
+    if (position == m_currentTab || !tab(position))
+        return;
+    m_currentTab = position;
+    emit currentTabChanged();
+    load();
+}
+
+void ActivityCenterController::setLoads(int loads)
+{
+    const bool was = isLoading();
+    m_loads = loads;
+    m_promotions.setLoading(isLoading());
+    m_announcements.setLoading(isLoading());
+    if (was != isLoading())
+        emit loadingChanged();
+}
+
+QCoro::Task<> ActivityCenterController::load()
+{
+    const int position = m_currentTab;
+    QPointer<ActivityCenterController> self(this);
+    setLoads(m_loads + 1);
+    try {
+        auto request = ActivityService(m_root->apiClient()).getActivities(activityTypeOf(position));
+        const ApiResponse<QJsonArray> result = co_await std::move(request);
+        // A refused list changes nothing and says nothing.
+        if (self && result.success && result.data)
+            tab(position)->setItems(activitiesFromJson(*result.data));
+    } catch (const ApiException &error) {
+        if (self)
+            m_root->messageBar()->show(QStringLiteral("加载失败: ") + error.message(),
+                                       MessageBar::Tone::Danger, BarSeconds);
+    } catch (const std::exception &error) {
+        if (self)
+            m_root->messageBar()->show(QStringLiteral("加载失败: ") + QString::fromUtf8(error.what()),
+                                       MessageBar::Tone::Danger, BarSeconds);
+    }
+    if (self)
+        setLoads(m_loads - 1);
+}
+
+void ActivityCenterController::tapItem(int position, int row)
+{
+    ActivityTabModel *list = tab(position);
+    const Activity *item = list ? list->at(row) : nullptr;
+    if (!item)
+        return;
+    if (item->hasLink() && item->opensInBrowser()) {
+        ActivityLink::open(*m_root, *item->jumpUrl);
+        return;
+    }
+    m_details = *item;
+    emit detailsChanged();
+}
+
+void ActivityCenterController::pressDetailsLink()
+{
+    if (!m_details)
+        return;
+    const Activity item = *m_details;
+    closeDetails();
+    if (item.hasLink() && item.opensInBrowser())
+        ActivityLink::open(*m_root, *item.jumpUrl);
+}
+
+void ActivityCenterController::closeDetails()
+{
+    if (!m_details)
+        return;
+    m_details.reset();
+    emit detailsChanged();
+}
+
+} // namespace velmora

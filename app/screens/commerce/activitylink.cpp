@@ -1,0 +1,37 @@
+#include "screens/commerce/activitylink.h"
+
+#include "core/approot.h"
+#include "platform/urllauncher.h"
+#include "ui/messagebar.h"
+
+#include <QUrl>
+#include <stdexcept>
+
+namespace velmora::ActivityLink {
+
+namespace {
+
+constexpr double BarSeconds = 3;
+
+QUrl parse(const QString &address)
+{
+    const QUrl url(address.trimmed(), QUrl::StrictMode);
+    if (!url.isValid())
+        throw std::invalid_argument(url.errorString().toStdString());
+    return url;
+}
+
+} // namespace
+
+void open(AppRoot &root, const QString &address)
+{
+    try {
+        if (!root.urlLauncher().openWebAddress(parse(address)))
+            root.messageBar()->show(QStringLiteral("无法打开链接"), MessageBar::Tone::Danger, BarSeconds);
+    } catch (const std::exception &error) {
+        root.messageBar()->show(QStringLiteral("打开链接失败: ") + QString::fromUtf8(error.what()),
+                                MessageBar::Tone::Danger, BarSeconds);
+    }
+}
+
+} // namespace velmora::ActivityLink

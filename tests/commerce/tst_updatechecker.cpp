@@ -1,0 +1,202 @@
+// The home screen's version check against a scripted backend on 127.0.0.1: what it sends, when it
+// presents an offer (only for the boolean true while the screen lives), its silence on failures, and
+// the update dialog's two buttons with the launcher's hand-over to the system recorded.
+#include "commerce/updatechecker.h"
+#include "commerce/updateofferprompt.h"
+#include "core/approot.h"
+#include "logcapture.h"
+#include "memoryprotectedstore.h"
+#include "offlinesettings.h"
+#include "platform/urllauncher.h"
+#include "testbackend.h"
+
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace velmora;
+using namespace std::chrono_literals;
+
+namespace {
+
+// JSON written with single quotes, so that it can stand in ordinary string literals.
+QByteArray json(const char *text)
+{
+    return QByteArray(text).replace('\'', '"');
+}
+
+const QString VersionPath = QStringLiteral("/server/app/version");
+
+// The system's launcher with its last step replaced: records what would have been handed over.
+class RecordingLauncher final : public UrlLauncher
+{
+public:
+    QList<QUrl> opened;
+
+protected:
+    bool open(const QUrl &url) override
+    {
+        opened.append(url);
+        return true;
+    }
+};
+
+} // namespace
+
+class TestUpdateChecker : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::TestBackend> m_backend;
+    std::unique_ptr<AppRoot> m_root;
+    std::shared_ptr<RecordingLauncher> m_launcher;
+    QTemporaryDir m_dir;
+
+    void serveVersion(const QByteArray &data, int code = 200)
+    {
+        m_backend->setReply(
+            VersionPath, test::ScriptedReply::raw(
+                             200, json("{'code':") + QByteArray::number(code) + json(",'data':") + data + '}',
+                             "application/json"));
+    }
+    // Runs one check for `screen` to its end and returns what it presented.
+    QList<UpdateOffer> check(QObject *screen)
+    {
+        QList<UpdateOffer> presented;
+        QCoro::waitFor(UpdateChecker::checkForUpdate(
+            m_root.get(), screen, [&presented](const UpdateOffer &offer) { presented.append(offer); }));
+        return presented;
+    }
+
+private slots:
+    void init()
+    {
+        m_backend = std::make_unique<test::TestBackend>();
+        AppRootConfig config;
+        config.settings = test::offlineSettings();
+        config.settings.apiDefaultDomain = m_backend->baseUrl();
+        config.preferencesPath = m_dir.filePath(QStringLiteral("preferences.json"));
+        config.protectedStore = std::make_unique<test::MemoryProtectedStore>();
+        m_launcher = std::make_shared<RecordingLauncher>();
+        config.urlLauncher = m_launcher;
+        m_root = std::make_unique<AppRoot>(std::move(config));
+        m_root->setBuildNumber(QStringLiteral("110"));
+    }
+    void cleanup()
+    {
+        m_root.reset();
+        m_backend.reset();
+    }
+
+    void presentsOnlyAnOfferedUpdate_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QStringList>("presented"); // description, address, version; empty: nothing
+        QTest::newRow("offered") << json("{'type':true,'description':'修复问题',"
+                                         "'fileUrl':'https://d.example/v.exe','versionCode':111}")
+                                 << 200 << QStringList{"修复问题", "https://d.example/v.exe", "111"};
+        QTest::newRow("offered without description or version")
+            << json("{'type':true,'fileUrl':'https://d.example/v.exe'}") << 200
+            << QStringList{"发现新版本", "https://d.example/v.exe", ""};
+        QTest::newRow("type is the text true")
+            << json("{'type':'true','versionCode':111}") << 200 << QStringList();
+        QTest::newRow("type is the number 1") << json("{'type':1,'versionCode':111}") << 200 << QStringList();
+        QTest::newRow("not offered") << json("{'type':false}") << 200 << QStringList();
+        QTest::newRow("refused by the backend") << json("{'type':true}") << 500 << QStringList();
+        QTest::newRow("no data") << QByteArray("null") << 200 << QStringList();
+    }
+    void presentsOnlyAnOfferedUpdate()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(int, code);
+        QFETCH(QStringList, presented);
+        serveVersion(data, code);
+        QObject screen;
+        const QList<UpdateOffer> offers = check(&screen);
+        QStringList seen;
+        for (const UpdateOffer &offer : offers)
+            seen << offer.description << offer.downloadUrl << offer.versionCode;
+        QCOMPARE(seen, presented);
+
+        // The build number goes out as the version code, with the channel and the platform.
+        QCOMPARE(m_backend->requests().size(), 1);
+        const test::RecordedRequest request = m_backend->requests().first();
+        QCOMPARE(request.method, QStringLiteral("POST"));
+        QCOMPARE(request.body, json("{'versionCode':'110','channelCode':'1005','platformType':'windows'}"));
+    }
+
+    void failuresAreSilentAndErrorsLogged()
+    {
+        test::LogCapture log;
+        QObject screen;
+        // Nothing listens at the path: a failed check is no offer and shows nothing.
+        QVERIFY(check(&screen).isEmpty());
+        QVERIFY(!log.anyLineContains(QStringLiteral("检查版本更新异常")));
+
+        // An offer that cannot be read: logged once, nothing presented.
+        serveVersion(json("{'type':true,'description':42}"));
+        log.clear();
+        QVERIFY(check(&screen).isEmpty());
+        const QStringList lines = log.lines().filter(QStringLiteral("检查版本更新异常: "));
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().contains(QStringLiteral("description")), qPrintable(lines.first()));
+    }
+
+    void aScreenGoneBeforeTheReplyGetsNothing()
+    {
+        m_backend->setReply(
+            VersionPath,
+            test::ScriptedReply::json(QJsonObject{{"code", 200}, {"data", QJsonObject{{"type", true}}}})
+                .after(300ms));
+        auto screen = std::make_unique<QObject>();
+        bool presented = false;
+        auto checking = UpdateChecker::checkForUpdate(
+            m_root.get(), screen.get(), [&presented](const UpdateOffer &) { presented = true; });
+        QTRY_COMPARE(m_backend->requests().size(), 1);
+        screen.reset();
+        QCoro::waitFor(std::move(checking));
+        QVERIFY(!presented);
+    }
+
+    void theDialogButtonsOpenOnlyWhatMayBeOpened_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("web page") << QStringLiteral("https://d.example/velmora-1.1.1.exe") << true;
+        QTest::newRow("store link") << QStringLiteral("ms-windows-store://pdp/?productid=9N0") << true;
+        QTest::newRow("local program") << QStringLiteral("file:///C:/Windows/System32/calc.exe") << false;
+        QTest::newRow("no scheme") << QStringLiteral("/tmp/setup.exe") << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+    void theDialogButtonsOpenOnlyWhatMayBeOpened()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, opened);
+        UpdateOfferPrompt prompt(m_root.get(), UpdateOffer{QStringLiteral("说明"), address, QString()});
+        QSignalSpy closing(&prompt, &UpdateOfferPrompt::closeRequested);
+
+        prompt.later();
+        QCOMPARE(closing.size(), 1);
+        QVERIFY(m_launcher->opened.isEmpty());
+
+        // Closed first, then handed over.
+        connect(&prompt, &UpdateOfferPrompt::closeRequested, this,
+                [this] { QVERIFY(m_launcher->opened.isEmpty()); });
+        prompt.update();
+        QCOMPARE(closing.size(), 2);
+        QCOMPARE(m_launcher->opened, opened ? QList<QUrl>{QUrl(address)} : QList<QUrl>());
+    }
+
+    void theVersionLineOnlyWhenKnown()
+    {
+        UpdateOfferPrompt known(m_root.get(),
+                                UpdateOffer{QStringLiteral("说明"), QString(), QStringLiteral("111")});
+        QCOMPARE(known.versionLine(), QStringLiteral("版本号: 111"));
+        UpdateOfferPrompt unknown(m_root.get(), UpdateOffer{QStringLiteral("说明"), QString(), QString()});
+        QCOMPARE(unknown.versionLine(), QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUpdateChecker)
+#include "tst_updatechecker.moc"
