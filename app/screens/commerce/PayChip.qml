@@ -1,0 +1,34 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+
+// A choice chip of the payment chooser: a platform (filled in the accent colour when chosen) or a
+// payment type on the plans page (`outlined`: an accent ring when chosen), so the two rows read apart.
+AbstractButton {
+    id: chip
+    property bool chosen: false
+    property bool outlined: false
+    readonly property bool filled: chosen && !outlined
+
+    hoverEnabled: true
+    implicitHeight: 38
+    implicitWidth: Math.max(76, label.implicitWidth + 32)
+
+    contentItem: Text {
+        id: label
+        text: chip.text
+        color: chip.filled ? "#04121A" : chip.chosen ? Theme.accent : Theme.text
+        font.pixelSize: Theme.fontBody
+        font.bold: chip.chosen
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+    }
+    background: Rectangle {
+        radius: chip.outlined ? 12 : 19
+        color: chip.filled ? Theme.accent
+               : chip.chosen ? Qt.rgba(0.13, 0.83, 0.93, 0.12)
+               : chip.hovered ? Theme.surfaceRaised : Qt.rgba(1, 1, 1, 0.04)
+        border.color: chip.chosen ? Theme.accent : Theme.border
+        border.width: chip.chosen && chip.outlined ? 1.5 : 1
+    }
+}

@@ -1,0 +1,183 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velmora
+
+// "选择支付方式" over a plan page, drawn from its controller's chooser. On the plan recharge page: the
+// platforms under "支付平台", the payment types with their icons under "支付类型", and "立即支付". On the
+// plans page: platform chips, type chips, the proxy warning and "确认支付". A tap beside it counts as
+// "取消".
+Popup {
+    id: dialog
+    objectName: "payChooser"
+    property PaymentChooser chooser
+    readonly property bool recharge: chooser ? chooser.showsIcons : false
+    signal confirmClicked()
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(460, parent ? parent.width - 48 : 460)
+    modal: true
+    visible: chooser ? chooser.opened : false
+    closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
+    onClosed: if (chooser && chooser.opened) chooser.cancel()
+    padding: 24
+
+    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.6) }
+    background: Rectangle {
+        color: Theme.surface
+        radius: 18
+        border.color: Theme.border
+    }
+
+    contentItem: ColumnLayout {
+        objectName: "payChooserContent"
+        spacing: 14
+
+        Text {
+            Layout.fillWidth: true
+            text: "选择支付方式"
+            color: Theme.text
+            font.pixelSize: Theme.fontTitle
+            font.bold: true
+        }
+
+        Text {
+            visible: dialog.recharge
+            text: "支付平台"
+            color: Theme.textSecondary
+            font.pixelSize: Theme.fontSmall
+        }
+        Flow {
+            Layout.fillWidth: true
+            spacing: 10
+            Repeater {
+                model: dialog.chooser ? dialog.chooser.platforms : []
+                delegate: PayChip {
+                    required property int index
+                    required property string modelData
+                    objectName: "payPlatformChip_" + index
+                    text: modelData
+                    chosen: index === dialog.chooser.platformIndex
+                    onClicked: dialog.chooser.choosePlatform(index)
+                }
+            }
+        }
+
+        Text {
+            visible: dialog.recharge
+            Layout.topMargin: 4
+            text: "支付类型"
+            color: Theme.textSecondary
+            font.pixelSize: Theme.fontSmall
+        }
+        ColumnLayout {
+            visible: dialog.recharge
+            Layout.fillWidth: true
+            spacing: 8
+            Repeater {
+                model: dialog.recharge ? dialog.chooser.types : []
+                delegate: PayTypeItem {
+                    required property int index
+                    required property var modelData
+                    Layout.fillWidth: true
+                    objectName: "payTypeItem_" + index
+                    text: modelData.label
+                    iconSource: modelData.icon
+                    chosen: modelData.selected
+                    onClicked: dialog.chooser.chooseType(index)
+                }
+            }
+        }
+        Rectangle {
+            visible: !dialog.recharge
+            Layout.fillWidth: true
+            Layout.preferredHeight: 1
+            color: Theme.border
+        }
+        Flow {
+            visible: !dialog.recharge
+            Layout.fillWidth: true
+            spacing: 10
+            Repeater {
+                model: !dialog.recharge && dialog.chooser ? dialog.chooser.types : []
+                delegate: PayChip {
+                    required property int index
+                    required property var modelData
+                    objectName: "payTypeItem_" + index
+                    text: modelData.label
+                    chosen: modelData.selected
+                    outlined: true
+                    onClicked: dialog.chooser.chooseType(index)
+                }
+            }
+        }
+
+        Rectangle {
+            objectName: "payWarning"
+            visible: !dialog.recharge
+            Layout.fillWidth: true
+            Layout.preferredHeight: warningRow.implicitHeight + 24
+            radius: 12
+            color: Qt.rgba(0.96, 0.62, 0.04, 0.12)
+            border.color: Qt.rgba(0.96, 0.62, 0.04, 0.55)
+            RowLayout {
+                id: warningRow
+                anchors.fill: parent
+                anchors.margins: 12
+                spacing: 10
+                SvgIcon {
+                    Layout.alignment: Qt.AlignTop
+                    path: PlanIcons.warning
+                    size: 18
+                    color: Theme.amber
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: "如果出现无法充值，请关闭所有代理再发起充值"
+                    color: "#FCD34D"
+                    font.pixelSize: Theme.fontSmall
+                    wrapMode: Text.Wrap
+                }
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.topMargin: 6
+            spacing: 10
+            Item { Layout.fillWidth: true }
+            Button {
+                id: cancel
+                objectName: "payCancelButton"
+                text: "取消"
+                hoverEnabled: true
+                onClicked: dialog.chooser.cancel()
+                contentItem: Text {
+                    text: cancel.text
+                    color: Theme.textSecondary
+                    font.pixelSize: Theme.fontBody
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+                background: Rectangle {
+                    implicitWidth: 92
+                    implicitHeight: 42
+                    radius: 12
+                    color: cancel.hovered ? Theme.surfaceRaised : Qt.rgba(1, 1, 1, 0.05)
+                    border.color: Theme.border
+                }
+            }
+            PlanButton {
+                objectName: "payConfirmButton"
+                Layout.preferredWidth: 124
+                Layout.preferredHeight: 42
+                implicitHeight: 42
+                fontSize: Theme.fontBody
+                text: dialog.chooser ? dialog.chooser.confirmText : ""
+                enabled: dialog.chooser ? dialog.chooser.canConfirm : false
+                onClicked: dialog.confirmClicked()
+            }
+        }
+    }
+}

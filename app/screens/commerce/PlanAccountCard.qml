@@ -1,0 +1,92 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velmora
+
+// The account card at the top of PlanRechargeScreen: the avatar (a different figure for guests), the
+// account line and its note, and for guests the orange "绑定账号" button.
+Rectangle {
+    id: card
+    property string line
+    property string note
+    property bool guest: false
+    signal bindClicked()
+
+    implicitHeight: 96
+    radius: 18
+    border.color: Theme.border
+    gradient: Gradient {
+        orientation: Gradient.Horizontal
+        GradientStop { position: 0; color: "#17213B" }
+        GradientStop { position: 1; color: "#1A1F45" }
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 20
+        anchors.rightMargin: 20
+        spacing: 16
+
+        Rectangle {
+            Layout.preferredWidth: 56
+            Layout.preferredHeight: 56
+            radius: 28
+            gradient: Gradient {
+                GradientStop { position: 0; color: card.guest ? "#64748B" : Theme.accent }
+                GradientStop { position: 1; color: card.guest ? "#334155" : "#2563EB" }
+            }
+            PlanGlyph {
+                objectName: card.guest ? "guestAvatar" : "memberAvatar"
+                anchors.centerIn: parent
+                size: 28
+                strokeWidth: 2
+                color: Theme.text
+                path: card.guest ? PlanIcons.guest : PlanIcons.person
+            }
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 6
+            Text {
+                objectName: "accountLine"
+                Layout.fillWidth: true
+                text: card.line
+                color: Theme.text
+                font.pixelSize: 17
+                font.bold: true
+                elide: Text.ElideMiddle
+            }
+            Text {
+                objectName: "accountNote"
+                Layout.fillWidth: true
+                text: card.note
+                color: card.guest ? "#FDBA74" : Theme.textSecondary
+                font.pixelSize: Theme.fontSmall
+                elide: Text.ElideRight
+            }
+        }
+        Button {
+            id: bind
+            objectName: "bindButton"
+            visible: card.guest
+            text: "绑定账号"
+            hoverEnabled: true
+            onClicked: card.bindClicked()
+            contentItem: Text {
+                text: bind.text
+                color: Theme.text
+                font.pixelSize: Theme.fontBody
+                font.bold: true
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
+            background: Rectangle {
+                implicitWidth: 112
+                implicitHeight: 40
+                radius: 20
+                color: bind.down ? Theme.warningDeep : Theme.orange
+                opacity: bind.hovered ? 0.92 : 1
+            }
+        }
+    }
+}

@@ -1,0 +1,27 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+
+// The back arrow of a plan page without a title bar: closes the page.
+AbstractButton {
+    id: back
+    objectName: "backButton"
+    width: 40
+    height: 40
+    hoverEnabled: true
+    onClicked: AppRoot.navigator.pop()
+    background: Rectangle {
+        radius: 12
+        color: back.down ? Theme.surfaceRaised : back.hovered ? Theme.surface : "transparent"
+        border.color: back.hovered ? Theme.border : "transparent"
+    }
+    contentItem: Item {
+        SvgIcon {
+            anchors.centerIn: parent
+            path: PlanIcons.back
+            size: 22
+            strokeWidth: 2.4
+            color: Theme.text
+        }
+    }
+}

@@ -1,0 +1,180 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velmora
+
+// A plan card of PlanRechargeScreen: orange for an automatically renewed plan (with a corner badge
+// repeating its title), blue for the others; the selected card is tinted, bordered in its colour and
+// checked. The title with the gift badge, "￥" and the price, the description, and the card's own buy
+// button ("立即订阅" or "立即购买").
+Item {
+    id: card
+    required property int index
+    required property string title
+    required property string info
+    required property string priceText
+    required property string giftText
+    required property bool subscription
+    required property bool selected
+    signal clicked()
+    signal buyClicked()
+
+    readonly property color accent: subscription ? "#F97316" : "#3B82F6"
+    function tint(alpha) { return Qt.rgba(accent.r, accent.g, accent.b, alpha) }
+
+    implicitHeight: 200
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 16
+        color: Theme.surface
+    }
+    Rectangle {
+        anchors.fill: parent
+        radius: 16
+        color: card.tint(card.selected ? 0.16 : 0.04)
+        border.width: card.selected ? 2 : 1
+        border.color: card.selected ? card.accent : Theme.border
+    }
+    MouseArea {
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: card.clicked()
+    }
+
+    Row {
+        id: corner
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.topMargin: 14
+        anchors.rightMargin: 14
+        spacing: 8
+        layoutDirection: Qt.RightToLeft
+
+        Rectangle {
+            objectName: "planCornerBadge"
+            visible: card.subscription
+            height: 22
+            width: Math.min(cornerText.implicitWidth + 16, card.width / 3)
+            radius: 6
+            color: "#F97316"
+            Text {
+                id: cornerText
+                anchors.fill: parent
+                anchors.leftMargin: 8
+                anchors.rightMargin: 8
+                text: card.title
+                color: Theme.text
+                font.pixelSize: 11
+                font.bold: true
+                elide: Text.ElideRight
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
+        }
+        Rectangle {
+            objectName: "planCheck"
+            visible: card.selected
+            width: 22
+            height: 22
+            radius: 11
+            color: card.accent
+            PlanGlyph {
+                anchors.centerIn: parent
+                size: 14
+                strokeWidth: 3
+                color: Theme.text
+                path: PlanIcons.check
+            }
+        }
+    }
+
+    ColumnLayout {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: buy.top
+        anchors.leftMargin: 18
+        anchors.rightMargin: 18
+        anchors.topMargin: 16
+        anchors.bottomMargin: 10
+        spacing: 8
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.rightMargin: corner.width + 4
+            spacing: 8
+            Text {
+                Layout.maximumWidth: parent.width - (gift.visible ? gift.width + 8 : 0)
+                text: card.title
+                color: card.subscription ? "#FDBA74" : Theme.text
+                font.pixelSize: 18
+                font.bold: true
+                elide: Text.ElideRight
+            }
+            Rectangle {
+                id: gift
+                objectName: "planGift"
+                visible: card.giftText.length > 0
+                Layout.preferredHeight: 20
+                Layout.preferredWidth: giftLabel.implicitWidth + 14
+                radius: 10
+                color: Qt.rgba(0.13, 0.77, 0.37, 0.18)
+                border.color: Qt.rgba(0.13, 0.77, 0.37, 0.5)
+                Text {
+                    id: giftLabel
+                    anchors.centerIn: parent
+                    text: card.giftText
+                    color: Theme.success
+                    font.pixelSize: 11
+                    font.bold: true
+                }
+            }
+            Item { Layout.fillWidth: true }
+        }
+        Text {
+            objectName: "planPrice"
+            text: "￥" + card.priceText
+            color: card.subscription ? card.accent : Theme.text
+            font.pixelSize: 26
+            font.bold: true
+        }
+        Text {
+            visible: card.info.length > 0
+            Layout.fillWidth: true
+            text: card.info
+            color: Theme.textSecondary
+            font.pixelSize: Theme.fontSmall
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+        }
+        Item { Layout.fillHeight: true }
+    }
+
+    Button {
+        id: buy
+        objectName: "planBuyButton_" + card.index
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 16
+        height: 40
+        text: card.subscription ? "立即订阅" : "立即购买"
+        hoverEnabled: true
+        onClicked: card.buyClicked()
+        contentItem: Text {
+            text: buy.text
+            color: Theme.text
+            font.pixelSize: Theme.fontBody
+            font.bold: true
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+        }
+        background: Rectangle {
+            radius: 12
+            color: card.selected ? card.accent : "#374151"
+            opacity: buy.down ? 0.8 : buy.hovered ? 0.92 : 1
+        }
+    }
+}

@@ -1,0 +1,188 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velmora
+
+// The plans page opened from the main home form: back arrow and, for guests, the "绑定账号" chip; the
+// heading; a two-column grid of plan cards (or a spinner, or the empty state); the crediting notice;
+// and "立即购买" for the selected plan. The chooser and the binding dialog open over it.
+Rectangle {
+    id: page
+    objectName: "PlansScreen"
+    property string screenName: "PlansScreen"
+    gradient: Gradient {
+        GradientStop { position: 0; color: "#0B1020" }
+        GradientStop { position: 0.55; color: "#0E1430" }
+        GradientStop { position: 1; color: "#161338" }
+    }
+
+    function handleBack() { return controller.handleBack() }
+
+    PlansController {
+        id: controller
+        onBindingRequested: bindDialog.show()
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.topMargin: 14
+        anchors.bottomMargin: 20
+        spacing: 0
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 12
+            Layout.rightMargin: 20
+            PlanBackButton {}
+            Item { Layout.fillWidth: true }
+            AbstractButton {
+                id: bindChip
+                objectName: "bindChip"
+                visible: controller.guest
+                text: "绑定账号"
+                hoverEnabled: true
+                implicitHeight: 32
+                implicitWidth: chipRow.implicitWidth + 24
+                onClicked: controller.openBinding()
+                background: Rectangle {
+                    radius: 16
+                    color: bindChip.down ? Qt.rgba(0.13, 0.83, 0.93, 0.18)
+                                         : bindChip.hovered ? Qt.rgba(0.13, 0.83, 0.93, 0.10) : "transparent"
+                    border.color: Theme.accent
+                    border.width: 1.2
+                }
+                contentItem: Item {
+                    Row {
+                        id: chipRow
+                        anchors.centerIn: parent
+                        spacing: 6
+                        SvgIcon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            path: PlanIcons.link
+                            size: 16
+                            color: Theme.accent
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: bindChip.text
+                            color: Theme.accent
+                            font.pixelSize: Theme.fontSmall
+                            font.bold: true
+                        }
+                    }
+                }
+            }
+        }
+
+        Text {
+            Layout.leftMargin: 20
+            Layout.topMargin: 6
+            text: "选择套餐"
+            color: Theme.text
+            font.pixelSize: 28
+            font.bold: true
+        }
+        Text {
+            Layout.leftMargin: 20
+            Layout.topMargin: 6
+            text: "畅享高速网络加速"
+            color: Theme.textSecondary
+            font.pixelSize: Theme.fontBody
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.topMargin: 14
+
+            BusyIndicator {
+
+                palette.dark: Theme.accent
+                objectName: "plansLoading"
+                anchors.centerIn: parent
+                visible: controller.showsSpinner
+                running: visible
+                implicitWidth: 56
+                implicitHeight: 56
+            }
+
+            Flickable {
+                id: plansArea
+                objectName: "planGrid"
+                anchors.fill: parent
+                visible: controller.showsPlans
+                clip: true
+                contentWidth: width
+                contentHeight: grid.height + 20
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {}
+
+                Grid {
+                    id: grid
+                    x: 20
+                    y: 8
+                    columns: 2
+                    columnSpacing: 12
+                    rowSpacing: 12
+                    Repeater {
+                        model: controller.plans
+                        delegate: PlanCard {
+                            objectName: "planCard_" + index
+                            width: (page.width - 52) / 2
+                            onClicked: controller.selectPlan(index)
+                        }
+                    }
+                }
+            }
+
+            PlanEmptyState {
+                objectName: "plansEmpty"
+                anchors.centerIn: parent
+                visible: controller.showsEmpty
+                onReloadClicked: controller.reload()
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            Layout.topMargin: 12
+            spacing: 8
+            SvgIcon {
+                Layout.alignment: Qt.AlignTop
+                path: PlanIcons.info
+                size: 16
+                color: Theme.textSecondary
+            }
+            Text {
+                Layout.fillWidth: true
+                text: "充值成功后可能有2~3分钟延迟，未到账可关闭APP重新打开"
+                color: Theme.textSecondary
+                font.pixelSize: Theme.fontSmall
+                wrapMode: Text.Wrap
+            }
+        }
+
+        PlanButton {
+            objectName: "buyButton"
+            Layout.fillWidth: true
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            Layout.topMargin: 12
+            Layout.preferredHeight: 52
+            text: "立即购买"
+            enabled: controller.hasSelection
+            onClicked: controller.buy()
+        }
+    }
+
+    BindAccountDialog {
+        id: bindDialog
+        form: "chip"
+    }
+    PayChooserDialog {
+        chooser: controller.chooser
+        onConfirmClicked: controller.confirmPayment()
+    }
+}

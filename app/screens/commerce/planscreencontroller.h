@@ -1,0 +1,115 @@
+#pragma once
+// What the two plan screens share: the plan and payment-method lists loaded together, the plan cards
+// with the selected plan, the payment chooser, the account's guest state for the binding entry, and
+// the order's progress dialog. Each screen's controller adds its own load report and order sequence.
+
+#include "commerce/paymethod.h"
+#include "commerce/plan.h"
+#include "screens/commerce/paymentchooser.h"
+#include "screens/commerce/planlistmodel.h"
+#include "ui/messagebar.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QQmlParserStatus>
+#include <QtQml/qqmlregistration.h>
+#include <memory>
+#include <optional>
+
+namespace velmora {
+
+class AppRoot;
+class AuthProvider;
+class PlanOrderProgress;
+
+class PlanScreenController : public QObject, public QQmlParserStatus
+{
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(bool loading READ isLoading NOTIFY loadingChanged)
+    // Exactly one of the three plan-area contents is shown.
+    Q_PROPERTY(bool showsSpinner READ showsSpinner NOTIFY contentChanged)
+    Q_PROPERTY(bool showsPlans READ showsPlans NOTIFY contentChanged)
+    Q_PROPERTY(bool showsEmpty READ showsEmpty NOTIFY contentChanged)
+    Q_PROPERTY(velmora::PlanListModel *plans READ plans CONSTANT)
+    Q_PROPERTY(velmora::PaymentChooser *chooser READ chooser CONSTANT)
+    Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY selectionChanged)
+    Q_PROPERTY(bool guest READ isGuest NOTIFY accountChanged)
+public:
+    ~PlanScreenController() override;
+
+    // Tests hand the root in directly; from QML it is the root of the engine.
+    void setRoot(AppRoot *root);
+
+    bool isLoading() const { return m_loads > 0; }
+    // A spinner while loading with no plans yet; the grid with plans; otherwise "暂无套餐".
+    bool showsSpinner() const { return isLoading() && m_plans.count() == 0; }
+    bool showsPlans() const { return m_plans.count() > 0; }
+    bool showsEmpty() const { return !isLoading() && m_plans.count() == 0; }
+    PlanListModel *plans() { return &m_plans; }
+    PaymentChooser *chooser() { return &m_chooser; }
+    const QList<PayMethod> &payMethods() const { return m_payMethods; }
+    std::optional<QString> selectedPlanId() const { return m_selectedId; }
+    // The first listed plan with the selected id, if any.
+    std::optional<Plan> selectedPlan() const;
+    bool hasSelection() const { return selectedPlan().has_value(); }
+    // The account's identity is "tourists": the binding entry is offered.
+    bool isGuest() const;
+
+    // Loads both lists at once (on creation, "重新加载" and the pull-down); the lists on screen stay
+    // while it runs.
+    Q_INVOKABLE void reload() { load(); }
+    QCoro::Task<> load();
+    // A tap on the card at `row`.
+    Q_INVOKABLE void selectPlan(int row);
+    // The chooser's confirm button: closes it and orders the selected plan with the chosen key.
+    Q_INVOKABLE void confirmPayment() { pay(); }
+    QCoro::Task<> pay();
+    // The binding entry: asks the page to open the binding dialog (guests only).
+    Q_INVOKABLE void openBinding();
+    // The system back request: taken (ignored) while an order is being created.
+    Q_INVOKABLE bool handleBack() const;
+
+    void classBegin() override;
+    // The page is complete: the first load starts.
+    void componentComplete() override;
+
+signals:
+    void loadingChanged();
+    void contentChanged();
+    void selectionChanged();
+    void accountChanged();
+    void bindingRequested();
+
+protected:
+    PlanScreenController(PaymentTypes::Form form, QObject *parent);
+
+    AppRoot *root() const { return m_root; }
+    void setSelectedPlanId(std::optional<QString> id);
+    // Opens the chooser on the loaded payment methods; nothing when there are none.
+    void openChooser();
+    void showBar(const QString &text, MessageBar::Tone tone);
+    // Shows the order's progress dialog; the handle closes it once, also after the screen is gone.
+    std::shared_ptr<PlanOrderProgress> showOrderProgress();
+
+    // A successful plan list replaced the cards.
+    virtual void plansReplaced() {}
+    // Loading or converting raised `error`.
+    virtual void loadFailed(const QString &error) = 0;
+    // The order sequence after the chooser closed with `choice`.
+    virtual QCoro::Task<> order(PaymentChooser::Choice choice) = 0;
+
+private:
+    void setLoads(int loads);
+
+    AppRoot *m_root = nullptr;
+    PlanListModel m_plans;
+    PaymentChooser m_chooser;
+    QList<PayMethod> m_payMethods;
+    std::optional<QString> m_selectedId;
+    int m_loads = 0;
+    std::shared_ptr<PlanOrderProgress> m_progress;
+};
+
+} // namespace velmora

@@ -1,0 +1,7 @@
+# The plan and payment screens: their controllers on a real root against a scripted backend, and both
+# pages with the chooser and the binding dialog drawn offscreen through the real shell.
+set(PLANS_RIG plansrig.h plansrig.cpp)
+velmora_add_test(tst_planscontroller LABELS integration SOURCES tst_planscontroller.cpp ${PLANS_RIG}
+                 LIBRARIES Qt6::HttpServer)
+velmora_add_test(tst_plansscreen LABELS ui SOURCES tst_plansscreen.cpp ${PLANS_RIG} plansshell.h plansshell.cpp
+                 LIBRARIES Qt6::HttpServer torvikhost)
