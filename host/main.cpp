@@ -2,6 +2,7 @@
 
 #include "core/approot.h"
 #include "hostwindow.h"
+#include "webenginesetup.h"
 
 #include <QGuiApplication>
 #include <QQuickStyle>
@@ -9,6 +10,7 @@
 
 int main(int argc, char *argv[])
 {
+    velmora::prepareWebEngine(); // before the application object
     QGuiApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("velmora"));
     QGuiApplication::setApplicationDisplayName(velmora::AppRoot::displayName());
