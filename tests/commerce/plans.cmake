@@ -1,5 +1,5 @@
 # Plans, payment methods and orders: the records and their card texts, the lists' load and order
-# placement against a scripted backend, and the payment page's address rule.
+# placement against a scripted backend, the payment page's address rule and the payment chooser.
 velmora_add_test(tst_planrecords LABELS unit SOURCES tst_planrecords.cpp)
 velmora_add_test(tst_plantexts LABELS unit SOURCES tst_plantexts.cpp)
 velmora_add_test(tst_plancatalog LABELS integration SOURCES tst_plancatalog.cpp LIBRARIES Qt6::HttpServer)
