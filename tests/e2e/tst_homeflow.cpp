@@ -10,6 +10,8 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -89,6 +91,62 @@ private slots:
         QCOMPARE(core.calls().last(), QStringLiteral("stop"));
         QVERIFY(regWrites(tools).contains(QStringLiteral("ProxyEnable=0")));
 
+        QVERIFY(ui.request({{QStringLiteral("cmd"), QStringLiteral("quit")}})[QLatin1String("ok")].toBool());
+        QVERIFY(client.process().waitForFinished(10000));
+    }
+
+    void buyThePlanAndPayInTheBrowser()
+    {
+        test::FakeTools tools(
+            {QStringLiteral("reg"), QStringLiteral("powershell"), QStringLiteral("xdg-open")});
+        test::DevBackendProcess backend(QStringLiteral(DEV_BACKEND_EXECUTABLE),
+                                        {QStringLiteral("--port"), QStringLiteral("18680")});
+        QVERIFY2(backend.isRunning(), "the development backend did not start on its port");
+        QTemporaryDir home;
+        test::ClientProcess client(QStringLiteral(TORVIK_EXECUTABLE), home.path());
+        test::AutomationClient ui(client.socket());
+        QVERIFY(ui.connectToServer(20s));
+        QVERIFY(ui.waitForPage(QStringLiteral("AccelerateHomeScreen"), 20s));
+        QTRY_VERIFY_WITH_TIMEOUT(ui.property(QStringLiteral("remainingText"), QStringLiteral("text"))
+                                     .toString()
+                                     .startsWith(QStringLiteral("剩余")),
+                                 10000);
+        const QString before =
+            ui.property(QStringLiteral("remainingText"), QStringLiteral("text")).toString();
+
+        // "套餐" → the first plan with the first payment type; the browser gets the payment page.
+        QVERIFY(ui.click(QStringLiteral("套餐"))[QLatin1String("ok")].toBool());
+        QVERIFY(ui.waitForPage(QStringLiteral("PlansScreen")));
+        QVERIFY(ui.waitForText(QStringLiteral("立即购买"), 10s));
+        QVERIFY(ui.click(QStringLiteral("立即购买"))[QLatin1String("ok")].toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            ui.page()[QLatin1String("popups")].toArray().contains(QStringLiteral("payChooser")), 10000);
+        QVERIFY(ui.click(QStringLiteral("payPlatformChip_0"))[QLatin1String("ok")].toBool());
+        QVERIFY(ui.click(QStringLiteral("payTypeItem_0"))[QLatin1String("ok")].toBool());
+        QVERIFY(ui.click(QStringLiteral("确认支付"))[QLatin1String("ok")].toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!tools.callsOf(QStringLiteral("xdg-open")).isEmpty(), 10000);
+        const QUrl payment(tools.callsOf(QStringLiteral("xdg-open")).first().value(0));
+        QCOMPARE(payment.scheme(), QStringLiteral("http"));
+        QVERIFY(payment.path().startsWith(QStringLiteral("/pay/")));
+
+        // Paying in the "browser" credits the membership; a refresh on the home screen shows it.
+        QNetworkAccessManager network;
+        std::unique_ptr<QNetworkReply> paid(network.get(QNetworkRequest(payment)));
+        QTRY_VERIFY_WITH_TIMEOUT(paid->isFinished(), 10000);
+        QCOMPARE(paid->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+        QVERIFY(waitForNoPopup(ui));
+        QVERIFY(ui.request({{QStringLiteral("cmd"), QStringLiteral("back")}})[QLatin1String("ok")].toBool());
+        QVERIFY(ui.waitForPage(QStringLiteral("AccelerateHomeScreen")));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                ui.click(QStringLiteral("remainingTimeBlock"));
+                QTest::qWait(300);
+                return ui.property(QStringLiteral("remainingText"), QStringLiteral("text")).toString() !=
+                       before;
+            }(),
+            15000);
+        QVERIFY(
+            ui.property(QStringLiteral("remainingText"), QStringLiteral("text")).toString().contains(u'天'));
         QVERIFY(ui.request({{QStringLiteral("cmd"), QStringLiteral("quit")}})[QLatin1String("ok")].toBool());
         QVERIFY(client.process().waitForFinished(10000));
     }
