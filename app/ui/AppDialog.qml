@@ -40,11 +40,31 @@ Popup {
         RowLayout {
             spacing: 14
             Layout.fillWidth: true
-            BusyIndicator {
+            // A plain accent arc: the style's spinner fades in and reads faintly on the dark surface.
+            Canvas {
+                id: spinner
                 visible: popup.service.busy
-                running: visible
-                Layout.preferredWidth: 36
-                Layout.preferredHeight: 36
+                Layout.preferredWidth: 32
+                Layout.preferredHeight: 32
+                onPaint: {
+                    const ctx = getContext("2d");
+                    ctx.reset();
+                    ctx.lineWidth = 3;
+                    ctx.lineCap = "round";
+                    ctx.strokeStyle = Theme.border;
+                    ctx.beginPath();
+                    ctx.arc(width / 2, height / 2, width / 2 - 2, 0, 2 * Math.PI);
+                    ctx.stroke();
+                    ctx.strokeStyle = Theme.accent;
+                    ctx.beginPath();
+                    ctx.arc(width / 2, height / 2, width / 2 - 2, 0, Math.PI * 0.55);
+                    ctx.stroke();
+                }
+                RotationAnimator on rotation {
+                    from: 0; to: 360; duration: 900
+                    loops: Animation.Infinite
+                    running: spinner.visible
+                }
             }
             Text {
                 Layout.fillWidth: true
