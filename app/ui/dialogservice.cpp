@@ -4,11 +4,11 @@
 
 namespace velmora {
 
-QCoro::Task<int> DialogService::ask(DialogSpec spec)
+QCoro::Task<int> DialogService::ask(DialogSpec request)
 {
     if (m_open)
         close(-1);
-    m_spec = std::move(spec);
+    m_request = std::move(request);
     m_open = true;
     auto pending = std::make_shared<Pending>();
     m_pending = pending;
@@ -22,20 +22,20 @@ void DialogService::showProgress(const QString &name, const QString &text)
 {
     if (m_open)
         close(-1);
-    m_spec = DialogSpec{name, {}, text, {}, false, false, true};
+    m_request = DialogSpec{name, {}, text, {}, false, false, true};
     m_open = true;
     emit changed();
 }
 
 void DialogService::closeProgress()
 {
-    if (m_open && m_spec.busy)
+    if (m_open && m_request.busy)
         close(-1);
 }
 
 void DialogService::choose(int index)
 {
-    if (m_open && !m_spec.busy && index >= 0 && index < m_spec.buttons.size())
+    if (m_open && !m_request.busy && index >= 0 && index < m_request.buttons.size())
         close(index);
 }
 

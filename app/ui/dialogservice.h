@@ -40,7 +40,7 @@ public:
     using QObject::QObject;
 
     // Opens the dialog (answering an open one with -1 first) and waits for the choice.
-    QCoro::Task<int> ask(DialogSpec spec);
+    QCoro::Task<int> ask(DialogSpec request);
     // Opens a progress dialog that only `closeProgress` closes.
     void showProgress(const QString &name, const QString &text);
     void closeProgress();
@@ -51,13 +51,13 @@ public:
     Q_INVOKABLE void dismiss();
 
     bool isOpen() const { return m_open; }
-    QString name() const { return m_spec.name; }
-    QString title() const { return m_spec.title; }
-    QString text() const { return m_spec.text; }
-    QStringList buttons() const { return m_spec.buttons; }
-    bool dangerConfirm() const { return m_spec.dangerConfirm; }
-    bool dismissable() const { return m_spec.dismissable && !m_spec.busy; }
-    bool busy() const { return m_spec.busy; }
+    QString name() const { return m_request.name; }
+    QString title() const { return m_request.title; }
+    QString text() const { return m_request.text; }
+    QStringList buttons() const { return m_request.buttons; }
+    bool dangerConfirm() const { return m_request.dangerConfirm; }
+    bool dismissable() const { return m_request.dismissable && !m_request.busy; }
+    bool busy() const { return m_request.busy; }
 
 signals:
     void changed();
@@ -83,7 +83,7 @@ private:
     void close(int choice);
 
     bool m_open = false;
-    DialogSpec m_spec;
+    DialogSpec m_request;
     std::shared_ptr<Pending> m_pending;
 };
 

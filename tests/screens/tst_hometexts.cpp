@@ -156,12 +156,12 @@ private slots:
         QFETCH(QStringList, buttons);
         QFETCH(bool, dismissable);
         const HomeForm form = main ? HomeForm::Accelerate : HomeForm::Home;
-        const DialogSpec spec =
+        const DialogSpec request =
             tap ? HomeTexts::tapExpiryDialog(form, identity) : HomeTexts::refreshExpiryDialog(form, identity);
-        QCOMPARE(spec.title, title);
-        QCOMPARE(spec.text, text);
-        QCOMPARE(spec.buttons, buttons);
-        QCOMPARE(spec.dismissable, dismissable);
+        QCOMPARE(request.title, title);
+        QCOMPARE(request.text, text);
+        QCOMPARE(request.buttons, buttons);
+        QCOMPARE(request.dismissable, dismissable);
     }
 };
 

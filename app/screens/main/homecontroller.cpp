@@ -237,10 +237,10 @@ QCoro::Task<> HomeController::checkExpiryDialog()
     co_await std::move(ask);
 }
 
-QCoro::Task<> HomeController::askExpiry(DialogSpec spec)
+QCoro::Task<> HomeController::askExpiry(DialogSpec request)
 {
     QPointer<HomeController> self(this);
-    auto question = m_root->dialogs()->ask(std::move(spec));
+    auto question = m_root->dialogs()->ask(std::move(request));
     const int choice = co_await std::move(question);
     if (self && choice == 1)
         openPlans();

@@ -113,7 +113,7 @@ signals:
 
 private:
     QCoro::Task<> checkExpiryDialog();
-    QCoro::Task<> askExpiry(DialogSpec spec);
+    QCoro::Task<> askExpiry(DialogSpec request);
     QCoro::Task<> askLeave();
     void onHoldersChanged();
     void openPlans();
