@@ -19,9 +19,12 @@ std::optional<Bytes> takeBlob(BOOL ok, DATA_BLOB &out)
 
 DATA_BLOB blobOf(const Bytes &bytes)
 {
+    // An empty vector has no data pointer, and the system refuses a null one even for no bytes: an
+    // empty text (a blank remembered password) must still be stored.
+    static BYTE nothing = 0;
     DATA_BLOB blob;
     blob.cbData = static_cast<DWORD>(bytes.size());
-    blob.pbData = const_cast<BYTE *>(bytes.data());
+    blob.pbData = bytes.empty() ? &nothing : const_cast<BYTE *>(bytes.data());
     return blob;
 }
 

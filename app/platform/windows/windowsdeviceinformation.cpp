@@ -57,16 +57,20 @@ LONG readString(HKEY key, const wchar_t *name, std::wstring *value)
     }
 }
 
-// The 64-bit view, so that a 32-bit build reads the same values as a 64-bit one.
-LONG openMachineKey(const wchar_t *path, KeyHandle *handle)
+// HKLM\<path> in the 64-bit view, so that a 32-bit build reads the same values as a 64-bit one; or
+// HKCU\<testRoot>\<path> when a test root is set.
+LONG openMachineKey(const std::wstring &testRoot, const wchar_t *path, KeyHandle *handle)
 {
-    return RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_QUERY_VALUE | KEY_WOW64_64KEY, &handle->key);
+    if (testRoot.empty())
+        return RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_QUERY_VALUE | KEY_WOW64_64KEY, &handle->key);
+    const std::wstring underTestRoot = testRoot + L"\\" + path;
+    return RegOpenKeyExW(HKEY_CURRENT_USER, underTestRoot.c_str(), 0, KEY_QUERY_VALUE, &handle->key);
 }
 
-std::optional<std::string> currentVersionValue(const wchar_t *name)
+std::optional<std::string> currentVersionValue(const std::wstring &testRoot, const wchar_t *name)
 {
     KeyHandle handle;
-    if (openMachineKey(CurrentVersionKey, &handle) != ERROR_SUCCESS)
+    if (openMachineKey(testRoot, CurrentVersionKey, &handle) != ERROR_SUCCESS)
         return std::nullopt;
     std::wstring value;
     if (readString(handle.key, name, &value) != ERROR_SUCCESS)
@@ -76,11 +80,15 @@ std::optional<std::string> currentVersionValue(const wchar_t *name)
 
 } // namespace
 
+WindowsDeviceInformation::WindowsDeviceInformation(std::wstring testRoot)
+    : m_testRoot(std::move(testRoot))
+{}
+
 std::variant<std::optional<std::string>, DeviceInformation::Failure>
 WindowsDeviceInformation::machineId() const
 {
     KeyHandle handle;
-    const LONG opened = openMachineKey(SqmClientKey, &handle);
+    const LONG opened = openMachineKey(m_testRoot, SqmClientKey, &handle);
     if (opened != ERROR_SUCCESS)
         return Failure{"cannot open HKLM\\SOFTWARE\\Microsoft\\SQMClient (error " + std::to_string(opened) +
                        ")"};
@@ -95,12 +103,12 @@ WindowsDeviceInformation::machineId() const
 
 std::optional<std::string> WindowsDeviceInformation::productName() const
 {
-    return currentVersionValue(L"ProductName");
+    return currentVersionValue(m_testRoot, L"ProductName");
 }
 
 std::optional<std::string> WindowsDeviceInformation::displayVersion() const
 {
-    return currentVersionValue(L"DisplayVersion");
+    return currentVersionValue(m_testRoot, L"DisplayVersion");
 }
 
 std::variant<std::uint32_t, DeviceInformation::Failure> WindowsDeviceInformation::buildNumber() const

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds the Windows code (tests/windows: the Win32 parts of app/platform/windows and host/win32, the
+# host's resources, the stand-in core as libXray.dll) with MinGW-w64 and runs its checks under wine64
+# in a private, throw-away Wine prefix. Fails when a check fails. Build folder: $VELMORA_MINGW_BUILD_DIR
+# (default build-mingw).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build_dir="${VELMORA_MINGW_BUILD_DIR:-build-mingw}"
+wine64=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver64
+
+cmake -S tests/windows -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$PWD/tests/windows/run-under-wine.sh"
+cmake --build "$build_dir" --parallel "$(nproc)"
+
+# A fresh prefix per run: the checks write the registry of "the machine" (HKCU, Internet Settings).
+export WINEPREFIX="$PWD/$build_dir/wineprefix"
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY=
+rm -rf "$WINEPREFIX"
+stop_wine() { "$wineserver" -k 2>/dev/null || true; }
+trap stop_wine EXIT
+"$wine64" wineboot --init >/dev/null 2>&1
+# Windows without a display (the null driver still makes real windows), reporting Windows 10: its
+# build (18362) then differs from the registry's CurrentBuildNumber, which the checks rely on.
+"$wine64" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null
+"$wine64" reg add 'HKCU\Software\Wine' /v Version /d win10 /f >/dev/null
+# The settings take effect when the prefix's server starts again.
+"$wineserver" -k
+"$wineserver" -w
+
+# One server for all checks, rather than one started (and waited out) per program, and the prefix's
+# background services started now, away from CTest's output pipes (they would hold them open).
+"$wineserver" -p
+"$wine64" cmd /c exit </dev/null >/dev/null 2>&1
+
+export VELMORA_CHECK_UNDER_WINE=1 VELMORA_CHECK_OS_BUILD="${VELMORA_CHECK_OS_BUILD:-18362}"
+ctest --test-dir "$build_dir" --output-on-failure --timeout 180

@@ -1,0 +1,135 @@
+// The proxy switch-off command through the command processor, and every way the client ends that
+// must run it: the end of the session, an unhandled exception and std::terminate. Each checks the
+// real per-user Internet Settings of the (private) prefix.
+#include "check.h"
+#include "scratch.h"
+#include "win32/crashguard.h"
+#include "win32/hostmessages.h"
+#include "win32/proxyswitchoff.h"
+
+#include <windows.h>
+
+#include <exception>
+#include <fstream>
+
+using velmora::win::HostMessageAction;
+using namespace velmora::check;
+
+namespace {
+
+const std::wstring kInternetSettings = L"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings";
+
+// The state the tunnel leaves behind while connected.
+void proxyOn()
+{
+    REQUIRE(setUserDword(kInternetSettings, L"ProxyEnable", 1));
+    REQUIRE(setUserString(kInternetSettings, L"ProxyServer", L"127.0.0.1:10809"));
+    REQUIRE(setUserString(kInternetSettings, L"ProxyOverride", L"localhost;127.*;10.*;192.168.*;<local>"));
+}
+
+std::optional<std::uint32_t> proxyEnable()
+{
+    return userDword(kInternetSettings, L"ProxyEnable");
+}
+
+// Stands in for the system's crash handling (an earlier filter the guard hands on to): ends the
+// child with the exception's code, without a debugger or a report dialog.
+LONG WINAPI endWithExceptionCode(EXCEPTION_POINTERS *exception)
+{
+    TerminateProcess(GetCurrentProcess(), exception->ExceptionRecord->ExceptionCode);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
+[[noreturn]] void crash()
+{
+    volatile int *nowhere = nullptr;
+    *nowhere = 1;
+    std::abort();
+}
+
+} // namespace
+
+CHECK_CHILD(crashGuarded)
+{
+    SetUnhandledExceptionFilter(endWithExceptionCode);
+    velmora::win::installCrashGuard();
+    crash();
+}
+
+// Without the guard the proxy stays on: shows that the checks below can fail.
+CHECK_CHILD(crashUnguarded)
+{
+    SetUnhandledExceptionFilter(endWithExceptionCode);
+    crash();
+}
+
+CHECK_CHILD(terminateGuarded)
+{
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+#ifdef _MSC_VER
+    _set_abort_behavior(0, _WRITE_ABORT_MSG | _CALL_REPORTFAULT);
+#endif
+    velmora::win::installCrashGuard();
+    std::terminate();
+}
+
+CHECK_CASE(switchOffLeavesServerAndBypassAlone)
+{
+    proxyOn();
+    CHECK(velmora::win::switchProxyOff());
+    CHECK_EQ(proxyEnable(), std::optional<std::uint32_t>(0));
+    CHECK_EQ(userString(kInternetSettings, L"ProxyServer"), std::optional<std::wstring>(L"127.0.0.1:10809"));
+    CHECK_EQ(userString(kInternetSettings, L"ProxyOverride"),
+             std::optional<std::wstring>(L"localhost;127.*;10.*;192.168.*;<local>"));
+}
+
+CHECK_CASE(aRegPlantedInTheCurrentFolderIsNotRun)
+{
+    const ScratchFolder folder;
+    const std::filesystem::path marker = folder.path() / "planted-ran.txt";
+    for (const char *name : {"reg.bat", "reg.cmd"}) {
+        std::ofstream script(folder.path() / name);
+        script << "@echo planted> \"" << marker.string() << "\"\r\n";
+    }
+    wchar_t previous[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, previous);
+    REQUIRE(SetCurrentDirectoryW(folder.path().c_str()));
+    proxyOn();
+    const bool ran = velmora::win::switchProxyOff();
+    SetCurrentDirectoryW(previous);
+    CHECK(ran);
+    CHECK(!std::filesystem::exists(marker));
+    CHECK_EQ(proxyEnable(), std::optional<std::uint32_t>(0));
+}
+
+CHECK_CASE(sessionEndSwitchesOffOnlyWhenItReallyEnds)
+{
+    proxyOn();
+    // wParam FALSE: the shutdown was cancelled, the client goes on.
+    CHECK_EQ(velmora::win::handleHostMessage(nullptr, WM_ENDSESSION, FALSE, 0), HostMessageAction::None);
+    CHECK_EQ(proxyEnable(), std::optional<std::uint32_t>(1));
+    CHECK_EQ(velmora::win::handleHostMessage(nullptr, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF),
+             HostMessageAction::ProxySwitchedOff);
+    CHECK_EQ(proxyEnable(), std::optional<std::uint32_t>(0));
+}
+
+CHECK_CASE(crashesSwitchOffBeforeTheProcessDies)
+{
+    struct Row
+    {
+        const char *child;
+        std::uint32_t exitCode;
+        std::uint32_t proxyAfter;
+    };
+    const Row rows[] = {
+        {"crashUnguarded", EXCEPTION_ACCESS_VIOLATION, 1},
+        {"crashGuarded", EXCEPTION_ACCESS_VIOLATION, 0},
+        {"terminateGuarded", 3, 0}, // abort()'s exit code
+    };
+    for (const Row &row : rows) {
+        std::printf("  row: %s\n", row.child);
+        proxyOn();
+        CHECK_EQ(runChild(row.child), row.exitCode);
+        CHECK_EQ(proxyEnable(), std::optional<std::uint32_t>(row.proxyAfter));
+    }
+}
