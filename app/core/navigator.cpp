@@ -32,6 +32,10 @@ QString pagePath(Navigator::Screen screen)
         return QStringLiteral("screens/commerce/PlanRechargeScreen.qml");
     case Navigator::Screen::WebPageScreen:
         return QStringLiteral("screens/web/WebPageScreen.qml");
+    case Navigator::Screen::SettingsScreen:
+        return QStringLiteral("screens/settings/SettingsScreen.qml");
+    case Navigator::Screen::SettingsPanelScreen:
+        return QStringLiteral("screens/settings/SettingsPanelScreen.qml");
     default:
         return {};
     }

@@ -3,8 +3,9 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Velmora
 
-// Draws the one open dialog of the root's dialog service: a title, a text and its buttons, the last
-// one confirming (red when it is a dangerous choice), or a spinner for a progress dialog.
+// Draws the one open dialog of the root's dialog service: a title, a text, smaller detail lines and a
+// red warning when given, and its buttons, the last one confirming (red when it is a dangerous
+// choice), or a spinner for a progress dialog.
 Popup {
     id: popup
     property DialogService service: AppRoot.dialogs
@@ -73,6 +74,34 @@ Popup {
                 font.pixelSize: Theme.fontBody
                 wrapMode: Text.Wrap
                 lineHeight: 1.2
+            }
+        }
+        ColumnLayout {
+            visible: popup.service.details.length > 0 || popup.service.warning.length > 0
+            Layout.fillWidth: true
+            Layout.topMargin: -6
+            spacing: 6
+            Repeater {
+                model: popup.service.details
+                delegate: Text {
+                    required property string modelData
+                    Layout.fillWidth: true
+                    text: modelData
+                    color: Theme.textSecondary
+                    font.pixelSize: Theme.fontSmall
+                    wrapMode: Text.Wrap
+                }
+            }
+            Text {
+                objectName: "dialogWarning"
+                visible: text.length > 0
+                Layout.fillWidth: true
+                Layout.topMargin: 4
+                text: popup.service.warning
+                color: Theme.danger
+                font.pixelSize: Theme.fontSmall
+                font.bold: true
+                wrapMode: Text.Wrap
             }
         }
         RowLayout {

@@ -21,6 +21,8 @@ struct DialogSpec
     bool dangerConfirm = false; // the confirming button is red
     bool dismissable = true;    // a tap outside closes it with -1
     bool busy = false;          // a progress dialog: a spinner, no buttons, never dismissable
+    QStringList details = {};   // smaller lines under the text
+    QString warning = {};       // a last smaller line in red and bold
 };
 
 class DialogService : public QObject
@@ -36,6 +38,8 @@ class DialogService : public QObject
     Q_PROPERTY(bool dangerConfirm READ dangerConfirm NOTIFY changed)
     Q_PROPERTY(bool dismissable READ dismissable NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    Q_PROPERTY(QStringList details READ details NOTIFY changed)
+    Q_PROPERTY(QString warning READ warning NOTIFY changed)
 public:
     using QObject::QObject;
 
@@ -58,6 +62,8 @@ public:
     bool dangerConfirm() const { return m_request.dangerConfirm; }
     bool dismissable() const { return m_request.dismissable && !m_request.busy; }
     bool busy() const { return m_request.busy; }
+    QStringList details() const { return m_request.details; }
+    QString warning() const { return m_request.warning; }
 
 signals:
     void changed();

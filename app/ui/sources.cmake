@@ -7,6 +7,7 @@ list(APPEND APP_QML_FILES
     ui/MessageBarView.qml
     ui/AppDialog.qml
     ui/SvgIcon.qml
+    ui/LineGlyph.qml
     ui/Icons.qml
 )
 list(APPEND APP_SOURCES

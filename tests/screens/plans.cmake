@@ -3,5 +3,5 @@
 set(PLANS_RIG plansrig.h plansrig.cpp)
 velmora_add_test(tst_planscontroller LABELS integration SOURCES tst_planscontroller.cpp ${PLANS_RIG}
                  LIBRARIES Qt6::HttpServer)
-velmora_add_test(tst_plansscreen LABELS ui SOURCES tst_plansscreen.cpp ${PLANS_RIG} plansshell.h plansshell.cpp
+velmora_add_test(tst_plansscreen LABELS ui SOURCES tst_plansscreen.cpp ${PLANS_RIG} screenshell.h screenshell.cpp
                  LIBRARIES Qt6::HttpServer torvikhost)

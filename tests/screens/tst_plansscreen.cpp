@@ -4,8 +4,8 @@
 // cannot be loaded. Pictures of each state go to VELMORA_SCREENSHOT_DIR when it is set.
 #include "core/navigator.h"
 #include "plansrig.h"
-#include "plansshell.h"
 #include "quickitems.h"
+#include "screenshell.h"
 
 #include <QJsonDocument>
 #include <QQmlComponent>
@@ -34,12 +34,12 @@ class TestPlansScreen : public QObject
     Q_OBJECT
 
     std::unique_ptr<test::PlansRig> m_rig;
-    std::unique_ptr<test::PlansShell> m_shell;
+    std::unique_ptr<test::ScreenShell> m_shell;
 
     void startAs(const QString &identity, const QString &email = {})
     {
         m_rig = std::make_unique<test::PlansRig>(identity, email);
-        m_shell = std::make_unique<test::PlansShell>(*m_rig);
+        m_shell = std::make_unique<test::ScreenShell>(*m_rig->root);
         QVERIFY(m_shell->start());
     }
     QQuickItem *item(const QString &name) const { return m_shell->item(name); }
@@ -242,7 +242,7 @@ private slots:
         m_shell->picture(QStringLiteral("plan-recharge-pulled"));
         QTest::mouseRelease(window, Qt::LeftButton, {}, at, 16);
         QTRY_COMPARE(m_rig->requestsTo(QStringLiteral("/goods/list")).size(), before + 1);
-        QCOMPARE(m_rig->requestsTo(QStringLiteral("/pay/list")).size(), before + 1);
+        QTRY_COMPARE(m_rig->requestsTo(QStringLiteral("/pay/list")).size(), before + 1);
     }
 
     // A picture that cannot be loaded gives way to the generic payment glyph.

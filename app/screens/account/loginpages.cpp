@@ -1,7 +1,6 @@
 #include "screens/account/loginpages.h"
 
-#include <QStringList>
-#include <QVariantList>
+#include "screens/web/webpage.h"
 
 namespace velmora::LoginPages {
 
@@ -29,16 +28,7 @@ QVariantMap privacyPolicy(const DeploymentSettings &settings)
 
 QVariantMap customerService(const PackageInfo &package)
 {
-    const QString version =
-        package.version + QLatin1String(" (") + package.buildNumber.value_or(QString()) + QLatin1Char(')');
-    const QVariantList parameters{
-        QStringList{QStringLiteral("app_version"), version},
-        QStringList{QStringLiteral("platform"), QStringLiteral("windows")},
-    };
-    return {{QStringLiteral("address"), QStringLiteral("assets/customer_chatwoot.html")},
-            {QStringLiteral("title"), QStringLiteral("在线客服")},
-            {QStringLiteral("localAsset"), true},
-            {QStringLiteral("parameters"), parameters}};
+    return WebPage::customerService(package);
 }
 
 } // namespace velmora::LoginPages

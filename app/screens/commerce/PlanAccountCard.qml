@@ -35,7 +35,7 @@ Rectangle {
                 GradientStop { position: 0; color: card.guest ? "#64748B" : Theme.accent }
                 GradientStop { position: 1; color: card.guest ? "#334155" : "#2563EB" }
             }
-            PlanGlyph {
+            LineGlyph {
                 objectName: card.guest ? "guestAvatar" : "memberAvatar"
                 anchors.centerIn: parent
                 size: 28

@@ -7,7 +7,7 @@ Column {
     signal reloadClicked()
     spacing: 14
 
-    PlanGlyph {
+    LineGlyph {
         anchors.horizontalCenter: parent.horizontalCenter
         size: 56
         strokeWidth: 1.6

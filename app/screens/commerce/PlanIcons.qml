@@ -2,7 +2,7 @@ pragma Singleton
 import QtQuick
 
 // The line icons of the plan and payment screens, as SVG paths on a 24 × 24 grid (SvgIcon outside
-// scrolling content, PlanGlyph inside it).
+// scrolling content, LineGlyph inside it).
 QtObject {
     readonly property string back: "M15 5 L8 12 L15 19"
     readonly property string info: "M12 3 A9 9 0 1 1 11.99 3 M12 11 L12 16.5 M12 7.7 L12 7.8"

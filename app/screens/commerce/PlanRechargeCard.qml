@@ -79,7 +79,7 @@ Item {
             height: 22
             radius: 11
             color: card.accent
-            PlanGlyph {
+            LineGlyph {
                 anchors.centerIn: parent
                 size: 14
                 strokeWidth: 3

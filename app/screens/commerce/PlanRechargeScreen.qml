@@ -38,7 +38,7 @@ Rectangle {
         visible: distance > 4 || (controller.loading && controller.showsPlans)
         z: 1
 
-        PlanGlyph {
+        LineGlyph {
             anchors.centerIn: parent
             visible: !(controller.loading && controller.showsPlans)
             size: 22

@@ -18,7 +18,6 @@ list(APPEND APP_QML_FILES
     screens/commerce/PlanEmptyState.qml
     screens/commerce/PlanButton.qml
     screens/commerce/PlanBackButton.qml
-    screens/commerce/PlanGlyph.qml
     screens/commerce/PlanIcons.qml
     screens/commerce/PayChooserDialog.qml
     screens/commerce/PayChip.qml

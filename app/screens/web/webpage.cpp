@@ -23,6 +23,18 @@ QVariantMap arguments(const QString &address, const QString &title, bool localAs
             {QStringLiteral("parameters"), pairs}};
 }
 
+QVariantMap customerService(const PackageInfo &package, const QString &account)
+{
+    WebPageParameters parameters;
+    if (!account.isEmpty())
+        parameters.append({QStringLiteral("app_account"), account});
+    parameters.append(
+        {QStringLiteral("app_version"),
+         package.version + QLatin1String(" (") + package.buildNumber.value_or(QString()) + QLatin1Char(')')});
+    parameters.append({QStringLiteral("platform"), QStringLiteral("windows")});
+    return arguments(customerServiceAsset(), QStringLiteral("在线客服"), true, parameters);
+}
+
 namespace {
 
 // A JavaScript value (a property of the page) becomes the variant it holds.

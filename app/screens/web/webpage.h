@@ -5,6 +5,8 @@
 //   root->navigator()->push(Navigator::Screen::WebPageScreen,
 //                           WebPage::arguments(WebPage::customerServiceAsset(), title, true, parameters));
 
+#include "core/packageinfo.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -27,6 +29,10 @@ QString customerServiceAsset();
 // mode: injected into the page).
 QVariantMap arguments(const QString &address, const QString &title, bool localAsset = false,
                       const WebPageParameters &parameters = {});
+
+// The customer-service chat page, titled "在线客服", told (in this order) "app_account" = `account`
+// when it is not empty, "app_version" = version + " (" + build number + ")" and "platform" = "windows".
+QVariantMap customerService(const PackageInfo &package, const QString &account = {});
 
 // The parameters as the page receives them: a list of [name, value] pairs (string lists, variant lists
 // or a JavaScript array of arrays). A plain map is taken too, in its key order. Anything else: none.

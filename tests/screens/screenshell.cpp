@@ -1,4 +1,4 @@
-#include "plansshell.h"
+#include "screenshell.h"
 
 #include "core/navigator.h"
 #include "quickitems.h"
@@ -35,31 +35,29 @@ QQuickItem *findVisible(QQuickItem *item, const QString &name)
 
 } // namespace
 
-PlansShell::PlansShell(PlansRig &rig)
-    : m_rig(rig)
+ScreenShell::ScreenShell(AppRoot &root, Navigator::Screen landing)
+    : m_root(root)
+    , m_landing(landing)
     , m_window(std::make_unique<HostWindow>())
 {}
 
-bool PlansShell::start()
+bool ScreenShell::start()
 {
-    if (!m_window->start(*m_rig.root) || !QTest::qWaitForWindowExposed(view()))
+    if (!m_window->start(m_root) || !QTest::qWaitForWindowExposed(view()))
         return false;
-    return QTest::qWaitFor(
-               [this] { return m_rig.root->navigator()->current() == Navigator::Screen::LoginScreen; },
-               10000) &&
-           settle();
+    return QTest::qWaitFor([this] { return m_root.navigator()->current() == m_landing; }, 10000) && settle();
 }
 
-bool PlansShell::open(Navigator::Screen screen)
+bool ScreenShell::open(Navigator::Screen screen)
 {
-    m_rig.root->navigator()->push(screen);
+    m_root.navigator()->push(screen);
     return settle() && QTest::qWaitFor([this, screen] {
                QQuickItem *current = page();
                return current && current->property("screenName").toString() == Navigator::screenName(screen);
            });
 }
 
-bool PlansShell::settle() const
+bool ScreenShell::settle() const
 {
     return QTest::qWaitFor([this] {
         QQuickItem *stack = findItem(scene(), QStringLiteral("pageStack"));
@@ -67,13 +65,13 @@ bool PlansShell::settle() const
     });
 }
 
-QQuickItem *PlansShell::page() const
+QQuickItem *ScreenShell::page() const
 {
     QQuickItem *stack = findItem(scene(), QStringLiteral("pageStack"));
     return stack ? stack->property("currentItem").value<QQuickItem *>() : nullptr;
 }
 
-QQuickItem *PlansShell::item(const QString &name) const
+QQuickItem *ScreenShell::item(const QString &name) const
 {
     if (QQuickItem *overlay = overlayOf(scene())) {
         if (QQuickItem *found = findVisible(overlay, name))
@@ -82,7 +80,7 @@ QQuickItem *PlansShell::item(const QString &name) const
     return findVisible(page(), name);
 }
 
-QQuickItem *PlansShell::text(const QString &text) const
+QQuickItem *ScreenShell::text(const QString &text) const
 {
     if (QQuickItem *overlay = overlayOf(scene())) {
         if (QQuickItem *found = findItemByText(overlay, text))
@@ -93,7 +91,7 @@ QQuickItem *PlansShell::text(const QString &text) const
     return findItemByText(scene(), text);
 }
 
-QStringList PlansShell::missing(const QStringList &expected) const
+QStringList ScreenShell::missing(const QStringList &expected) const
 {
     QStringList absent;
     for (const QString &one : expected) {
@@ -103,7 +101,7 @@ QStringList PlansShell::missing(const QStringList &expected) const
     return absent;
 }
 
-QString PlansShell::barText() const
+QString ScreenShell::barText() const
 {
     QQuickItem *bar = findItem(scene(), QStringLiteral("messageBar"));
     if (!bar || !bar->isVisible())
@@ -111,19 +109,19 @@ QString PlansShell::barText() const
     return findItem(bar, QStringLiteral("messageBarText"))->property("text").toString();
 }
 
-void PlansShell::click(QQuickItem *item) const
+void ScreenShell::click(QQuickItem *item) const
 {
     QVERIFY(item);
     item->ensurePolished();
     clickAt(item->mapToScene(QPointF(item->width() / 2, item->height() / 2)));
 }
 
-void PlansShell::clickAt(QPointF scenePoint) const
+void ScreenShell::clickAt(QPointF scenePoint) const
 {
     QTest::mouseClick(view(), Qt::LeftButton, {}, scenePoint.toPoint());
 }
 
-void PlansShell::picture(const QString &name) const
+void ScreenShell::picture(const QString &name) const
 {
     const QImage image = view()->grabWindow();
     QVERIFY(!image.isNull());

@@ -1,21 +1,22 @@
 #pragma once
-// The real shell offscreen for the plan page tests: the window on a PlansRig's root, landed on the
-// sign-in page, with the helpers a person's actions need.
+// The real shell offscreen for the page tests: the window on a test's root, waited for until it has
+// landed on its first page, with the helpers a person's actions need.
 
+#include "core/approot.h"
 #include "hostwindow.h"
-#include "plansrig.h"
 
 #include <QQuickItem>
 #include <memory>
 
 namespace velmora::test {
 
-class PlansShell final
+class ScreenShell final
 {
 public:
-    explicit PlansShell(PlansRig &rig);
+    // `landing` is the page the start-up page hands over to.
+    explicit ScreenShell(AppRoot &root, Navigator::Screen landing = Navigator::Screen::LoginScreen);
 
-    // Shows the window and waits until the start-up page has handed over to the sign-in page.
+    // Shows the window and waits until the start-up page has handed over to the landing page.
     bool start();
     // Pushes the page of `screen` and waits until it is in place.
     bool open(Navigator::Screen screen);
@@ -37,7 +38,8 @@ public:
     void picture(const QString &name) const;
 
 private:
-    PlansRig &m_rig;
+    AppRoot &m_root;
+    Navigator::Screen m_landing;
     std::unique_ptr<HostWindow> m_window;
 };
 

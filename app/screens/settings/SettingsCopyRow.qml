@@ -1,0 +1,64 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velmora
+
+// An address to keep: a grey label, the value under it, and a button that copies the value.
+Rectangle {
+    id: row
+    property string label
+    property string value
+    signal copyClicked()
+
+    Layout.fillWidth: true
+    implicitHeight: texts.implicitHeight + 24
+    radius: 12
+    color: Theme.background
+    border.color: Theme.border
+
+    Column {
+        id: texts
+        anchors.left: parent.left
+        anchors.leftMargin: 14
+        anchors.right: copyButton.left
+        anchors.rightMargin: 10
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 4
+        Text {
+            text: row.label
+            color: Theme.textSecondary
+            font.pixelSize: Theme.fontSmall
+        }
+        Text {
+            objectName: "copyValue"
+            width: parent.width
+            text: row.value
+            color: Theme.text
+            font.pixelSize: Theme.fontBody
+            wrapMode: Text.WrapAnywhere
+        }
+    }
+    AbstractButton {
+        id: copyButton
+        objectName: "copyButton_" + row.label
+        anchors.right: parent.right
+        anchors.rightMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+        width: 38
+        height: 38
+        hoverEnabled: true
+        onClicked: row.copyClicked()
+        background: Rectangle {
+            radius: 10
+            color: copyButton.down ? Theme.border : copyButton.hovered ? Theme.surfaceRaised : "transparent"
+        }
+        contentItem: Item {
+            SvgIcon {
+                anchors.centerIn: parent
+                size: 18
+                color: Theme.accent
+                path: SettingsIcons.copy
+            }
+        }
+    }
+}

@@ -1,0 +1,77 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velmora
+
+// The frame of the settings pages' own dialogs: modal, an icon and a title, then the dialog's content
+// (scrolling when the window is too low for it). `shown` follows the page controller; a tap outside or
+// Escape asks to close.
+Popup {
+    id: frame
+    property string title
+    property string glyph
+    property color iconColor: Theme.accent
+    property bool shown: false
+    default property alias content: body.data
+    signal closeRequested()
+
+    anchors.centerIn: parent
+    width: Math.min(440, parent ? parent.width - 48 : 440)
+    height: Math.min(implicitHeight, parent ? parent.height - 48 : implicitHeight)
+    modal: true
+    visible: shown
+    closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
+    padding: 24
+    onClosed: if (shown) closeRequested()
+
+    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.55) }
+    background: Rectangle {
+        color: Theme.surface
+        radius: 18
+        border.color: Theme.border
+    }
+
+    contentItem: ColumnLayout {
+        // The popup itself is no item: its content carries its name for tests and automation.
+        objectName: frame.objectName
+        spacing: 18
+        RowLayout {
+            spacing: 12
+            Rectangle {
+                visible: frame.glyph.length > 0
+                Layout.preferredWidth: 38
+                Layout.preferredHeight: 38
+                radius: 11
+                color: Qt.rgba(frame.iconColor.r, frame.iconColor.g, frame.iconColor.b, 0.16)
+                SvgIcon {
+                    anchors.centerIn: parent
+                    size: 22
+                    color: frame.iconColor
+                    path: frame.glyph
+                }
+            }
+            Text {
+                Layout.fillWidth: true
+                text: frame.title
+                color: Theme.text
+                font.pixelSize: Theme.fontTitle
+                font.bold: true
+            }
+        }
+        Flickable {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            implicitHeight: body.implicitHeight
+            contentHeight: body.implicitHeight
+            contentWidth: width
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
+            ColumnLayout {
+                id: body
+                width: parent.width
+                spacing: 14
+            }
+        }
+    }
+}

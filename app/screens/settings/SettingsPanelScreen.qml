@@ -1,0 +1,255 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velmora
+
+// The settings panel of the main form, centred and at most 400 wide on a dark blue gradient: the
+// account card with its badge, six tiles, the sign-out button, the deletion link and the version line.
+Rectangle {
+    id: page
+    objectName: "SettingsPanelScreen"
+    property string screenName: "SettingsPanelScreen"
+    gradient: Gradient {
+        GradientStop { position: 0.0; color: "#13204A" }
+        GradientStop { position: 1.0; color: Theme.background }
+    }
+
+    SettingsPanelController {
+        id: panel
+    }
+
+    Flickable {
+        id: area
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: content.height + 48
+        boundsBehavior: Flickable.StopAtBounds
+
+        ColumnLayout {
+            id: content
+            y: 20
+            width: Math.min(400, area.width - 40)
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 0
+
+            AbstractButton {
+                id: back
+                objectName: "backButton"
+                Layout.preferredWidth: 40
+                Layout.preferredHeight: 40
+                Layout.leftMargin: -8
+                hoverEnabled: true
+                onClicked: AppRoot.navigator.pop()
+                background: Rectangle {
+                    radius: 12
+                    color: back.down ? Theme.surfaceRaised : back.hovered ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
+                }
+                contentItem: Item {
+                    LineGlyph {
+                        anchors.centerIn: parent
+                        size: 22
+                        strokeWidth: 2.2
+                        path: SettingsIcons.back
+                    }
+                }
+            }
+
+            // The account card.
+            Rectangle {
+                objectName: "accountCard"
+                Layout.fillWidth: true
+                Layout.topMargin: 8
+                implicitHeight: card.implicitHeight + 40
+                radius: 20
+                color: Qt.rgba(1, 1, 1, 0.05)
+                border.color: Qt.rgba(1, 1, 1, 0.08)
+
+                Column {
+                    id: card
+                    anchors.centerIn: parent
+                    width: parent.width - 32
+                    spacing: 10
+                    Rectangle {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: 72
+                        height: 72
+                        radius: 36
+                        gradient: Gradient {
+                            GradientStop { position: 0.0; color: Theme.accent }
+                            GradientStop { position: 1.0; color: Theme.blue }
+                        }
+                        LineGlyph {
+                            anchors.centerIn: parent
+                            size: 36
+                            color: Theme.text
+                            path: SettingsIcons.person
+                        }
+                    }
+                    Text {
+                        objectName: "accountName"
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        text: panel.accountName
+                        color: Theme.text
+                        font.pixelSize: 18
+                        font.bold: true
+                        elide: Text.ElideMiddle
+                    }
+                    Rectangle {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        readonly property color tone: panel.isMember ? Theme.success : Theme.orange
+                        width: badgeText.implicitWidth + 24
+                        height: 26
+                        radius: 13
+                        color: Qt.rgba(tone.r, tone.g, tone.b, 0.16)
+                        border.color: Qt.rgba(tone.r, tone.g, tone.b, 0.5)
+                        Text {
+                            id: badgeText
+                            objectName: "memberBadge"
+                            anchors.centerIn: parent
+                            text: panel.badge
+                            color: parent.tone
+                            font.pixelSize: Theme.fontSmall
+                            font.bold: true
+                        }
+                    }
+                }
+            }
+
+            GridLayout {
+                Layout.fillWidth: true
+                Layout.topMargin: 20
+                columns: 3
+                rowSpacing: 12
+                columnSpacing: 12
+                SettingsTile {
+                    objectName: "sourceTile"
+                    Layout.fillWidth: true
+                    text: "网络地址切换"
+                    glyph: SettingsIcons.swap
+                    tint: Theme.cyan
+                    onClicked: panel.openSources()
+                }
+                SettingsTile {
+                    objectName: "customerServiceTile"
+                    Layout.fillWidth: true
+                    text: "在线客服"
+                    glyph: SettingsIcons.headset
+                    tint: Theme.blue
+                    onClicked: panel.openCustomerService()
+                }
+                SettingsTile {
+                    objectName: "lossPreventionTile"
+                    Layout.fillWidth: true
+                    text: "防丢失"
+                    glyph: SettingsIcons.shield
+                    tint: Theme.amber
+                    onClicked: panel.openLossPrevention()
+                }
+                SettingsTile {
+                    objectName: "shareTile"
+                    Layout.fillWidth: true
+                    text: "分享应用"
+                    glyph: SettingsIcons.share
+                    tint: Theme.success
+                    onClicked: panel.openShare()
+                }
+                SettingsTile {
+                    objectName: "termsTile"
+                    Layout.fillWidth: true
+                    text: "服务条款"
+                    glyph: SettingsIcons.document
+                    tint: Theme.grey
+                    onClicked: panel.openTerms()
+                }
+                SettingsTile {
+                    objectName: "privacyTile"
+                    Layout.fillWidth: true
+                    text: "隐私协议"
+                    glyph: SettingsIcons.lock
+                    tint: Theme.grey
+                    onClicked: panel.openPrivacyPolicy()
+                }
+            }
+
+            AbstractButton {
+                id: signOut
+                objectName: "signOutButton"
+                Layout.fillWidth: true
+                Layout.topMargin: 24
+                Layout.preferredHeight: 48
+                text: "退出登录"
+                hoverEnabled: true
+                onClicked: panel.askSignOut()
+                background: Rectangle {
+                    radius: 14
+                    color: signOut.down ? Qt.rgba(0.937, 0.267, 0.267, 0.18)
+                                        : signOut.hovered ? Qt.rgba(0.937, 0.267, 0.267, 0.08) : "transparent"
+                    border.color: Theme.danger
+                    border.width: 1.5
+                }
+                contentItem: Item {
+                    Row {
+                        anchors.centerIn: parent
+                        spacing: 8
+                        LineGlyph {
+                            anchors.verticalCenter: parent.verticalCenter
+                            size: 20
+                            color: Theme.danger
+                            path: SettingsIcons.signOut
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: signOut.text
+                            color: Theme.danger
+                            font.pixelSize: Theme.fontBody
+                            font.bold: true
+                        }
+                    }
+                }
+            }
+
+            AbstractButton {
+                id: deleteAccount
+                objectName: "deleteAccountButton"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: 14
+                text: "注销账号"
+                hoverEnabled: true
+                onClicked: panel.askDeleteAccount()
+                background: Item {}
+                contentItem: Text {
+                    text: deleteAccount.text
+                    color: deleteAccount.hovered ? Theme.textSecondary : Theme.textDim
+                    font.pixelSize: Theme.fontSmall
+                    font.underline: deleteAccount.hovered
+                    padding: 6
+                }
+            }
+
+            Text {
+                objectName: "versionLine"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: 6
+                text: panel.versionLine
+                color: Theme.textDim
+                font.pixelSize: 12
+            }
+        }
+    }
+
+    SourceDialog {
+        controller: panel
+    }
+    LossPreventionDialog {
+        controller: panel
+        note: "请截屏保存此页面，防止丢失联系方式"
+        noteTint: Theme.orange
+    }
+    ShareDialog {
+        controller: panel
+        intro: "推荐给朋友，复制邀请链接："
+        note: "邀请用户首充月卡以上，赠送邀请人10天会员时长"
+        stackedButtons: false
+    }
+}

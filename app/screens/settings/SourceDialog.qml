@@ -1,0 +1,94 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Velmora
+
+// "源切换": one row per API domain in list order, a numbered badge and the masked domain, the current
+// one checked and highlighted. A tap switches to that source; the dialog stays open and redraws.
+SettingsDialogFrame {
+    id: dialog
+    property SettingsPageController controller
+    property string intro
+    property string note
+
+    objectName: "sourceDialog"
+    title: "源切换"
+    glyph: SettingsIcons.swap
+    shown: controller && controller.dialog === SettingsPageController.Source
+    onCloseRequested: controller.closeDialog()
+
+    Text {
+        visible: text.length > 0
+        Layout.fillWidth: true
+        text: dialog.intro
+        color: Theme.textSecondary
+        font.pixelSize: Theme.fontBody
+        wrapMode: Text.Wrap
+    }
+    Repeater {
+        model: dialog.controller ? dialog.controller.sources : []
+        delegate: AbstractButton {
+            id: source
+            required property var modelData
+            required property int index
+            readonly property bool current: modelData.current
+            objectName: "source_" + index
+            Layout.fillWidth: true
+            implicitHeight: 52
+            hoverEnabled: true
+            onClicked: dialog.controller.chooseSource(index)
+            background: Rectangle {
+                radius: 12
+                color: source.current ? Qt.rgba(0.024, 0.714, 0.831, 0.12)
+                                      : source.down ? Theme.border : Theme.background
+                border.color: source.current ? Theme.cyan : source.hovered ? Theme.border : Qt.rgba(1, 1, 1, 0.06)
+                border.width: source.current ? 2 : 1
+            }
+            contentItem: RowLayout {
+                spacing: 12
+                Rectangle {
+                    Layout.leftMargin: 12
+                    Layout.preferredWidth: 28
+                    Layout.preferredHeight: 28
+                    radius: 14
+                    color: source.current ? Theme.cyan : Theme.surfaceRaised
+                    Text {
+                        anchors.centerIn: parent
+                        text: source.modelData.number
+                        color: Theme.text
+                        font.pixelSize: Theme.fontSmall
+                        font.bold: true
+                    }
+                }
+                Text {
+                    objectName: "sourceLabel"
+                    Layout.fillWidth: true
+                    text: source.modelData.label
+                    color: source.current ? Theme.cyan : Theme.text
+                    font.pixelSize: Theme.fontBody
+                    font.bold: source.current
+                    elide: Text.ElideMiddle
+                }
+                SvgIcon {
+                    objectName: "sourceCheck"
+                    Layout.rightMargin: 14
+                    visible: source.current
+                    size: 20
+                    strokeWidth: 2.4
+                    color: Theme.cyan
+                    path: SettingsIcons.check
+                }
+            }
+        }
+    }
+    SettingsNoteBox {
+        visible: dialog.note.length > 0
+        text: dialog.note
+    }
+    SettingsDialogButton {
+        objectName: "sourceClose"
+        Layout.topMargin: 4
+        text: "关闭"
+        onClicked: dialog.controller.closeDialog()
+    }
+}

@@ -1,0 +1,145 @@
+#include "screens/settings/settingspagecontroller.h"
+
+#include "account/authprovider.h"
+#include "api/apidomainpool.h"
+#include "core/approot.h"
+#include "screens/settings/settingssequences.h"
+#include "screens/settings/settingstexts.h"
+#include "screens/web/webpage.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QQmlEngine>
+
+namespace velmora {
+
+SettingsPageController::SettingsPageController(QObject *parent)
+    : QObject(parent)
+{}
+
+SettingsPageController::~SettingsPageController() = default;
+
+void SettingsPageController::classBegin()
+{
+    if (!m_root)
+        setRoot(AppRoot::forEngine(qmlEngine(this)));
+}
+
+void SettingsPageController::setRoot(AppRoot *root)
+{
+    m_root = root;
+    connect(root->authProvider(), &AuthProvider::changed, this, &SettingsPageController::accountChanged);
+    observe();
+}
+
+void SettingsPageController::setPackageInfo(PackageInfo package)
+{
+    m_package = std::move(package);
+}
+
+QVariantList SettingsPageController::sources() const
+{
+    QVariantList rows;
+    if (!m_root)
+        return rows;
+    const ApiDomainPool &pool = m_root->domainPool();
+    for (int position = 0; position < pool.domainCount(); ++position)
+        rows.append(
+            QVariantMap{{QStringLiteral("number"), position + 1},
+                        {QStringLiteral("label"), ApiDomainPool::maskedDomain(pool.domainAt(position))},
+                        {QStringLiteral("current"), position == pool.currentIndex()}});
+    return rows;
+}
+
+QString SettingsPageController::accountName() const
+{
+    if (!m_root)
+        return {};
+    const AuthProvider &auth = *m_root->authProvider();
+    return SettingsTexts::accountName(auth.userEmail(), auth.userId(), QStringLiteral("未登录"));
+}
+
+void SettingsPageController::copy(const QString &value)
+{
+    QGuiApplication::clipboard()->setText(value);
+    show(copiedNotice(value));
+}
+
+void SettingsPageController::copyShareLink()
+{
+    QGuiApplication::clipboard()->setText(shareLink());
+    setDialog(Dialog::None);
+    show(shareCopiedNotice());
+}
+
+void SettingsPageController::openCustomerService()
+{
+    SettingsSequences::openCustomerService(*m_root, m_package);
+}
+
+void SettingsPageController::openTerms()
+{
+    m_root->navigator()->push(
+        Navigator::Screen::WebPageScreen,
+        WebPage::arguments(m_root->settings().supportSiteUrl + QLatin1String("terms.html"),
+                           QStringLiteral("服务条款")));
+}
+
+void SettingsPageController::openPrivacyPolicy()
+{
+    m_root->navigator()->push(
+        Navigator::Screen::WebPageScreen,
+        WebPage::arguments(m_root->settings().supportSiteUrl + QLatin1String("privacy-policy.html"),
+                           QStringLiteral("隐私协议")));
+}
+
+QCoro::Task<> SettingsPageController::runSourceSwitch(int position)
+{
+    QPointer<SettingsPageController> self(this);
+    QPointer<AppRoot> root = m_root;
+    const int serial = m_dialogSerial;
+    auto switching = root->domainPool().switchSource(position);
+    co_await std::move(switching);
+    if (!self || !root || !stillShown(Dialog::Source, serial))
+        co_return;
+    auto retargeting = root->domainPool().retargetSubscriptionUrl();
+    co_await std::move(retargeting);
+    if (!self || !root || !stillShown(Dialog::Source, serial))
+        co_return;
+    emit sourcesChanged();
+    if (const std::optional<Notice> notice = sourceSwitchedNotice(position))
+        show(*notice);
+}
+
+QCoro::Task<> SettingsPageController::runSignOut()
+{
+    QPointer<AppRoot> root = m_root;
+    auto asking = root->dialogs()->ask(DialogSpec{QStringLiteral("signOutDialog"),
+                                                  QStringLiteral("退出登录"),
+                                                  QStringLiteral("确定要退出登录吗？"),
+                                                  {QStringLiteral("取消"), QStringLiteral("退出")},
+                                                  true});
+    const int choice = co_await std::move(asking);
+    if (choice != 1 || !root)
+        co_return;
+    auto leaving = SettingsSequences::signOutToLogin(root);
+    co_await std::move(leaving);
+}
+
+void SettingsPageController::show(const Notice &notice)
+{
+    if (m_root)
+        m_root->messageBar()->show(notice.text, notice.tone, notice.seconds);
+}
+
+void SettingsPageController::setDialog(Dialog dialog)
+{
+    if (dialog == m_dialog)
+        return;
+    m_dialog = dialog;
+    if (dialog != Dialog::None)
+        ++m_dialogSerial;
+    emit dialogChanged();
+}
+
+} // namespace velmora

@@ -1,0 +1,86 @@
+#include "screens/settings/settingssequences.h"
+
+#include "account/authprovider.h"
+#include "core/approot.h"
+#include "screens/web/webpage.h"
+#include "tunnel/vpnprovider.h"
+
+namespace velmora::SettingsSequences {
+
+namespace {
+
+using Tone = MessageBar::Tone;
+
+QCoro::Task<> resetToLogin(QPointer<AppRoot> root)
+{
+    auto reset = root->vpnProvider()->reset();
+    co_await std::move(reset);
+    if (root)
+        root->navigator()->resetTo(Navigator::Screen::LoginScreen);
+}
+
+bool progressShown(AppRoot &root)
+{
+    return root.dialogs()->busy() && root.dialogs()->name() == DeletionProgressDialog;
+}
+
+} // namespace
+
+QCoro::Task<> signOutToLogin(QPointer<AppRoot> root)
+{
+    auto logout = root->authProvider()->logout();
+    co_await std::move(logout);
+    if (!root)
+        co_return;
+    auto landing = resetToLogin(root);
+    co_await std::move(landing);
+}
+
+QCoro::Task<> deleteAccountToLogin(QPointer<AppRoot> root)
+{
+    root->dialogs()->showProgress(DeletionProgressDialog, QStringLiteral("正在注销账号..."));
+    ApiResponse<QJsonValue> result;
+    try {
+        auto disable = root->authProvider()->disableAccount();
+        result = co_await std::move(disable);
+    } catch (const std::exception &error) {
+        if (root && progressShown(*root)) {
+            root->dialogs()->closeProgress();
+            root->messageBar()->show(QStringLiteral("注销失败: ") + QString::fromUtf8(error.what()),
+                                     Tone::Danger, 3);
+        }
+        co_return;
+    }
+    if (!root)
+        co_return;
+    if (progressShown(*root))
+        root->dialogs()->closeProgress();
+    if (!result.success) {
+        root->messageBar()->show(QStringLiteral("注销失败: ") + result.message, Tone::Danger, 3);
+        co_return;
+    }
+    auto reset = root->vpnProvider()->reset();
+    co_await std::move(reset);
+    if (!root)
+        co_return;
+    root->messageBar()->show(QStringLiteral("账号已成功注销"), Tone::Success, 3);
+    root->navigator()->resetTo(Navigator::Screen::LoginScreen);
+}
+
+QCoro::Task<> deleteAccountQuietly(QPointer<AppRoot> root)
+{
+    auto disable = root->authProvider()->disableAccount();
+    const ApiResponse<QJsonValue> result = co_await std::move(disable);
+    if (!root || !result.success)
+        co_return;
+    auto landing = resetToLogin(root);
+    co_await std::move(landing);
+}
+
+void openCustomerService(AppRoot &root, const PackageInfo &package)
+{
+    root.navigator()->push(Navigator::Screen::WebPageScreen,
+                           WebPage::customerService(package, root.authProvider()->savedAccount()));
+}
+
+} // namespace velmora::SettingsSequences
