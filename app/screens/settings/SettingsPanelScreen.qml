@@ -22,12 +22,12 @@ Rectangle {
         id: area
         anchors.fill: parent
         contentWidth: width
-        contentHeight: content.height + 48
+        contentHeight: content.y + content.height + 28
         boundsBehavior: Flickable.StopAtBounds
 
         ColumnLayout {
             id: content
-            y: 20
+            y: Math.max(20, (area.height - height) / 2 - 10)
             width: Math.min(400, area.width - 40)
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 0
