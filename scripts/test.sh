@@ -4,6 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/lint.sh
+# The Win32 code, built with MinGW and checked under Wine (a minute or less).
+bash scripts/test-windows.sh
 # The end-to-end tests drive the client through its automation server, so the test build has it.
 bash scripts/build.sh -DVELMORA_AUTOMATION=ON "$@"
 export QT_QPA_PLATFORM=offscreen QT_QUICK_CONTROLS_STYLE=Basic
