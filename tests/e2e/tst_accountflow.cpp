@@ -19,9 +19,7 @@ namespace {
 
 bool ok(const QJsonObject &reply)
 {
-    if (!reply[QLatin1String("ok")].toBool())
-        qWarning("automation: %s", qPrintable(reply[QLatin1String("error")].toString()));
-    return reply[QLatin1String("ok")].toBool();
+    return test::AutomationClient::succeeded(reply);
 }
 
 // Runs the client until its first page settles, then quits it, so its preferences are on disk.

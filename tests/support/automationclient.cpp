@@ -166,4 +166,12 @@ bool AutomationClient::waitForPage(const QString &name, std::chrono::millisecond
     return false;
 }
 
+bool AutomationClient::succeeded(const QJsonObject &reply)
+{
+    const bool ok = reply[QLatin1String("ok")].toBool();
+    if (!ok)
+        qWarning("automation: %s", qPrintable(reply[QLatin1String("error")].toString()));
+    return ok;
+}
+
 } // namespace velmora::test

@@ -49,6 +49,9 @@ public:
     // bringing it in, or the limit passes.
     bool waitForPage(const QString &name, std::chrono::milliseconds limit = std::chrono::seconds(10));
 
+    // Whether a reply says "ok"; logs the error of one that does not, so a failing check says why.
+    static bool succeeded(const QJsonObject &reply);
+
     static constexpr std::chrono::milliseconds kPollInterval{50};
 
 private:
