@@ -2,7 +2,7 @@
 
 #include "core/approot.h"
 #include "core/entrysequence.h"
-#include "tunnel/systemproxy.h"
+#include "platformhost.h"
 
 #include <QQmlEngine>
 
@@ -26,7 +26,7 @@ HostWindow::HostWindow()
 
 HostWindow::~HostWindow()
 {
-    SystemProxy::switchOffBlocking();
+    PlatformHost::switchProxyOffAtTeardown();
     m_view.reset();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/approot.h"
 #include "hostwindow.h"
+#include "platformhost.h"
 #include "webenginesetup.h"
 
 #include <QGuiApplication>
@@ -10,7 +11,8 @@
 
 int main(int argc, char *argv[])
 {
-    velmora::prepareWebEngine(); // before the application object
+    velmora::PlatformHost platform; // first of all: where DLLs may come from, console, COM, crash guard
+    velmora::prepareWebEngine();    // before the application object
     QGuiApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("velmora"));
     QGuiApplication::setApplicationDisplayName(velmora::AppRoot::displayName());
@@ -19,6 +21,7 @@ int main(int argc, char *argv[])
 
     velmora::AppRoot root(velmora::AppRootConfig{});
     velmora::HostWindow window;
+    platform.watchWindow(*window.view());
     if (!window.start(root)) {
         std::fputs("Failed to create view controller.\n", stderr);
         return 1;

@@ -14,6 +14,19 @@ cmake -S tests/windows -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$PWD/tests/windows/run-under-wine.sh"
 cmake --build "$build_dir" --parallel "$(nproc)"
 
+# The Qt code's Windows branches, which need Qt for Windows to build: parsed and type-checked by MinGW
+# against this machine's Qt headers (configured for Linux, so this checks the code, not a build).
+qt=/usr/include/x86_64-linux-gnu/qt6
+qt_includes=()
+for module in "" QtCore QtGui QtQml QtQuick QtNetwork QtQuickControls2; do qt_includes+=(-isystem "$qt/$module"); done
+for source in host/platformhost.cpp host/windowsmessagefilter.cpp host/hostwindow.cpp host/main.cpp \
+    app/core/packageinfo.cpp app/platform/dpapiprotectedstore.cpp app/platform/protectedstorefactory.cpp \
+    app/platform/deviceinformationfactory.cpp app/platform/urllauncher.cpp app/tunnel/xraycorelibrary.cpp; do
+    x86_64-w64-mingw32-g++-posix -std=c++20 -fsyntax-only -Wall -Wextra -Werror -DUNICODE -D_UNICODE \
+        -DVELMORA_VERSION='"0"' -DVELMORA_BUILD_NUMBER='"0"' -Ihost -Iapp "${qt_includes[@]}" \
+        -isystem /usr/include/qcoro6 -isystem /usr/include/qcoro6/QCoro -isystem /usr/include/qcoro6/qcoro "$source"
+done
+
 # A fresh prefix per run: the checks write the registry of "the machine" (HKCU, Internet Settings).
 export WINEPREFIX="$PWD/$build_dir/wineprefix"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY=

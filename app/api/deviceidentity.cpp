@@ -2,7 +2,7 @@
 #include "api/deviceidentity.h"
 
 #include "core/log.h"
-#include "platform/deviceinformation.h"
+#include "platform/devicefacts.h"
 
 #include <QDateTime>
 
@@ -10,35 +10,17 @@ namespace velmora {
 
 namespace {
 
-// Builds from 22000 on are Windows 11, whose registry still names the product "Windows 10 …".
-constexpr std::uint32_t LastWindows10Build = 21999;
-
-QString fromUtf8(const std::optional<std::string> &text)
-{
-    return text ? QString::fromStdString(*text) : QString();
-}
-
 // The record, or the reason it could not be formed.
 std::variant<DeviceIdentity, QString> readIdentity(const DeviceInformation &information)
 {
-    const auto machineId = information.machineId();
-    if (const auto *failure = std::get_if<DeviceInformation::Failure>(&machineId))
+    const auto facts = DeviceFacts::read(information);
+    if (const auto *failure = std::get_if<DeviceInformation::Failure>(&facts))
         return QString::fromStdString(failure->reason);
-    const auto build = information.buildNumber();
-    if (const auto *failure = std::get_if<DeviceInformation::Failure>(&build))
-        return QString::fromStdString(failure->reason);
-    const std::uint32_t buildNumber = std::get<std::uint32_t>(build);
-
+    const DeviceFacts &read = std::get<DeviceFacts>(facts);
     DeviceIdentity identity;
-    identity.deviceId = fromUtf8(std::get<std::optional<std::string>>(machineId))
-                            .remove(QLatin1Char('{'))
-                            .remove(QLatin1Char('}'));
-    QString model = fromUtf8(information.productName());
-    if (buildNumber > LastWindows10Build)
-        model.replace(QLatin1String("10"), QLatin1String("11"));
-    identity.deviceModel = model;
-    identity.userAgent = QStringLiteral("Windows ") + fromUtf8(information.displayVersion()) +
-                         QStringLiteral(" (Build ") + QString::number(buildNumber) + QLatin1Char(')');
+    identity.deviceId = QString::fromStdString(read.deviceId);
+    identity.deviceModel = QString::fromStdString(read.deviceModel);
+    identity.userAgent = QString::fromStdString(read.userAgent);
     return identity;
 }
 

@@ -4,6 +4,7 @@ list(APPEND APP_SOURCES
     api/hostlistcipher.h api/hostlistcipher.cpp
     api/deviceidentity.h api/deviceidentity.cpp
     platform/deviceinformation.h platform/deviceinformationfactory.cpp
+    platform/devicefacts.h platform/devicefacts.cpp
 )
 if(WIN32)
     list(APPEND APP_SOURCES

@@ -7,6 +7,7 @@ if(WIN32)
     list(APPEND APP_SOURCES
         platform/dpapiprotectedstore.h platform/dpapiprotectedstore.cpp
         platform/windows/dpapi.h platform/windows/dpapi.cpp
+        platform/windows/versionresource.h platform/windows/versionresource.cpp
     )
 else()
     list(APPEND APP_SOURCES

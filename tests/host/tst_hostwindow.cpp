@@ -34,6 +34,25 @@ private slots:
         QVERIFY(window.view()->isVisible());
     }
 
+    // Run a second time by CTest with QT_SCALE_FACTOR=1.5, as a 150 % monitor: the window keeps its
+    // logical geometry and its frame has 1920 x 1080 pixels.
+    void frameFollowsTheMonitorScale()
+    {
+        test::FakeTools tools;
+        QTemporaryDir dir;
+        AppRootConfig config;
+        config.settings = test::offlineSettings();
+        config.preferencesPath = dir.filePath(QStringLiteral("preferences.json"));
+        config.protectedStore = std::make_unique<test::MemoryProtectedStore>();
+        AppRoot root(std::move(config));
+        HostWindow window;
+        QVERIFY(window.start(root));
+        const qreal scale = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")).toDouble();
+        QCOMPARE(window.view()->devicePixelRatio(), scale);
+        QCOMPARE(window.view()->geometry(), QRect(10, 10, 1280, 720));
+        QCOMPARE(window.view()->grabWindow().size(), QSize(qRound(1280 * scale), qRound(720 * scale)));
+    }
+
     void teardownSwitchesProxyOffBeforeTheEngineGoes()
     {
         test::FakeTools tools;

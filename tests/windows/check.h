@@ -4,6 +4,7 @@
 // must happen in a process of its own, and an exit code that is the number of failed cases.
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <sstream>
 #include <string>

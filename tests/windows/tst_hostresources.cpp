@@ -4,6 +4,7 @@
 #include "check.h"
 #include "platform/windows/versionresource.h"
 #include "scratch.h"
+#include "win32/windowicon.h"
 
 #include <windows.h>
 
@@ -57,6 +58,18 @@ CHECK_CASE(iconIsResource101)
         if (icon)
             DestroyIcon(static_cast<HICON>(icon));
     }
+}
+
+CHECK_CASE(windowShowsIcon101)
+{
+    const HWND window = CreateWindowExW(0, L"STATIC", L"check", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
+                                        nullptr, GetModuleHandleW(nullptr), nullptr);
+    REQUIRE(window != nullptr);
+    CHECK(SendMessageW(window, WM_GETICON, ICON_BIG, 0) == 0);
+    CHECK(velmora::win::applyWindowIcon(window));
+    CHECK(SendMessageW(window, WM_GETICON, ICON_BIG, 0) != 0);
+    CHECK(SendMessageW(window, WM_GETICON, ICON_SMALL, 0) != 0);
+    DestroyWindow(window);
 }
 
 CHECK_CASE(manifestMakesUtf8TheCodePage)
