@@ -112,8 +112,16 @@ QList<QQuickItem *> visibleItems(QQuickWindow *window)
     QQuickItem *overlay = overlayOf(window);
     QQuickItem *stack = pageStackIn(content, overlay);
 
-    // 1. Open popups, dialogs and sheets lie above everything else.
+    // 1. Window chrome placed in the popup layer above the popups (the message bar), then the open
+    // popups, dialogs and sheets, which lie above everything else.
     const QList<PopupLayer> layers = openPopupLayers(window);
+    if (overlay) {
+        const QList<QQuickItem *> children = overlay->childItems();
+        for (QQuickItem *child : children) {
+            if (!child->inherits("QQuickPopupItem") && child->z() > 0)
+                collect(child, items);
+        }
+    }
     for (const PopupLayer &layer : layers)
         collect(layer.item, items);
 

@@ -32,8 +32,14 @@ Rectangle {
         onClicked: AppRoot.navigator.requestBack()
     }
 
-    MessageBarView {}
     AppDialog {}
+    // Moved into the popup layer, above every dialog and its dimming, so a notice given while a dialog
+    // stays open is seen at full strength. The layer exists only once the shell is in its window.
+    MessageBarView {
+        id: messageBar
+        z: 1000
+    }
+    Window.onWindowChanged: if (Window.window) messageBar.parent = Overlay.overlay
 
     Connections {
         target: AppRoot.navigator

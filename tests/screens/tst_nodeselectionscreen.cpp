@@ -101,7 +101,7 @@ private slots:
         // No subscription: the first reload finds nothing.
         QQuickItem *page = openPage();
         QVERIFY(page);
-        QTRY_COMPARE(textOf(view().rootObject(), "messageBarText"), QStringLiteral("获取节点列表失败"));
+        QTRY_COMPARE(textOf(view().contentItem(), "messageBarText"), QStringLiteral("获取节点列表失败"));
         for (const QString &text : {QStringLiteral("选择节点"), QStringLiteral("暂无可用节点"),
                                     QStringLiteral("如果持续无法获取，请尝试退出登录重新登录"),
                                     QStringLiteral("重新加载"), QStringLiteral("退出登录")})

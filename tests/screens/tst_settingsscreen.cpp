@@ -6,6 +6,7 @@
 #include "screenshell.h"
 #include "settingsrig.h"
 #include "tunnel/vpnprovider.h"
+#include "ui/messagebar.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -145,6 +146,33 @@ private slots:
         clickText(QStringLiteral("取消"));
         expectClosed(QStringLiteral("deleteAccountDialog"));
         QCOMPARE(m_rig->root->navigator()->current(), Screen::SettingsScreen);
+    }
+
+    // Notices are drawn above an open dialog, and a notice's action can be tapped with or without one.
+    void aNoticeWithItsActionOverADialog()
+    {
+        openPage(Screen::SettingsScreen);
+        int taps = 0;
+        MessageBar &bar = *m_rig->root->messageBar();
+        bar.show(QStringLiteral("线路已更新"), MessageBar::Tone::Accent, 4, QStringLiteral("查看"),
+                 [&] { ++taps; });
+        QTRY_VERIFY(item(QStringLiteral("messageBarAction")));
+        click(QStringLiteral("messageBarAction"));
+        QTRY_COMPARE(taps, 1);
+
+        click(QStringLiteral("shareRow"));
+        QTRY_VERIFY(item(QStringLiteral("shareDialog")));
+        bar.show(QStringLiteral("线路已更新"), MessageBar::Tone::Accent, 4, QStringLiteral("查看"),
+                 [&] { ++taps; });
+        QTRY_VERIFY(item(QStringLiteral("messageBarAction")));
+        QQuickItem *barItem = item(QStringLiteral("messageBar"));
+        QQuickItem *dialog = item(QStringLiteral("shareDialog"));
+        QVERIFY(barItem->parentItem() == dialog->parentItem()->parentItem()); // both in the popup layer
+        QVERIFY(barItem->z() > dialog->parentItem()->z());
+        click(QStringLiteral("messageBarAction"));
+        QTRY_COMPARE(taps, 2);
+        QTest::qWait(100);
+        QVERIFY(item(QStringLiteral("shareDialog"))); // the tap was the bar's, not one beside the dialog
     }
 
     void theSettingsPanel()
