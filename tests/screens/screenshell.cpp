@@ -3,6 +3,8 @@
 #include "core/navigator.h"
 #include "quickitems.h"
 
+#include <QCoreApplication>
+#include <QInputMethodEvent>
 #include <QtTest>
 
 namespace velmora::test {
@@ -121,11 +123,26 @@ void ScreenShell::clickAt(QPointF scenePoint) const
     QTest::mouseClick(view(), Qt::LeftButton, {}, scenePoint.toPoint());
 }
 
+void ScreenShell::type(QQuickItem *field, const QString &text) const
+{
+    QVERIFY(field);
+    QVERIFY(field->inherits("QQuickTextInput"));
+    field->forceActiveFocus(Qt::MouseFocusReason);
+    QMetaObject::invokeMethod(field, "selectAll");
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QCoreApplication::sendEvent(field, &commit);
+}
+
 void ScreenShell::picture(const QString &name) const
 {
+    const QByteArray out = qgetenv("VELMORA_SCREENSHOT_DIR");
+    // Only for the saved picture: lets the labels, borders and bars finish their short animations.
+    if (!out.isEmpty())
+        QTest::qWait(400);
     const QImage image = view()->grabWindow();
     QVERIFY(!image.isNull());
-    if (const QByteArray out = qgetenv("VELMORA_SCREENSHOT_DIR"); !out.isEmpty())
+    if (!out.isEmpty())
         image.save(QString::fromLocal8Bit(out) + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 

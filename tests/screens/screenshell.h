@@ -34,6 +34,8 @@ public:
 
     void click(QQuickItem *item) const;
     void clickAt(QPointF scenePoint) const;
+    // Focuses a text field and types `text` into it, replacing what it held, as a person would.
+    void type(QQuickItem *field, const QString &text) const;
     // Saves a picture of the window when VELMORA_SCREENSHOT_DIR is set.
     void picture(const QString &name) const;
 

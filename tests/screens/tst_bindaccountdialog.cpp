@@ -4,8 +4,9 @@
 #include "account/authprovider.h"
 #include "core/navigator.h"
 #include "core/preferences.h"
-#include "registrationshell.h"
+#include "registrationrig.h"
 #include "screens/account/bindaccountcontroller.h"
+#include "screenshell.h"
 
 #include <QPointer>
 #include <QQmlComponent>
@@ -38,7 +39,7 @@ class TestBindAccountDialog : public QObject
     Q_OBJECT
 
     std::unique_ptr<test::RegistrationRig> m_rig;
-    std::unique_ptr<test::RegistrationShell> m_shell;
+    std::unique_ptr<test::ScreenShell> m_shell;
     QPointer<QQuickItem> m_host;
 
     QObject *dialog(const char *form) const { return m_host->property(form).value<QObject *>(); }
@@ -68,7 +69,7 @@ private slots:
     {
         m_rig = std::make_unique<test::RegistrationRig>(
             [](Preferences &preferences) { preferences.setBool(QStringLiteral("isFirstLaunch"), false); });
-        m_shell = std::make_unique<test::RegistrationShell>(*m_rig);
+        m_shell = std::make_unique<test::ScreenShell>(*m_rig->root);
         QVERIFY(m_shell->start());
         // The plan screens come later; their place in the history is held by the placeholder page.
         m_rig->root->navigator()->resetTo(Navigator::Screen::PlansScreen);
@@ -113,7 +114,7 @@ private slots:
         m_shell->type(m_shell->item(QStringLiteral("bindPasswordField")), QStringLiteral(" pass99 "));
         QCOMPARE(m_shell->item(QStringLiteral("bindPasswordField"))->property("echoMode").toInt(), 2);
         m_shell->click(m_shell->item(QStringLiteral("bindSendCodeButton")));
-        QTRY_VERIFY(m_shell->item(QStringLiteral("bindSendCodeButtonSpinner"))->isVisible());
+        QTRY_VERIFY(m_shell->item(QStringLiteral("bindSendCodeButtonSpinner")));
         m_shell->picture(QStringLiteral("bind-card-sending"));
         QTRY_COMPARE(face(), QStringLiteral("60s"));
         QCOMPARE(m_shell->barText(), QStringLiteral("验证码已发送"));
@@ -125,7 +126,7 @@ private slots:
         m_rig->replyAfter(QStringLiteral("/bindAcc"), test::envelope(200), std::chrono::milliseconds(1500));
         m_rig->reply(QStringLiteral("/getUserInfo"), test::envelope(200, {}, QJsonObject{{"email", kEmail}}));
         m_shell->click(m_shell->text(QStringLiteral("确认绑定")));
-        QTRY_VERIFY(m_shell->item(QStringLiteral("bindSpinner"))->isVisible());
+        QTRY_VERIFY(m_shell->item(QStringLiteral("bindSpinner")));
         QVERIFY(!m_shell->item(QStringLiteral("bindCancelButton"))->isEnabled());
         QVERIFY(!m_shell->item(QStringLiteral("bindConfirmButton"))->isEnabled());
         m_shell->picture(QStringLiteral("bind-card-binding"));

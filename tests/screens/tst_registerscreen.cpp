@@ -5,8 +5,9 @@
 #include "core/navigator.h"
 #include "core/preferences.h"
 #include "faketools.h"
-#include "registrationshell.h"
+#include "registrationrig.h"
 #include "screens/account/registercontroller.h"
+#include "screenshell.h"
 
 #include <QPointer>
 #include <QtTest>
@@ -25,7 +26,7 @@ class TestRegisterScreen : public QObject
 
     std::unique_ptr<test::FakeTools> m_tools;
     std::unique_ptr<test::RegistrationRig> m_rig;
-    std::unique_ptr<test::RegistrationShell> m_shell;
+    std::unique_ptr<test::ScreenShell> m_shell;
 
     // Opens the registration page over the sign-in page; its countdown's seconds are passed by hand.
     QPointer<test::ManualSeconds> openPage()
@@ -52,7 +53,7 @@ private slots:
         m_tools = std::make_unique<test::FakeTools>();
         m_rig = std::make_unique<test::RegistrationRig>(
             [](Preferences &preferences) { preferences.setBool(QStringLiteral("isFirstLaunch"), false); });
-        m_shell = std::make_unique<test::RegistrationShell>(*m_rig);
+        m_shell = std::make_unique<test::ScreenShell>(*m_rig->root);
         QVERIFY(m_shell->start());
     }
     void cleanup()
@@ -94,8 +95,8 @@ private slots:
         m_shell->click(m_shell->text(QStringLiteral("注册")));
         QTRY_VERIFY(m_shell->text(QStringLiteral("两次密码输入不一致")));
         QVERIFY(m_shell->text(QStringLiteral("请输入正确的邮箱地址")));
-        QVERIFY(!m_shell->item(QStringLiteral("passwordFieldError"))->isVisible());
-        QVERIFY(!m_shell->item(QStringLiteral("codeFieldError"))->isVisible());
+        QVERIFY(!m_shell->item(QStringLiteral("passwordFieldError")));
+        QVERIFY(!m_shell->item(QStringLiteral("codeFieldError")));
         m_shell->picture(QStringLiteral("register-mismatch"));
     }
 
@@ -106,7 +107,7 @@ private slots:
         m_rig->replyAfter(QStringLiteral("/emailCode"), test::envelope(200), std::chrono::milliseconds(1500));
         m_shell->type(m_shell->item(QStringLiteral("emailField")), kEmail);
         m_shell->click(m_shell->item(QStringLiteral("sendCodeButton")));
-        QTRY_VERIFY(m_shell->item(QStringLiteral("sendCodeButtonSpinner"))->isVisible());
+        QTRY_VERIFY(m_shell->item(QStringLiteral("sendCodeButtonSpinner")));
         m_shell->picture(QStringLiteral("register-sending"));
         QTRY_COMPARE(faceOfSend(), QStringLiteral("60s"));
         QVERIFY(!m_shell->item(QStringLiteral("sendCodeButton"))->isEnabled());
@@ -168,7 +169,7 @@ private slots:
         QVERIFY(m_shell->item(QStringLiteral("privacyBox"))->property("checked").toBool());
 
         m_shell->click(m_shell->text(QStringLiteral("注册")));
-        QTRY_VERIFY(m_shell->item(QStringLiteral("registerSpinner"))->isVisible());
+        QTRY_VERIFY(m_shell->item(QStringLiteral("registerSpinner")));
         QVERIFY(!m_shell->item(QStringLiteral("registerButton"))->isEnabled());
         m_shell->picture(QStringLiteral("register-busy"));
         QTRY_COMPARE(m_rig->root->navigator()->stack(), QList{Navigator::Screen::HomeScreen});
