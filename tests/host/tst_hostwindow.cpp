@@ -17,16 +17,22 @@ class TestHostWindow : public QObject
 {
     Q_OBJECT
 
+    // A root that reaches no backend, with its preferences in `dir` and secrets in memory.
+    static AppRootConfig offlineConfig(const QTemporaryDir &dir)
+    {
+        AppRootConfig config;
+        config.settings = test::offlineSettings();
+        config.preferencesPath = dir.filePath(QStringLiteral("preferences.json"));
+        config.protectedStore = std::make_unique<test::MemoryProtectedStore>();
+        return config;
+    }
+
 private slots:
     void opensTheSingleWindow()
     {
         test::FakeTools tools;
         QTemporaryDir dir;
-        AppRootConfig config;
-        config.settings = test::offlineSettings();
-        config.preferencesPath = dir.filePath(QStringLiteral("preferences.json"));
-        config.protectedStore = std::make_unique<test::MemoryProtectedStore>();
-        AppRoot root(std::move(config));
+        AppRoot root(offlineConfig(dir));
         HostWindow window;
         QVERIFY(window.start(root));
         QCOMPARE(window.view()->title(), QStringLiteral("Velmora加速器"));
@@ -40,11 +46,7 @@ private slots:
     {
         test::FakeTools tools;
         QTemporaryDir dir;
-        AppRootConfig config;
-        config.settings = test::offlineSettings();
-        config.preferencesPath = dir.filePath(QStringLiteral("preferences.json"));
-        config.protectedStore = std::make_unique<test::MemoryProtectedStore>();
-        AppRoot root(std::move(config));
+        AppRoot root(offlineConfig(dir));
         HostWindow window;
         QVERIFY(window.start(root));
         const qreal scale = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")).toDouble();
@@ -57,11 +59,7 @@ private slots:
     {
         test::FakeTools tools;
         QTemporaryDir dir;
-        AppRootConfig config;
-        config.settings = test::offlineSettings();
-        config.preferencesPath = dir.filePath(QStringLiteral("preferences.json"));
-        config.protectedStore = std::make_unique<test::MemoryProtectedStore>();
-        AppRoot root(std::move(config));
+        AppRoot root(offlineConfig(dir));
         auto window = std::make_unique<HostWindow>();
         QVERIFY(window->start(root));
         const qsizetype atStart = tools.callsOf(QStringLiteral("reg")).size(); // the entry's own switch-off
