@@ -12,6 +12,8 @@ packages=(
     qml6-module-qtqml-workerscript qml6-module-qtwebengine qml6-module-qttest
     fonts-wqy-microhei fonts-noto-color-emoji
     gnome-keyring dbus dbus-x11 xvfb openssl
+    # Country address ranges for the core's geo data (xraycore/geodata).
+    tor-geoipdb
     # The Windows code is built with MinGW-w64 and its checks run under Wine (scripts/test-windows.sh).
     g++-mingw-w64-x86-64-posix wine64 wine
 )

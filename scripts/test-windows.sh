@@ -1,17 +1,29 @@
 #!/usr/bin/env bash
 # Builds the Windows code (tests/windows: the Win32 parts of app/platform/windows and host/win32, the
 # host's resources, the stand-in core as libXray.dll) with MinGW-w64 and runs its checks under wine64
-# in a private, throw-away Wine prefix. Fails when a check fails. Build folder: $VELMORA_MINGW_BUILD_DIR
-# (default build-mingw).
+# in a private, throw-away Wine prefix. With Go it also cross-builds the real core (xraycore/) as
+# libXray.dll with its geo data and checks it under Wine too. Fails when a check fails. Build folder:
+# $VELMORA_MINGW_BUILD_DIR (default build-mingw).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir="${VELMORA_MINGW_BUILD_DIR:-build-mingw}"
 wine64=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver64
 
+# The real core for Windows, the library the package ships, and the geo data beside it.
+real_core_option=()
+if bash scripts/find-go.sh >/dev/null; then
+    real_core="$PWD/$build_dir/realcore"
+    bash scripts/build-windows-core.sh "$real_core"
+    # Wine sees this machine's root as drive Z:.
+    real_core_option=(-DVELMORA_REAL_CORE_DIR="Z:$(printf '%s' "$real_core" | tr / '\\')")
+else
+    echo "test-windows: no Go found, the real core is not cross-built or checked" >&2
+fi
+
 cmake -S tests/windows -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" \
-    -DCMAKE_CROSSCOMPILING_EMULATOR="$PWD/tests/windows/run-under-wine.sh"
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$PWD/tests/windows/run-under-wine.sh" "${real_core_option[@]}"
 cmake --build "$build_dir" --parallel "$(nproc)"
 
 # The Qt code's Windows branches, which need Qt for Windows to build: parsed and type-checked by MinGW
@@ -41,6 +53,12 @@ trap stop_wine EXIT
 # The settings take effect when the prefix's server starts again.
 "$wineserver" -k
 "$wineserver" -w
+
+# Wine 8 lacks bcryptprimitives.dll, which the Go runtime in the real core needs: the checks' own
+# stand-in goes into this prefix's system folder.
+if [ -f "$build_dir/bin/bcryptprimitives.dll" ]; then
+    cp "$build_dir/bin/bcryptprimitives.dll" "$WINEPREFIX/drive_c/windows/system32/"
+fi
 
 # One server for all checks, rather than one started (and waited out) per program, and the prefix's
 # background services started now, away from CTest's output pipes (they would hold them open).
