@@ -7,6 +7,7 @@ bash scripts/lint.sh
 # The Win32 code, built with MinGW and checked under Wine (a minute or less).
 bash scripts/test-windows.sh
 # The end-to-end tests drive the client through its automation server, so the test build has it.
-bash scripts/build.sh -DVELMORA_AUTOMATION=ON "$@"
+# The real core (built from xraycore/ with Go) carries the tunnel tests.
+bash scripts/build.sh -DVELMORA_AUTOMATION=ON -DVELMORA_CORE=real "$@"
 export QT_QPA_PLATFORM=offscreen QT_QUICK_CONTROLS_STYLE=Basic
 ctest --test-dir "${VELMORA_BUILD_DIR:-build}" --output-on-failure --parallel 2 --timeout 600

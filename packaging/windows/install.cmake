@@ -1,12 +1,11 @@
 # What the Windows package holds beside torvik.exe and app.dll (installed by host/CMakeLists.txt):
 # the Qt runtime, the core library and the core's geo data, where the client looks for them.
 #   <prefix>/torvik.exe, app.dll, Qt DLLs, plugins and QML modules, the compiler runtime
-#   <prefix>/libXray.dll                                   (VELMORA_XRAY_LIBRARY)
-#   <prefix>/data/velmora_assets/assets/geo/geoip.dat      (VELMORA_GEO_DIR)
+#   <prefix>/libXray.dll                                   (VELMORA_XRAY_LIBRARY, else the one built)
+#   <prefix>/data/velmora_assets/assets/geo/geoip.dat      (VELMORA_GEO_DIR, else the ones generated)
 #   <prefix>/data/velmora_assets/assets/geo/geosite.dat
 # The other assets (the customer-service page, the payment icons) are compiled into app.dll.
 set(VELMORA_XRAY_LIBRARY "" CACHE FILEPATH "The Xray core library (libXray.dll) supplied by the deployment")
-set(VELMORA_GEO_DIR "" CACHE PATH "Folder holding the core's geoip.dat and geosite.dat, supplied by the deployment")
 # Keep in step with WindowsXrayService::kAssetFolder.
 set(VELMORA_ASSET_FOLDER "velmora_assets")
 
@@ -30,10 +29,16 @@ install(FILES ${velmoraOpenSslDlls} DESTINATION .)
 
 if(VELMORA_XRAY_LIBRARY)
     install(FILES "${VELMORA_XRAY_LIBRARY}" DESTINATION . RENAME libXray.dll)
+elseif(TARGET xraycore)
+    install(FILES "${CMAKE_BINARY_DIR}/bin/libXray.dll" DESTINATION .)
 else()
     message(WARNING "VELMORA_XRAY_LIBRARY is not set: the package will have no core library")
 endif()
-if(VELMORA_GEO_DIR)
+if(TARGET xraygeo)
+    install(FILES "${CMAKE_BINARY_DIR}/bin/data/${VELMORA_ASSET_FOLDER}/assets/geo/geoip.dat"
+                  "${CMAKE_BINARY_DIR}/bin/data/${VELMORA_ASSET_FOLDER}/assets/geo/geosite.dat"
+        DESTINATION "data/${VELMORA_ASSET_FOLDER}/assets/geo")
+elseif(VELMORA_GEO_DIR)
     install(FILES "${VELMORA_GEO_DIR}/geoip.dat" "${VELMORA_GEO_DIR}/geosite.dat"
         DESTINATION "data/${VELMORA_ASSET_FOLDER}/assets/geo")
 else()

@@ -46,12 +46,12 @@ private slots:
     void connectChangeNodeSwitchModeDisconnect()
     {
         test::FakeTools tools;
-        test::StandInCore core; // only its record: the client loads the stand-in beside its executable
+        test::StandInCore core; // the stand-in's record shows what the client asked of the core
         test::DevBackendProcess backend(QStringLiteral(DEV_BACKEND_EXECUTABLE),
                                         {QStringLiteral("--port"), QStringLiteral("18680")});
         QVERIFY2(backend.isRunning(), "the development backend did not start on its port");
         QTemporaryDir home;
-        test::ClientProcess client(QStringLiteral(TORVIK_EXECUTABLE), home.path());
+        test::ClientProcess client(QStringLiteral(TORVIK_EXECUTABLE), home.path(), core.libraryPath());
         test::AutomationClient ui(client.socket());
         QVERIFY(ui.connectToServer(20s));
 
@@ -160,7 +160,7 @@ private slots:
                                          QStringLiteral("--trial-minutes"), QStringLiteral("0")});
         QVERIFY2(backend.isRunning(), "the development backend did not start on its port");
         QTemporaryDir home;
-        test::ClientProcess client(QStringLiteral(TORVIK_EXECUTABLE), home.path());
+        test::ClientProcess client(QStringLiteral(TORVIK_EXECUTABLE), home.path(), core.libraryPath());
         test::AutomationClient ui(client.socket());
         QVERIFY(ui.connectToServer(20s));
         QVERIFY(ui.waitForPage(QStringLiteral("AccelerateHomeScreen"), 20s));

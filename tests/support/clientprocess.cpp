@@ -1,11 +1,35 @@
 #include "clientprocess.h"
 
+#include "tunnel/xraycorelibrary.h"
+
+#include <QDir>
 #include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 
 namespace velmora::test {
 
-ClientProcess::ClientProcess(const QString &executable, const QString &home)
+namespace {
+
+// A copy of the executable beside `coreLibrary` (the app library and Qt are found through the
+// executable's build-time search path, as from the build folder).
+QString executableBeside(const QString &executable, const QString &home, const QString &coreLibrary)
+{
+    const QString folder = home + QStringLiteral("/client-bin");
+    QDir().mkpath(folder);
+    const QString copy = folder + QLatin1Char('/') + QFileInfo(executable).fileName();
+    const QString library = folder + QLatin1Char('/') + XrayCoreLibrary::fileName();
+    QFile::remove(copy);
+    QFile::remove(library);
+    if (!QFile::copy(executable, copy) || !QFile::copy(coreLibrary, library))
+        qWarning("cannot place the client beside %s", qPrintable(coreLibrary));
+    return copy;
+}
+
+} // namespace
+
+ClientProcess::ClientProcess(const QString &executable, const QString &home, const QString &coreLibrary)
     : m_home(home)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -18,7 +42,7 @@ ClientProcess::ClientProcess(const QString &executable, const QString &home)
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.setStandardOutputFile(home + QStringLiteral("/client.log"), QIODevice::Append);
-    m_process.start(executable, {});
+    m_process.start(coreLibrary.isEmpty() ? executable : executableBeside(executable, home, coreLibrary), {});
 }
 
 ClientProcess::~ClientProcess()

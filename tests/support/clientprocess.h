@@ -1,6 +1,8 @@
 #pragma once
 // The real client as a child process for end-to-end tests: its own home (preferences live there), its
-// own temporary folder (its automation socket lives there), offscreen.
+// own temporary folder (its automation socket lives there), offscreen. The client loads the core
+// library beside its executable; a test that wants another one (the stand-in core) hands it in, and
+// the client then runs from a copy of its executable in <home>/client-bin beside that library.
 
 #include <QProcess>
 #include <QString>
@@ -10,7 +12,7 @@ namespace velmora::test {
 class ClientProcess final
 {
 public:
-    ClientProcess(const QString &executable, const QString &home);
+    ClientProcess(const QString &executable, const QString &home, const QString &coreLibrary = {});
     ~ClientProcess();
     ClientProcess(const ClientProcess &) = delete;
     ClientProcess &operator=(const ClientProcess &) = delete;

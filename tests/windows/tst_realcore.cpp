@@ -5,9 +5,9 @@
 #include "check.h"
 #include "scratch.h"
 
+#include <windows.h>
 #include <winsock2.h>
 #include <ws2tcpip.h>
-#include <windows.h>
 
 #include <filesystem>
 #include <fstream>
@@ -98,8 +98,10 @@ CHECK_CASE(a_realCoreStartsServesAndStops)
 
     const HMODULE core = LoadLibraryW(library.wstring().c_str());
     REQUIRE(core != nullptr);
-    const auto run = reinterpret_cast<RunFunction>(reinterpret_cast<void *>(GetProcAddress(core, "CGoRunXray")));
-    const auto stop = reinterpret_cast<StopFunction>(reinterpret_cast<void *>(GetProcAddress(core, "CGoStopXray")));
+    const auto run =
+        reinterpret_cast<RunFunction>(reinterpret_cast<void *>(GetProcAddress(core, "CGoRunXray")));
+    const auto stop =
+        reinterpret_cast<StopFunction>(reinterpret_cast<void *>(GetProcAddress(core, "CGoStopXray")));
     REQUIRE(run != nullptr && stop != nullptr);
 
     // The working folder as the client lays it out: geo files and config.json together.

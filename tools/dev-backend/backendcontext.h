@@ -19,6 +19,7 @@ struct BackendOptions
     qint64 trialMinutes = 3 * 24 * 60; // trial length of new accounts
     int latestBuild = 110;             // build number the version check offers
     QStringList hostList;              // domains of the host list; empty: the default list
+    QStringList extraNodes;            // vless:// links served first in every subscription
 };
 
 class BackendContext final

@@ -85,7 +85,13 @@ int main(int argc, char *argv[])
         QStringLiteral("Comma-separated domains published in the host list (default: the API domain and "
                        "this backend's address)."),
         QStringLiteral("domains"));
-    parser.addOptions({profileOption, keyOption, portOption, trialOption, latestOption, hostListOption});
+    const QCommandLineOption nodeOption(
+        QStringLiteral("node"),
+        QStringLiteral("A vless:// link served first in every subscription, for example a real server on "
+                       "this machine (repeatable)."),
+        QStringLiteral("link"));
+    parser.addOptions(
+        {profileOption, keyOption, portOption, trialOption, latestOption, hostListOption, nodeOption});
     parser.process(app);
 
     QString error;
@@ -115,6 +121,7 @@ int main(int argc, char *argv[])
         quitWithError(QStringLiteral("--port, --trial-minutes and --latest-build take whole numbers"));
     if (parser.isSet(hostListOption))
         options.hostList = parser.value(hostListOption).split(u',', Qt::SkipEmptyParts);
+    options.extraNodes = parser.values(nodeOption);
 
     BackendContext context(std::move(*profile), std::move(verifier), std::move(options));
     QHttpServer server;

@@ -66,7 +66,8 @@ void addSubscriptionRoute(QHttpServer &server, BackendContext &context)
             const Account *account = context.accounts().findBySubscriptionToken(token);
             if (!account)
                 return QHttpServerResponse(QHttpServerResponse::StatusCode::NotFound);
-            const QByteArray document = subscriptionLinks(account->userId).join(u'\n').toUtf8().toBase64();
+            const QStringList links = context.options().extraNodes + subscriptionLinks(account->userId);
+            const QByteArray document = links.join(u'\n').toUtf8().toBase64();
             QHttpServerResponse response(QByteArrayLiteral("text/plain; charset=utf-8"), document);
             response.setHeader(QByteArrayLiteral("Subscription-Userinfo"),
                                QStringLiteral("upload=0; download=0; total=107374182400; expire=%1")

@@ -1,7 +1,8 @@
 #pragma once
 
 // The subscription document of each account at "/sub/<token>": Base64 (one line, padded) of vless://
-// links with REALITY parameters, one per line, the node name in the fragment.
+// links with REALITY parameters, one per line, the node name in the fragment. The links given with
+// --node (real servers, for example a local one) come first.
 
 #include <QString>
 #include <QStringList>
