@@ -4,6 +4,7 @@
 #include "account/authprovider.h"
 #include "api/apiclient.h"
 #include "api/deviceidentity.h"
+#include "api/jsonnumbers.h"
 #include "api/passworddigest.h"
 #include "api/requestsigner.h"
 #include "api/servicewrapper.h"
@@ -39,7 +40,7 @@ std::optional<QString> textForm(const QJsonObject &data, const QString &key)
     if (value.isString())
         return value.toString();
     if (value.isDouble())
-        return QString::number(value.toInteger(qint64(value.toDouble())));
+        return jsonnumbers::wholeNumberText(value);
     return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 
 #include "account/authprovider.h"
 #include "api/apiexception.h"
+#include "api/jsonnumbers.h"
 #include "core/log.h"
 #include "core/preferences.h"
 
@@ -30,12 +31,15 @@ std::optional<QString> textMember(const QJsonObject &data, const char *key)
     return value.toString();
 }
 
-// The user ID may also come as a number.
+// The user ID may also come as a whole number.
 std::optional<QString> userIdMember(const QJsonObject &data)
 {
     const QJsonValue value = data.value(QLatin1String("userId"));
-    if (value.isDouble())
-        return QString::number(value.toInteger(qint64(value.toDouble())));
+    if (value.isDouble()) {
+        if (const std::optional<QString> text = jsonnumbers::wholeNumberText(value))
+            return text;
+        throw std::runtime_error("\"userId\" is not a whole number");
+    }
     return textMember(data, "userId");
 }
 

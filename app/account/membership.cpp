@@ -12,6 +12,10 @@ namespace {
 
 constexpr qint64 kMicrosPerDay = 86'400'000'000LL;
 constexpr qint64 kMicrosPerMinute = 60'000'000LL;
+// Expiries between the years 1 and 9999: far enough from the limits of qint64 microseconds that the
+// difference to any clock reading cannot overflow.
+constexpr qint64 kEarliestSeconds = -62'135'596'800LL; // 0001-01-01T00:00:00Z
+constexpr qint64 kLatestSeconds = 253'402'300'799LL;   // 9999-12-31T23:59:59Z
 
 QString moment(qint64 micros)
 {
@@ -61,8 +65,7 @@ std::optional<qint64> Membership::parseExpiry(const QString &text)
     if (integer.match(text).hasMatch()) {
         bool ok = false;
         const qint64 seconds = text.toLongLong(&ok);
-        if (ok && seconds < std::numeric_limits<qint64>::max() / 1'000'000 &&
-            seconds > std::numeric_limits<qint64>::min() / 1'000'000)
+        if (ok && seconds >= kEarliestSeconds && seconds <= kLatestSeconds)
             return seconds * 1'000'000;
         return std::nullopt;
     }

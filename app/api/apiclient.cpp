@@ -158,6 +158,8 @@ QCoro::Task<ApiClient::RawReply> ApiClient::exchange(std::shared_ptr<const Call>
     request.setRawHeader("Content-Type", withBody ? QByteArrayLiteral("application/json; charset=utf-8")
                                                   : "application/json");
     request.setRawHeader("Accept", "application/json");
+    // The bearer token goes to the API domain only: a redirect elsewhere is refused, not followed.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     // Read afresh for every attempt: a login during a failover is used by the next attempt.
     if (m_accessToken)
         request.setRawHeader("Authorization", "Bearer " + m_accessToken->toUtf8());
@@ -167,7 +169,7 @@ QCoro::Task<ApiClient::RawReply> ApiClient::exchange(std::shared_ptr<const Call>
         request.setSslConfiguration(ssl);
     }
 
-    const std::chrono::milliseconds limit = m_attemptLimit; // this object may be gone after the wait
+    const ExchangeLimits limits{m_attemptLimit, kApiReplyCap}; // this object may be gone after the wait
     const NetworkManagerPtr manager = makeNetworkManager();
     QNetworkReply *reply = nullptr;
     if (call->method == QLatin1String("GET"))
@@ -179,14 +181,14 @@ QCoro::Task<ApiClient::RawReply> ApiClient::exchange(std::shared_ptr<const Call>
     else
         reply = manager->put(request, payload);
 
-    const bool timedOut = co_await finishWithin(reply, limit);
+    const ExchangeCut cut = co_await finishWithin(reply, limits);
     RawReply result;
-    result.outcome = classifyReply(*reply, timedOut);
+    result.outcome = classifyReply(*reply, cut);
     if (result.outcome == ReplyOutcome::HttpReply) {
         result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         result.body = reply->readAll();
     } else {
-        result.errorText = replyErrorText(*reply, timedOut, limit);
+        result.errorText = replyErrorText(*reply, cut, limits);
     }
     co_return result;
 }

@@ -163,12 +163,12 @@ QCoro::Task<> ApiDomainPool::fetchAndSyncDomains()
 QCoro::Task<ApiDomainPool::HostListReply> ApiDomainPool::fetchHostList(QString location)
 {
     // Nothing of this object is touched after the wait: the pool may be gone by then.
-    const std::chrono::milliseconds limit = m_hostListLimit;
+    const ExchangeLimits limits{m_hostListLimit, kApiReplyCap};
     const NetworkManagerPtr manager = makeNetworkManager();
     QNetworkReply *reply = manager->get(QNetworkRequest(QUrl(location)));
-    const bool timedOut = co_await finishWithin(reply, limit);
-    if (classifyReply(*reply, timedOut) != ReplyOutcome::HttpReply)
-        throw failure(replyErrorText(*reply, timedOut, limit));
+    const ExchangeCut cut = co_await finishWithin(reply, limits);
+    if (classifyReply(*reply, cut) != ReplyOutcome::HttpReply)
+        throw failure(replyErrorText(*reply, cut, limits));
 
     HostListReply result;
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

@@ -16,27 +16,45 @@ NetworkManagerPtr makeNetworkManager()
     return NetworkManagerPtr(new QNetworkAccessManager);
 }
 
-QCoro::Task<bool> finishWithin(QNetworkReply *reply, std::chrono::milliseconds limit)
+QCoro::Task<ExchangeCut> finishWithin(QNetworkReply *reply, ExchangeLimits limits)
 {
-    // The timer is a child of the reply, so it goes when the reply goes; its slot shares the flag
+    // The timer is a child of the reply, so it goes when the reply goes; the slots share the flag
     // instead of pointing into this frame.
-    auto timedOut = std::make_shared<bool>(false);
+    auto cut = std::make_shared<ExchangeCut>(ExchangeCut::None);
     auto *timer = new QTimer(reply);
     timer->setSingleShot(true);
-    QObject::connect(timer, &QTimer::timeout, reply, [reply, timedOut] {
-        *timedOut = true;
+    timer->setTimerType(Qt::PreciseTimer); // a coarse timer may fire 5% early
+    QObject::connect(timer, &QTimer::timeout, reply, [reply, cut] {
+        *cut = ExchangeCut::TimeLimit;
         reply->abort();
     });
-    timer->start(limit);
-    co_await reply;
+    // The network thread reads ahead of this thread; a read buffer a little past the cap holds it
+    // back, so little more than the cap is ever kept. A body is too large once the buffer holds more
+    // than the cap, or as soon as the headers announce more.
+    reply->setReadBufferSize(limits.bytes + 256 * 1024);
+    const auto tooLarge = [reply, cut, cap = limits.bytes] {
+        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (*cut == ExchangeCut::None &&
+            (reply->bytesAvailable() > cap || (announced.isValid() && announced.toLongLong() > cap))) {
+            *cut = ExchangeCut::SizeLimit;
+            reply->abort();
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, tooLarge);
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, tooLarge);
+    timer->start(limits.time);
+    if (!reply->isFinished())
+        co_await reply;
     timer->stop();
-    co_return *timedOut;
+    co_return *cut;
 }
 
-ReplyOutcome classifyReply(const QNetworkReply &reply, bool timedOut)
+ReplyOutcome classifyReply(const QNetworkReply &reply, ExchangeCut cut)
 {
-    if (timedOut)
+    if (cut == ExchangeCut::TimeLimit)
         return ReplyOutcome::Timeout;
+    if (cut == ExchangeCut::SizeLimit)
+        return ReplyOutcome::Unexpected;
     const bool hasStatus = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
     switch (reply.error()) {
     case QNetworkReply::NoError:
@@ -73,10 +91,12 @@ ReplyOutcome classifyReply(const QNetworkReply &reply, bool timedOut)
     }
 }
 
-QString replyErrorText(const QNetworkReply &reply, bool timedOut, std::chrono::milliseconds limit)
+QString replyErrorText(const QNetworkReply &reply, ExchangeCut cut, ExchangeLimits limits)
 {
-    if (timedOut)
-        return QStringLiteral("no complete reply within %1 ms").arg(limit.count());
+    if (cut == ExchangeCut::TimeLimit)
+        return QStringLiteral("no complete reply within %1 ms").arg(limits.time.count());
+    if (cut == ExchangeCut::SizeLimit)
+        return QStringLiteral("reply larger than %1 bytes").arg(limits.bytes);
     return reply.errorString();
 }
 

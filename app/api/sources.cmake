@@ -27,6 +27,7 @@ list(APPEND APP_SOURCES
 # The endpoint services, the service wrapper, the signed requests' field maps and the password digest.
 list(APPEND APP_SOURCES
     api/wirevalues.h
+    api/jsonnumbers.h
     api/passworddigest.h api/passworddigest.cpp
     api/signedrequestfields.h api/signedrequestfields.cpp
     api/servicewrapper.h

@@ -36,8 +36,9 @@ void UpdateOfferPrompt::update()
     emit closeRequested();
     if (m_offer.downloadUrl.isEmpty() || !m_root)
         return;
-    // An address the system will not open (a local file, no scheme, malformed) changes nothing.
-    m_root->urlLauncher().openDownload(QUrl(m_offer.downloadUrl, QUrl::StrictMode));
+    // Only a web address goes to the browser; anything else (a local file, an app scheme, no scheme,
+    // malformed) changes nothing.
+    m_root->urlLauncher().openWebAddress(QUrl(m_offer.downloadUrl.trimmed(), QUrl::TolerantMode));
 }
 
 bool UpdateOfferPrompt::present(QObject *screen, AppRoot *root, const UpdateOffer &offer)

@@ -30,7 +30,7 @@ public:
     // "稍后更新": the dialog closes; the offer is forgotten.
     Q_INVOKABLE void later();
     // "立即更新": the dialog closes, then the download address is handed to the system when it is not
-    // empty and may be opened (any scheme the system handles except file).
+    // empty and is a web address (http or https).
     Q_INVOKABLE void update();
 
     // Raises the dialog over the page that holds `screen` (a QML object of that page); the dialog lives

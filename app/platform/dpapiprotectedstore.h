@@ -19,7 +19,8 @@ public:
 
 private:
     QJsonObject load() const;
-    bool save(const QJsonObject &values) const;
+    // Replaces the file atomically; a failure is logged for the operation on `key`.
+    bool save(const QJsonObject &values, const char *operation, const QString &key) const;
 
     QString m_filePath;
 };

@@ -16,20 +16,9 @@ bool UrlLauncher::isWebAddress(const QUrl &url)
     return url.isValid() && !url.host().isEmpty() && (scheme == u"http" || scheme == u"https");
 }
 
-bool UrlLauncher::isOpenableDownload(const QUrl &url)
-{
-    return url.isValid() && !url.scheme().isEmpty() && !url.isLocalFile() &&
-           url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) != 0;
-}
-
 bool UrlLauncher::openWebAddress(const QUrl &url)
 {
     return isWebAddress(url) && open(url);
-}
-
-bool UrlLauncher::openDownload(const QUrl &url)
-{
-    return isOpenableDownload(url) && open(url);
 }
 
 bool UrlLauncher::open(const QUrl &url)

@@ -15,19 +15,27 @@ bool isBase64Character(char16_t c)
            c == u'/' || c == u'-' || c == u'_';
 }
 
-// Padding is required: whole groups of four, at most two '=' and only at the very end.
+// Whole groups of four with at most two '=' at the very end, or the same without its padding (a
+// last group of two or three characters).
 bool hasBase64Shape(QStringView text)
 {
-    if (text.size() % 4 != 0)
-        return false;
     qsizetype padding = 0;
     while (padding < 2 && padding < text.size() && text[text.size() - 1 - padding] == u'=')
         ++padding;
+    if (padding > 0 ? text.size() % 4 != 0 : text.size() % 4 == 1)
+        return false;
     for (qsizetype i = 0; i < text.size() - padding; ++i) {
         if (!isBase64Character(text[i].unicode()))
             return false;
     }
     return true;
+}
+
+QString withoutByteOrderMark(QString text)
+{
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
 }
 
 } // namespace
@@ -51,20 +59,26 @@ QByteArray Subscription::charsetOf(const QByteArray &contentType)
 std::optional<QString> Subscription::bodyText(const QByteArray &body, const QByteArray &contentType)
 {
     const QByteArray charset = charsetOf(contentType);
-    QStringDecoder decoder(charset.isEmpty() ? "ISO-8859-1" : charset.constData());
+    // Without a charset most servers still send UTF-8; bytes that are not UTF-8 are read as Latin-1.
+    if (charset.isEmpty())
+        return withoutByteOrderMark(body.isValidUtf8() ? QString::fromUtf8(body) : QString::fromLatin1(body));
+    // Stateless: a sequence cut off at the end of the body is an error, not a state kept for more.
+    QStringDecoder decoder(charset.constData(), QStringConverter::Flag::Stateless);
     if (!decoder.isValid())
         decoder = QStringDecoder(QStringConverter::Latin1);
     QString text = decoder.decode(body);
     if (decoder.hasError())
         return std::nullopt;
-    return text;
+    return withoutByteOrderMark(std::move(text));
 }
 
 std::optional<QString> Subscription::decodeBase64Text(QStringView text)
 {
     if (!hasBase64Shape(text))
         return std::nullopt;
-    const QByteArray ascii = text.toLatin1();
+    QByteArray ascii = text.toLatin1();
+    if (ascii.size() % 4 != 0)
+        ascii.append(4 - ascii.size() % 4, '=');
     // Each alphabet on its own; Qt's strict mode rejects characters of the other one.
     auto result = QByteArray::fromBase64Encoding(ascii, QByteArray::Base64Encoding |
                                                             QByteArray::AbortOnBase64DecodingErrors);
@@ -82,7 +96,7 @@ std::optional<QString> Subscription::decodeBase64Text(QStringView text)
 
 QString Subscription::documentText(const QString &text)
 {
-    std::optional<QString> decoded = decodeBase64Text(text);
+    std::optional<QString> decoded = decodeBase64Text(withoutByteOrderMark(text).trimmed());
     return decoded ? *decoded : text;
 }
 

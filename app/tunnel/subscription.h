@@ -18,14 +18,16 @@ class Subscription final
 public:
     // The charset parameter of a Content-Type value, unquoted; empty when none is named.
     static QByteArray charsetOf(const QByteArray &contentType);
-    // The body as text in the charset its Content-Type names, Latin-1 when none is named or the name
-    // is unknown. Nothing when the bytes are not valid in the named charset.
+    // The body as text in the charset its Content-Type names (Latin-1 for an unknown name); without a
+    // charset UTF-8 when the bytes are valid UTF-8, else Latin-1. A leading byte-order mark is dropped.
+    // Nothing when the bytes are not valid in the named charset.
     static std::optional<QString> bodyText(const QByteArray &body, const QByteArray &contentType);
 
-    // Strict Base64 (standard or URL-safe alphabet, padding required, nothing else, not even line
-    // breaks) of strict UTF-8; nothing when either step fails.
+    // Strict Base64 (standard or URL-safe alphabet, one of them throughout, padded or not, nothing
+    // else, not even line breaks) of strict UTF-8; nothing when either step fails.
     static std::optional<QString> decodeBase64Text(QStringView text);
-    // The document a subscription text carries: its Base64 decoding when that works, else the text.
+    // The document a subscription text carries: the Base64 decoding of the text without its
+    // surrounding white space (and byte-order mark) when that works, else the text as it came.
     static QString documentText(const QString &text);
 
     // One entry per named vless:// line that parses, lines trimmed; a repeated name keeps its first

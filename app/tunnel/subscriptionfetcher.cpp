@@ -1,23 +1,34 @@
 #include "tunnel/subscriptionfetcher.h"
 
+#include "api/networkexchange.h"
 #include "core/log.h"
 #include "tunnel/subscription.h"
 
-#include <QCoroNetworkReply>
+#include <QCoroFuture>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QTimer>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 #include <memory>
 
 namespace velmora {
 
 namespace {
 
-struct DeleteLater
+// What the worker thread makes of a body: the link table, or the charset the body was not valid in.
+struct ParsedBody
 {
-    void operator()(QObject *object) const { object->deleteLater(); }
+    std::optional<LinkTable> links;
+    QByteArray charset;
 };
+
+ParsedBody parseBody(const QByteArray &body, const QByteArray &contentType)
+{
+    const std::optional<QString> text = Subscription::bodyText(body, contentType);
+    if (!text)
+        return {std::nullopt, Subscription::charsetOf(contentType)};
+    return {Subscription::parseLinks(Subscription::documentText(*text)), {}};
+}
 
 void logFailure(const QString &error)
 {
@@ -44,9 +55,11 @@ QString withoutUrl(QString text, const QString &rawUrl, const QUrl &url)
 
 } // namespace
 
-SubscriptionFetcher::SubscriptionFetcher(QNetworkAccessManager *network, std::chrono::milliseconds timeLimit)
+SubscriptionFetcher::SubscriptionFetcher(QNetworkAccessManager *network, std::chrono::milliseconds timeLimit,
+                                         qint64 sizeCap)
     : m_network(network)
     , m_timeLimit(timeLimit)
+    , m_sizeCap(sizeCap)
 {}
 
 QCoro::Task<std::optional<LinkTable>> SubscriptionFetcher::fetch(QString url) const
@@ -60,22 +73,12 @@ QCoro::Task<std::optional<LinkTable>> SubscriptionFetcher::fetch(QString url) co
     }
 
     std::unique_ptr<QNetworkReply, DeleteLater> reply(m_network->get(QNetworkRequest(target)));
-    bool timedOut = false;
-    QTimer limit;
-    limit.setSingleShot(true);
-    limit.setTimerType(Qt::PreciseTimer); // a coarse timer may fire 5% early
-    // The abort is queued: it finishes the reply and so resumes this coroutine, which must not end
-    // (destroying the timer) while the timer is still emitting.
-    QObject::connect(&limit, &QTimer::timeout, reply.get(), [&timedOut, &reply] {
-        timedOut = true;
-        QMetaObject::invokeMethod(reply.get(), &QNetworkReply::abort, Qt::QueuedConnection);
-    });
-    limit.start(m_timeLimit);
-    co_await reply.get();
-    limit.stop();
-
-    if (timedOut) {
-        logFailure(QStringLiteral("request timed out after %1 ms").arg(m_timeLimit.count()));
+    const ExchangeLimits limits{m_timeLimit, m_sizeCap};
+    const ExchangeCut cut = co_await finishWithin(reply.get(), limits);
+    if (cut != ExchangeCut::None) {
+        logFailure(cut == ExchangeCut::TimeLimit
+                       ? QStringLiteral("request timed out after %1 ms").arg(m_timeLimit.count())
+                       : replyErrorText(*reply, cut, limits));
         co_return std::nullopt;
     }
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -89,15 +92,16 @@ QCoro::Task<std::optional<LinkTable>> SubscriptionFetcher::fetch(QString url) co
     }
 
     const QByteArray contentType = reply->rawHeader("Content-Type");
-    const std::optional<QString> text = Subscription::bodyText(reply->readAll(), contentType);
-    if (!text) {
-        const QByteArray charset = Subscription::charsetOf(contentType);
-        logFailure(QStringLiteral("reply body is not valid %1 text").arg(QString::fromLatin1(charset)));
+    QFuture<ParsedBody> parsing = QtConcurrent::run(parseBody, reply->readAll(), contentType);
+    reply.reset();
+    ParsedBody parsed = co_await std::move(parsing);
+    if (!parsed.links) {
+        logFailure(
+            QStringLiteral("reply body is not valid %1 text").arg(QString::fromLatin1(parsed.charset)));
         co_return std::nullopt;
     }
-    LinkTable links = Subscription::parseLinks(Subscription::documentText(*text));
-    logLine(QStringLiteral("解析到 ") + QString::number(links.size()) + QStringLiteral(" 个节点"));
-    co_return links;
+    logLine(QStringLiteral("解析到 ") + QString::number(parsed.links->size()) + QStringLiteral(" 个节点"));
+    co_return std::move(parsed.links);
 }
 
 } // namespace velmora

@@ -76,12 +76,23 @@ private slots:
         QTest::newRow("bad month") << QStringLiteral("2026-13-01");
         QTest::newRow("trailing garbage") << QStringLiteral("2026-12-01T10:00:00Zabc");
         QTest::newRow("seconds overflow") << QStringLiteral("99999999999999999999");
+        // Inside qint64 microseconds, but the difference to now would overflow.
+        QTest::newRow("far past seconds") << QStringLiteral("-9223372036853");
+        QTest::newRow("far future seconds") << QStringLiteral("9223372036853");
+        QTest::newRow("after the year 9999") << QStringLiteral("253402300800");
     }
 
     void unparsableTextsGiveNothing()
     {
         QFETCH(QString, expiry);
         QVERIFY(!Membership::computeRemaining(expiry).has_value());
+    }
+
+    void theEdgesOfTheRangeStillRead()
+    {
+        QVERIFY(Membership::parseExpiry(QStringLiteral("253402300799")).has_value());
+        QVERIFY(Membership::parseExpiry(QStringLiteral("-62135596800")).has_value());
+        QVERIFY(Membership::computeRemaining(QStringLiteral("9999-12-31T23:59:59Z"))->days > 0);
     }
 
     void diagnosticLinesOnlyWhenAsked()

@@ -196,6 +196,54 @@ private slots:
         QVERIFY(!backend.requests().first().hasHeader("Authorization"));
     }
 
+    // The bearer token never leaves the API domain: a redirect to another origin is refused, one on
+    // the same origin is followed.
+    void redirectsKeepTheTokenAtHome()
+    {
+        TestBackend home;
+        TestBackend elsewhere;
+        elsewhere.setReply(ServerPath, ScriptedReply::json({{QStringLiteral("code"), 200}}));
+        home.setReply(ServerPath, ScriptedReply::redirect((elsewhere.baseUrl() + ServerPath).toUtf8()));
+        home.setReply(QStringLiteral("/server/app/moved"), ScriptedReply::redirect(ServerPath.toUtf8()));
+        Rig rig({home.baseUrl()});
+        rig.client.setTokens(Token, QString());
+        LogCapture log;
+
+        const auto outcome = run(rig.client.post<QJsonObject>(Path, objectPayload));
+        QVERIFY2(outcome.text().startsWith(QStringLiteral("ApiException: ApiException: 未知错误: ")),
+                 qPrintable(outcome.text()));
+        QVERIFY(elsewhere.requests().isEmpty());
+        QCOMPARE(home.requests().size(), 1);
+
+        // Same origin: followed, with the token.
+        home.clearRequests();
+        home.setReply(ServerPath, ScriptedReply::json({{QStringLiteral("code"), 200},
+                                                       {QStringLiteral("data"), QJsonObject()}}));
+        QVERIFY(run(rig.client.post<QJsonObject>(QStringLiteral("/moved"), objectPayload)).response);
+        QCOMPARE(home.requests().size(), 2);
+        QCOMPARE(home.requests().last().header("Authorization"), "Bearer " + Token.toUtf8());
+        QVERIFY(!log.anyLineContains(Token));
+    }
+
+    // A reply past 1 MB is cut off while it downloads and reported as an unexpected error, with no
+    // failover to another domain.
+    void anOversizedReplyIsAbortedAsAnUnexpectedError()
+    {
+        TestBackend big;
+        TestBackend next;
+        const QByteArray body =
+            "{\"code\":200,\"data\":{\"pad\":\"" + QByteArray(2 * 1024 * 1024, 'x') + "\"}}";
+        big.setReply(ServerPath, ScriptedReply::raw(200, body, "application/json"));
+        next.setReply(ServerPath, ScriptedReply::json({{QStringLiteral("code"), 200}}));
+        Rig rig({big.baseUrl(), next.baseUrl()});
+
+        const auto outcome = run(rig.client.post<QJsonObject>(Path, objectPayload));
+        QCOMPARE(outcome.text(),
+                 QStringLiteral("ApiException: ApiException: 未知错误: reply larger than 1048576 "
+                                "bytes (statusCode: null)"));
+        QVERIFY(next.requests().isEmpty());
+    }
+
     void unsupportedMethodTriesNoDomain()
     {
         TestBackend backend;

@@ -178,6 +178,15 @@ private slots:
         QTest::newRow("local file") << QStringLiteral("file:///etc/passwd") << QStringLiteral("not opened");
         QTest::newRow("script") << QStringLiteral("javascript:alert(1)") << QStringLiteral("not opened");
         QTest::newRow("no scheme") << QStringLiteral("pay.example.com/o/1") << QStringLiteral("not opened");
+        // What every browser opens opens here too.
+        QTest::newRow("raw space in the path")
+            << QStringLiteral("https://pay.example.com/o/a b?t=1") << QStringLiteral("opened");
+        QTest::newRow("bar and braces")
+            << QStringLiteral("https://pay.example.com/o?sign=a|b&d={1}") << QStringLiteral("opened");
+        QTest::newRow("Chinese path")
+            << QStringLiteral("https://pay.example.com/支付/订单1") << QStringLiteral("opened");
+        QTest::newRow("surrounding blanks")
+            << QStringLiteral(" https://pay.example.com/o/2\n") << QStringLiteral("opened");
         QTest::newRow("blank in the host")
             << QStringLiteral("http://pay example.com/o/1")
             << QStringLiteral("error: 支付地址无法解析: http://pay example.com/o/1");
@@ -195,8 +204,9 @@ private slots:
             result = QStringLiteral("error: ") + QString::fromUtf8(error.what());
         }
         QCOMPARE(result, outcome);
-        QCOMPARE(launcher.opened,
-                 outcome == u"opened" ? QList<QUrl>{QUrl(payInfo, QUrl::StrictMode)} : QList<QUrl>{});
+        QCOMPARE(launcher.opened, outcome == u"opened"
+                                      ? QList<QUrl>{QUrl(payInfo.trimmed(), QUrl::TolerantMode)}
+                                      : QList<QUrl>{});
     }
 };
 

@@ -164,7 +164,11 @@ private slots:
         QTest::addColumn<QString>("address");
         QTest::addColumn<bool>("opened");
         QTest::newRow("web page") << QStringLiteral("https://d.example/velmora-1.1.1.exe") << true;
-        QTest::newRow("store link") << QStringLiteral("ms-windows-store://pdp/?productid=9N0") << true;
+        QTest::newRow("web page with a raw space and Chinese")
+            << QStringLiteral("https://d.example/下载/velmora 1.1.1.exe") << true;
+        // Only web pages: no other program's scheme is handed to the system.
+        QTest::newRow("store link") << QStringLiteral("ms-windows-store://pdp/?productid=9N0") << false;
+        QTest::newRow("search handler") << QStringLiteral("search-ms:query=setup") << false;
         QTest::newRow("local program") << QStringLiteral("file:///C:/Windows/System32/calc.exe") << false;
         QTest::newRow("no scheme") << QStringLiteral("/tmp/setup.exe") << false;
         QTest::newRow("empty") << QString() << false;
@@ -185,7 +189,7 @@ private slots:
                 [this] { QVERIFY(m_launcher->opened.isEmpty()); });
         prompt.update();
         QCOMPARE(closing.size(), 2);
-        QCOMPARE(m_launcher->opened, opened ? QList<QUrl>{QUrl(address)} : QList<QUrl>());
+        QCOMPARE(m_launcher->opened, opened ? QList<QUrl>{QUrl(address, QUrl::TolerantMode)} : QList<QUrl>());
     }
 
     void theVersionLineOnlyWhenKnown()

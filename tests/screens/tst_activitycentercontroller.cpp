@@ -230,6 +230,11 @@ private slots:
             << json("{'title':'t','jumpUrl':'velmora://plans','jumpType':1}") << ""
             << "-"
             << "无法打开链接";
+        QTest::newRow("browser jump with a raw space and Chinese in the path")
+            << json("{'title':'t','jumpUrl':'https://promo.example/活动/春节 优惠','jumpType':1}")
+            << "https://promo.example/活动/春节 优惠"
+            << "-"
+            << "";
         QTest::newRow("browser jump that does not parse")
             << json("{'title':'t','jumpUrl':'http://survey example.invalid/','jumpType':1}") << ""
             << "-"

@@ -70,6 +70,11 @@ const QByteArray kChatScript = R"JS((function () {
 })();
 )JS";
 
+// Asks for two new windows as soon as it loads: another program's scheme, then a web page.
+const QByteArray kOpenerPage =
+    R"(<!DOCTYPE html><html><head><meta charset="UTF-8"><title>Opener</title></head>
+<body><script>window.open('search-ms:query=setup'); window.open('/site/terms.html?from=opener');</script></body></html>)";
+
 } // namespace
 
 class TestWebPageScreen : public QObject
@@ -167,6 +172,8 @@ private slots:
                             test::ScriptedReply::raw(200, kTermsPage, "text/html; charset=utf-8"));
         m_backend->setReply(QStringLiteral("/chat/packs/js/sdk.js"),
                             test::ScriptedReply::raw(200, kChatScript, "application/javascript"));
+        m_backend->setReply(QStringLiteral("/site/opener.html"),
+                            test::ScriptedReply::raw(200, kOpenerPage, "text/html; charset=utf-8"));
         m_backend->setReply(QStringLiteral("/site/slow.html"),
                             test::ScriptedReply::raw(200, kTermsPage, "text/html").after(10min));
 
@@ -224,6 +231,27 @@ private slots:
                      QColor(QStringLiteral("#F4F1E8")));
         QCOMPARE(picture(QStringLiteral("web-page-remote.png")).pixelColor(640, 4),
                  QColor(QStringLiteral("#0A0E21")));
+        closeWithBack(page);
+    }
+
+    // A page cannot hand an address to another program of the system, and a web page it opens in a
+    // new window shows in this view.
+    void newWindowsStayInTheViewAndUnknownSchemesGoNowhere()
+    {
+        QQuickItem *page = openPage(WebPage::arguments(
+            m_backend->baseUrl() + QStringLiteral("/site/opener.html"), QStringLiteral("活动")));
+        QVERIFY(page);
+        QTRY_VERIFY_WITH_TIMEOUT(controllerOf(page)->isReady(), kBrowserWait);
+        QQuickItem *browser = part(page, "webView");
+        const QObject *settings = browser->property("settings").value<QObject *>();
+        QVERIFY(settings);
+        QCOMPARE(settings->property("unknownUrlSchemePolicy").toInt(), 1); // DisallowUnknownUrlSchemes
+
+        QTRY_COMPARE_WITH_TIMEOUT(browser->property("url").toUrl(),
+                                  QUrl(m_backend->baseUrl() + QStringLiteral("/site/terms.html?from=opener")),
+                                  kBrowserWait);
+        QTRY_COMPARE(browser->property("title").toString(), QStringLiteral("Terms page"));
+        QCOMPARE(bodiesOf(QStringLiteral("/site/terms.html")).size(), 1);
         closeWithBack(page);
     }
 

@@ -17,9 +17,14 @@ ScriptedReply ScriptedReply::json(const QJsonObject &envelope, int status)
     return {status, QJsonDocument(envelope).toJson(QJsonDocument::Compact), "application/json", {}};
 }
 
+ScriptedReply ScriptedReply::redirect(QByteArray target)
+{
+    return {302, {}, {}, {}, std::move(target)};
+}
+
 ScriptedReply ScriptedReply::raw(int status, QByteArray body, QByteArray contentType)
 {
-    return {status, std::move(body), std::move(contentType), {}};
+    return {status, std::move(body), std::move(contentType), {}, {}};
 }
 
 ScriptedReply ScriptedReply::after(std::chrono::milliseconds wait) const
@@ -124,7 +129,9 @@ void TestBackend::missingHandler(const QHttpServerRequest &, QTcpSocket *)
 void TestBackend::respond(QHttpServerResponder &responder, const ScriptedReply &reply)
 {
     const auto status = QHttpServerResponder::StatusCode(reply.status);
-    if (reply.contentType.isEmpty())
+    if (!reply.location.isEmpty())
+        responder.write(reply.body, {{"Location", reply.location}}, status);
+    else if (reply.contentType.isEmpty())
         responder.write(reply.body, std::initializer_list<std::pair<QByteArray, QByteArray>>{}, status);
     else
         responder.write(reply.body, {{"Content-Type", reply.contentType}}, status);

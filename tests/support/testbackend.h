@@ -25,9 +25,12 @@ struct ScriptedReply
     QByteArray body;
     QByteArray contentType = "application/json"; // empty: no Content-Type header
     std::chrono::milliseconds delay{0};          // answer only after this long
+    QByteArray location;                         // a Location header, for redirects
 
     static ScriptedReply json(const QJsonObject &envelope, int status = 200);
     static ScriptedReply raw(int status, QByteArray body, QByteArray contentType = "text/plain");
+    // A 302 to `target`.
+    static ScriptedReply redirect(QByteArray target);
     // Nothing arrives before the delay passes (a stalled server).
     ScriptedReply after(std::chrono::milliseconds wait) const;
 };

@@ -41,9 +41,15 @@ private slots:
         QTest::addColumn<QByteArray>("contentType");
         QTest::addColumn<QString>("text");
         const QByteArray utf8 = QStringLiteral("#香港").toUtf8();
-        QTest::newRow("no charset: Latin-1") << utf8 << QByteArray("text/plain") << QString::fromLatin1(utf8);
-        QTest::newRow("no header: Latin-1")
+        QTest::newRow("no charset, valid UTF-8: UTF-8")
+            << utf8 << QByteArray("text/plain") << QStringLiteral("#香港");
+        QTest::newRow("no header, not UTF-8: Latin-1")
             << QByteArray("caf\xe9") << QByteArray() << QStringLiteral("café");
+        QTest::newRow("no charset, byte-order mark dropped")
+            << QByteArray("\xef\xbb\xbfvless://a") << QByteArray("text/plain") << QStringLiteral("vless://a");
+        QTest::newRow("utf-8 with byte-order mark")
+            << QByteArray("\xef\xbb\xbf") + utf8 << QByteArray("text/plain; charset=utf-8")
+            << QStringLiteral("#香港");
         QTest::newRow("utf-8") << utf8 << QByteArray("text/plain; charset=utf-8") << QStringLiteral("#香港");
         QTest::newRow("quoted, upper case, after another parameter")
             << utf8 << QByteArray("text/plain;format=flowed; Charset=\"UTF-8\"") << QStringLiteral("#香港");
@@ -65,6 +71,8 @@ private slots:
     void bodyTextRefusesBytesInvalidInNamedCharset()
     {
         QVERIFY(!Subscription::bodyText(QByteArray("vless://a\xff"), "text/plain; charset=utf-8"));
+        // A sequence cut off at the end is no more valid than a wrong byte.
+        QVERIFY(!Subscription::bodyText(QByteArray("vless://a\xe9\xa6"), "text/plain; charset=utf-8"));
     }
 
     void documentText_data()
@@ -84,11 +92,19 @@ private slots:
         QTest::newRow("two pads") << QStringLiteral("YQ==") << QStringLiteral("a");
         QTest::newRow("plain text stays") << plainDocument() << plainDocument();
         QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("no padding, two characters") << QStringLiteral("YQ") << QStringLiteral("a");
+        QTest::newRow("no padding, three characters") << QStringLiteral("YWI") << QStringLiteral("ab");
+        QString unpadded = urlSafe;
+        unpadded.remove(u'=');
+        QTest::newRow("URL-safe without padding") << unpadded << QString::fromUtf8(marked);
+        QTest::newRow("trailing line break") << standard + u'\n' << QString::fromUtf8(marked);
+        QTest::newRow("surrounding blanks and CR LF")
+            << QStringLiteral(" \t") + standard + QStringLiteral("\r\n") << QString::fromUtf8(marked);
         // Every other shape falls back to the text as it came.
-        QTest::newRow("missing padding") << QStringLiteral("YQ") << QStringLiteral("YQ");
         const QString broken = standard.left(76) + u'\n' + standard.mid(76);
         QTest::newRow("line break inside") << broken << broken;
-        QTest::newRow("trailing line break") << standard + u'\n' << standard + u'\n';
+        QTest::newRow("a lone character in the last group")
+            << QStringLiteral("YWJjZ") << QStringLiteral("YWJjZ");
         QString mixed = standard;
         mixed[mixed.indexOf(u'/')] = u'_';
         QTest::newRow("both alphabets mixed") << mixed << mixed;

@@ -89,10 +89,8 @@ private slots:
         QTest::addColumn<QStringList>("names");
         QTest::newRow("Base64") << QStringLiteral("base64") << Names;
         QTest::newRow("plain UTF-16LE") << QStringLiteral("utf16") << Names;
-        // Raw UTF-8 read as Latin-1 when no charset is named: the names come out as their bytes.
-        QTest::newRow("plain, no charset: Latin-1")
-            << QStringLiteral("nocharset")
-            << QStringList{QString::fromLatin1(Names[0].toUtf8()), QString::fromLatin1(Names[1].toUtf8())};
+        // Without a charset the body is read as UTF-8 when it is valid UTF-8, as servers mean it.
+        QTest::newRow("plain, no charset: UTF-8") << QStringLiteral("nocharset") << Names;
     }
 
     void decodesBodyInItsCharset()
@@ -174,6 +172,47 @@ private slots:
         LogCapture log;
         QVERIFY(!fetch(QStringLiteral("http://127.0.0.1:%1/sub/%2").arg(raw.serverPort()).arg(Token)));
         QCOMPARE(log.lines(), QStringList{QStringLiteral("订阅解析失败: Connection closed")});
+    }
+
+    // A body past the cap is cut off while it downloads, whether its length is announced or not; the
+    // server never gets to send the rest.
+    void anOversizedBodyIsAbortedWhileItDownloads_data()
+    {
+        QTest::addColumn<bool>("announced");
+        QTest::newRow("length announced") << true;
+        QTest::newRow("length not announced") << false;
+    }
+    void anOversizedBodyIsAbortedWhileItDownloads()
+    {
+        QFETCH(bool, announced);
+        constexpr qint64 total = 100LL * 1024 * 1024;
+        QTcpServer raw;
+        QVERIFY(raw.listen(QHostAddress::LocalHost, 0));
+        qint64 sent = 0;
+        connect(&raw, &QTcpServer::newConnection, &raw, [&] {
+            QTcpSocket *client = raw.nextPendingConnection();
+            auto more = [client, &sent] {
+                const QByteArray chunk(1024 * 1024, 'A');
+                while (client->state() == QAbstractSocket::ConnectedState && sent < total &&
+                       client->bytesToWrite() < 2 * chunk.size()) {
+                    client->write(chunk);
+                    sent += chunk.size();
+                }
+            };
+            connect(client, &QTcpSocket::bytesWritten, client, more);
+            connect(client, &QTcpSocket::readyRead, client, [client, more, announced] {
+                client->readAll();
+                client->write(
+                    "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n" +
+                    (announced ? "Content-Length: " + QByteArray::number(total) + "\r\n" : QByteArray()) +
+                    "\r\n");
+                more();
+            });
+        });
+        LogCapture log;
+        QVERIFY(!fetch(QStringLiteral("http://127.0.0.1:%1/sub/%2").arg(raw.serverPort()).arg(Token)));
+        QCOMPARE(log.lines(), QStringList{QStringLiteral("订阅解析失败: reply larger than 16777216 bytes")});
+        QVERIFY2(sent < total / 2, qPrintable(QString::number(sent)));
     }
 
     void stalledServerHitsTimeLimit()

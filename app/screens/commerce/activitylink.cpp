@@ -15,7 +15,7 @@ constexpr double BarSeconds = 3;
 
 QUrl parse(const QString &address)
 {
-    const QUrl url(address.trimmed(), QUrl::StrictMode);
+    const QUrl url(address.trimmed(), QUrl::TolerantMode);
     if (!url.isValid())
         throw std::invalid_argument(url.errorString().toStdString());
     return url;

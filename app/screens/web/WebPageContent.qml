@@ -14,6 +14,9 @@ WebEngineView {
     // the web, but neither it nor the scripts it loads may read other local files.
     settings.localContentCanAccessRemoteUrls: true
     settings.localContentCanAccessFileUrls: false
+    // A page never hands an address to another program of the system (search-ms:, ms-msdt: and the
+    // like): unknown schemes fail inside the view, whether a script or a click asks for them.
+    settings.unknownUrlSchemePolicy: WebEngineSettings.DisallowUnknownUrlSchemes
     onLoadingChanged: function(info) {
         if (info.status !== WebEngineView.LoadStartedStatus)
             view.loadEnded();

@@ -69,6 +69,10 @@ Rectangle {
                 if (controller.view)
                     controller.view.reportLoadEnded();
             }
+            function onNewWindowRequested(request) {
+                if (controller.view)
+                    controller.view.followNewWindow(request.requestedUrl);
+            }
         }
 
         BusyIndicator {

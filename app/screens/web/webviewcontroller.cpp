@@ -1,5 +1,7 @@
 #include "screens/web/webviewcontroller.h"
 
+#include "platform/urllauncher.h"
+
 #include <QCoroSignal>
 
 namespace velmora {
@@ -64,6 +66,14 @@ void WebViewController::reportLoadEnded()
 {
     if (m_state == State::Loading)
         setState(State::Loaded);
+}
+
+void WebViewController::followNewWindow(const QUrl &url)
+{
+    if ((m_state != State::Loading && m_state != State::Loaded) || !UrlLauncher::isWebAddress(url))
+        return;
+    m_url = url;
+    emit urlChanged();
 }
 
 } // namespace velmora

@@ -50,6 +50,9 @@ public:
     Q_INVOKABLE void reportReady();
     // From the page: a load of the view has ended.
     Q_INVOKABLE void reportLoadEnded();
+    // From the page: a link or script asked for a new window. A web page (http or https) opens in this
+    // view instead; any other address is dropped.
+    Q_INVOKABLE void followNewWindow(const QUrl &url);
 
 signals:
     void activeChanged();
