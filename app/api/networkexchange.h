@@ -20,8 +20,8 @@ struct DeleteLater
 };
 using NetworkManagerPtr = std::unique_ptr<QNetworkAccessManager, DeleteLater>;
 
-// A manager of its own for one exchange, so no connection is shared with another request. Deleting
-// it aborts whatever is still open.
+// A manager of its own for one exchange, so no connection is shared with another request, that uses
+// no proxy. Deleting it aborts whatever is still open.
 NetworkManagerPtr makeNetworkManager();
 
 // Waits for the reply to finish, at most for limit (from now until the whole body is read). When the
