@@ -3,6 +3,7 @@
 // handler), and then runs the proxy switch-off, writing back the user's own values when they were
 // prepared. Also the single-instance mutex, which the system releases with its holder.
 #include "check.h"
+#include "scratch.h"
 #include "win32/instancelock.h"
 #include "win32/processwait.h"
 #include "win32/proxyswitchoff.h"

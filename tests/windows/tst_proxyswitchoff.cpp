@@ -98,39 +98,30 @@ CHECK_CHILD(abortUnguarded)
     std::abort();
 }
 
+// The C runtime's invalid-parameter and pure-call handlers. MSVC's runtime calls them itself; the
+// msvcrt that MinGW links under Wine does not route its own faults to handlers set through MinGW, so
+// these children call the handler the guard installed, as the runtime would.
 CHECK_CHILD(invalidParameterGuarded)
 {
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
     velmora::win::installCrashGuard();
-    // What the C runtime calls for a parameter it refuses.
-    _invalid_parameter(nullptr, nullptr, nullptr, 0, 0);
-    return 0;
+    const _invalid_parameter_handler installed = _set_invalid_parameter_handler(nullptr);
+    _set_invalid_parameter_handler(installed);
+    if (!installed)
+        return 99;
+    installed(nullptr, nullptr, nullptr, 0, 0);
+    return 0; // the runtime's caller would go on with a failed call: the guard must not return
 }
-
-struct Base
-{
-    Base();
-    virtual ~Base() = default;
-    virtual void run() = 0;
-};
-void callRun(Base *base)
-{
-    base->run(); // from the base constructor: the pure function
-}
-Base::Base()
-{
-    callRun(this);
-}
-struct Derived final : Base
-{
-    void run() override {}
-};
 
 CHECK_CHILD(pureCallGuarded)
 {
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
     velmora::win::installCrashGuard();
-    Derived derived;
+    const _purecall_handler installed = _set_purecall_handler(nullptr);
+    _set_purecall_handler(installed);
+    if (!installed)
+        return 99;
+    installed();
     return 0;
 }
 
