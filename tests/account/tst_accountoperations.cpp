@@ -201,7 +201,7 @@ private slots:
             QCOMPARE(rig.client.accessToken(), std::optional(kToken));
             return;
         }
-        QCOMPARE(result.message, QStringLiteral("发生意外错误"));
+        QVERIFY2(result.message.startsWith(QStringLiteral("未知错误: ")), qPrintable(result.message));
         QVERIFY(!rig.client.accessToken());
         QVERIFY(!rig.secrets->contains(QStringLiteral("accessToken")));
         QVERIFY(!log.anyLineContains(kToken));

@@ -2,7 +2,8 @@
 // core, and Qt follows the system proxy by default: here every query of the process is handed a proxy
 // on 127.0.0.1 that records each connection and answers 502, as the core's entrance would stand in the
 // way. Backend requests, host-list fetches and subscription fetches must still reach their server
-// directly and never the proxy.
+// directly and never the proxy. Qt never proxies a loopback name or address, so the servers are
+// addressed as 0.0.0.0, which the system connects to this machine as well.
 #include "api/apiclient.h"
 #include "api/apidomainpool.h"
 #include "core/deploymentsettings.h"
@@ -69,6 +70,9 @@ class TestDirectTraffic : public QObject
     std::unique_ptr<test::TestBackend> m_backend;
     QTemporaryDir m_dir;
 
+    // The backend's base URL under an address Qt does not take for loopback.
+    QString backendUrl() const { return QStringLiteral("http://0.0.0.0:%1").arg(m_backend->port()); }
+
     int requestsTo(const QString &path) const
     {
         int count = 0;
@@ -95,7 +99,7 @@ private slots:
     void aManagerThatFollowsTheProxyReachesOnlyTheProxy()
     {
         QNetworkAccessManager manager;
-        std::unique_ptr<QNetworkReply> reply(manager.get(QNetworkRequest(QUrl(m_backend->baseUrl() + "/x"))));
+        std::unique_ptr<QNetworkReply> reply(manager.get(QNetworkRequest(QUrl(backendUrl() + "/x"))));
         QTRY_VERIFY(reply->isFinished());
         QCOMPARE(m_proxy->connections, 1);
         QVERIFY(m_backend->requests().isEmpty());
@@ -106,7 +110,7 @@ private slots:
         m_backend->setReply(QStringLiteral("/server/app/getUserInfo"),
                             test::ScriptedReply::json(QJsonObject{{"code", 200}, {"data", QJsonObject{}}}));
         Preferences prefs(m_dir.filePath(QStringLiteral("preferences.json")));
-        ApiDomainPool pool(prefs, m_backend->baseUrl());
+        ApiDomainPool pool(prefs, backendUrl());
         ApiClient client(pool);
         const ApiResponse<QJsonObject> response =
             QCoro::waitFor(client.post<QJsonObject>(QStringLiteral("/getUserInfo"), objectPayload));
@@ -119,7 +123,7 @@ private slots:
     {
         m_backend->setReply(QStringLiteral("/r2/qrv_host.txt"), test::ScriptedReply::raw(200, "not a list"));
         DeploymentSettings settings = test::offlineSettings();
-        settings.hostListUrls = {m_backend->baseUrl() + QStringLiteral("/r2/qrv_host.txt")};
+        settings.hostListUrls = {backendUrl() + QStringLiteral("/r2/qrv_host.txt")};
         Preferences prefs(m_dir.filePath(QStringLiteral("preferences.json")));
         ApiDomainPool pool(prefs, settings);
         QCoro::waitFor(pool.fetchAndSyncDomains());
@@ -135,8 +139,7 @@ private slots:
         m_backend->setReply(QStringLiteral("/sub/token"), test::ScriptedReply::raw(200, document));
         const DeploymentSettings settings = test::offlineSettings();
         WindowsXrayService host(settings, m_dir.path());
-        QVERIFY(QCoro::waitFor(
-            host.initialize(std::nullopt, m_backend->baseUrl() + QStringLiteral("/sub/token"))));
+        QVERIFY(QCoro::waitFor(host.initialize(std::nullopt, backendUrl() + QStringLiteral("/sub/token"))));
         QCOMPARE(requestsTo(QStringLiteral("/sub/token")), 1);
         QCOMPARE(host.links().names(), QStringList{QStringLiteral("HK")});
         QCOMPARE(m_proxy->connections, 0);

@@ -6,6 +6,7 @@
 #include "faketools.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -34,14 +35,20 @@ private slots:
     {
         test::FakeTools tools;
         QTemporaryDir home;
+        // A user who has used the client before and is signed out: it lands on the sign-in page.
+        const QString preferences = home.filePath(QStringLiteral(".local/share/velmora/preferences.json"));
+        QVERIFY(QDir().mkpath(QFileInfo(preferences).absolutePath()));
+        {
+            QFile file(preferences);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(R"({"isFirstLaunch": false, "savedAccount": "ada@example.com"})");
+        }
         test::ClientProcess first(QStringLiteral(TORVIK_EXECUTABLE), home.path(), {},
                                   test::ClientProcess::Output::LogFile);
         test::AutomationClient ui(first.socket());
         QVERIFY(ui.connectToServer(20s));
-        // No backend: the first launch fails to register and lands on the sign-in page.
         QVERIFY(ui.waitForPage(QStringLiteral("LoginScreen"), 30s));
-        QTRY_VERIFY_WITH_TIMEOUT(!test::ClientProcess::preferencesFile(home.path()).isEmpty(), 10000);
-        const QString preferences = test::ClientProcess::preferencesFile(home.path());
+        QCOMPARE(test::ClientProcess::preferencesFile(home.path()), preferences);
         const QByteArray preferencesBefore = digestOf(preferences);
         const QDateTime writtenBefore = QFileInfo(preferences).lastModified();
         const QList<QStringList> toolsBefore = tools.calls();

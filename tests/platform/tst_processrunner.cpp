@@ -26,6 +26,21 @@ void scriptReg(const test::FakeTools &tools, const QByteArray &body)
     script.write("#!/bin/sh\n" + body + "\n");
 }
 
+// Runs the tool to its end in the background, so a test can wait for it with a limit of its own.
+QCoro::Task<> runInto(ProcessResult *result, bool *done)
+{
+    const QStringList arguments{QStringLiteral("add")};
+    *result = co_await ProcessRunner::run(QStringLiteral("reg"), arguments);
+    *done = true;
+}
+
+QCoro::Task<> switchOffInto(bool *switched, bool *done)
+{
+    SystemProxy proxy;
+    *switched = co_await proxy.disable();
+    *done = true;
+}
+
 } // namespace
 
 class TestProcessRunner : public QObject
@@ -67,11 +82,7 @@ private slots:
             result = ProcessRunner::runBlocking(QStringLiteral("reg"), {QStringLiteral("add")});
         } else {
             bool done = false;
-            auto run = [&]() -> QCoro::Task<> {
-                result = co_await ProcessRunner::run(QStringLiteral("reg"), {QStringLiteral("add")});
-                done = true;
-            };
-            auto task = run();
+            auto task = runInto(&result, &done);
             QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
         }
         QVERIFY2(clock.elapsed() < 8000, "the tool held up its caller");
@@ -90,11 +101,7 @@ private slots:
         test::LogCapture log;
         bool done = false;
         bool switched = true;
-        auto run = [&]() -> QCoro::Task<> {
-            switched = co_await SystemProxy().disable();
-            done = true;
-        };
-        auto task = run();
+        auto task = switchOffInto(&switched, &done);
         QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
         QVERIFY(!switched);
         QVERIFY(log.anyLineContains(QStringLiteral("关闭系统代理失败: reg: did not finish within")));

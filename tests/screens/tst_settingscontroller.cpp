@@ -3,6 +3,7 @@
 // (dialogs answered through the dialog service).
 #include "account/authprovider.h"
 #include "api/apidomainpool.h"
+#include "core/preferences.h"
 #include "logcapture.h"
 #include "screens/settings/settingscontroller.h"
 #include "screens/settings/settingspanelcontroller.h"
