@@ -60,6 +60,17 @@ private:
     quint16 m_port;
 };
 
+// Whether the request succeeds; a failure raised by the transport counts as none.
+QCoro::Task<bool> succeeds(ApiClient &client, QString path)
+{
+    try {
+        const ApiResponse<QJsonObject> response = co_await client.post<QJsonObject>(path, objectPayload);
+        co_return response.success;
+    } catch (const std::exception &) {
+        co_return false;
+    }
+}
+
 } // namespace
 
 class TestDirectTraffic : public QObject
@@ -112,9 +123,7 @@ private slots:
         Preferences prefs(m_dir.filePath(QStringLiteral("preferences.json")));
         ApiDomainPool pool(prefs, backendUrl());
         ApiClient client(pool);
-        const ApiResponse<QJsonObject> response =
-            QCoro::waitFor(client.post<QJsonObject>(QStringLiteral("/getUserInfo"), objectPayload));
-        QVERIFY(response.success);
+        QVERIFY(QCoro::waitFor(succeeds(client, QStringLiteral("/getUserInfo"))));
         QCOMPARE(requestsTo(QStringLiteral("/server/app/getUserInfo")), 1);
         QCOMPARE(m_proxy->connections, 0);
     }

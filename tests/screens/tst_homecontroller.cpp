@@ -345,15 +345,19 @@ private slots:
         m_backend->setReply(QStringLiteral("/server/app/getUserInfo"),
                             test::ScriptedReply::raw(503, R"({"msg":"维护中"})", "application/json"));
         m_now = m_now.addSecs(2);
-        QCoro::waitFor(home->runRefresh());
-        QTest::qWait(50);
-        QVERIFY(m_log->contains(QStringLiteral("获取用户信息失败: 维护中")));
+        auto refresh = home->runRefresh();
+        QTRY_VERIFY(m_log->contains(QStringLiteral("获取用户信息失败: 维护中")));
+        QTest::qWait(100);
+        const bool dialogShown = dialogs().isOpen();
+        if (dialogShown)
+            dialogs().choose(0); // lets the refresh end, so the failure below is reported
+        QCoro::waitFor(std::move(refresh));
+        QVERIFY(!dialogShown);
         QVERIFY(!home->isExpired());
         QVERIFY(home->remainingText().contains(QStringLiteral("10小时")));
         QCOMPARE(vpn().state(), State::Connected);
         QCOMPARE(vpn().selectedNodeName(), HongKong);
         QVERIFY(!m_log->contains(QStringLiteral("订阅已过期，自动停止加速")));
-        QVERIFY(!dialogs().isOpen());
         QCOMPARE(m_core->calls().count(QStringLiteral("stop")), 0);
     }
 
