@@ -26,16 +26,28 @@ HostWindow::HostWindow()
 
 HostWindow::~HostWindow()
 {
-    PlatformHost::switchProxyOffAtTeardown();
+    if (m_root)
+        PlatformHost::switchProxyOffAtTeardown(m_root->systemProxy());
     m_view.reset();
 }
 
 bool HostWindow::start(AppRoot &root)
 {
+    m_root = &root;
     if (!startApplication(*m_view, root))
         return false;
     m_view->show();
     return true;
+}
+
+void HostWindow::bringToFront()
+{
+    if (m_view->windowStates() & Qt::WindowMinimized)
+        m_view->showNormal();
+    else
+        m_view->show();
+    m_view->raise();
+    m_view->requestActivate();
 }
 
 } // namespace velmora

@@ -1,7 +1,7 @@
 #pragma once
 // The single top-level window and its UI engine. When the window goes away it switches the system
-// proxy off before the engine is destroyed, so a closed client never leaves the proxy pointing at a
-// dead local port.
+// proxy off (giving the user's own proxy back and ending the proxy guard) before the engine is
+// destroyed, so a closed client never leaves the proxy pointing at a dead local port.
 
 #include <QQuickView>
 #include <memory>
@@ -22,9 +22,13 @@ public:
     // not be created.
     bool start(AppRoot &root);
     QQuickView *view() const { return m_view.get(); }
+    // Brings the window to the front: shown, restored from minimised, raised and activated. A second
+    // start of the client hands over to this.
+    void bringToFront();
 
 private:
     std::unique_ptr<QQuickView> m_view;
+    AppRoot *m_root = nullptr;
 };
 
 } // namespace velmora

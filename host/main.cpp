@@ -1,8 +1,10 @@
 // torvik: the program the user starts. It owns the window and the UI engine; all logic is in `app`.
+// Started with "--proxy-guard" it is instead the proxy guard: no window, no Qt Quick.
 
 #include "core/approot.h"
 #include "hostwindow.h"
 #include "platformhost.h"
+#include "singleinstance.h"
 #include "webenginesetup.h"
 
 #include <QGuiApplication>
@@ -11,17 +13,33 @@
 
 int main(int argc, char *argv[])
 {
+    if (velmora::PlatformHost::isProxyGuardMode(argc, argv))
+        return velmora::PlatformHost::runProxyGuard(argc, argv);
+
     velmora::PlatformHost platform; // first of all: where DLLs may come from, console, COM, crash guard
     velmora::prepareWebEngine();    // before the application object
     QGuiApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("velmora"));
     QGuiApplication::setApplicationDisplayName(velmora::AppRoot::displayName());
     QGuiApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION "+" VELMORA_BUILD_NUMBER));
+
+    // One client per user: a second start shows the running one's window and ends here, before the
+    // entry sequence switches the proxy off or anything reads or writes the preferences.
+    velmora::SingleInstance instance;
+    if (!instance.acquire()) {
+        instance.handOver();
+        return 0;
+    }
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 
-    velmora::AppRoot root(velmora::AppRootConfig{});
+    velmora::AppRootConfig config;
+    config.proxyGuardProgram = QCoreApplication::applicationFilePath();
+    velmora::AppRoot root(std::move(config));
+    platform.followSystemProxy(root.systemProxy());
     velmora::HostWindow window;
     platform.watchWindow(*window.view());
+    QObject::connect(&instance, &velmora::SingleInstance::activationRequested, &application,
+                     [&window] { window.bringToFront(); });
     if (!window.start(root)) {
         std::fputs("Failed to create view controller.\n", stderr);
         return 1;

@@ -1,13 +1,22 @@
 // The one place where the host's platform differences are decided.
 #include "platformhost.h"
 
+#include "core/log.h"
+#include "core/preferences.h"
+#include "tunnel/proxyguard.h"
+#include "tunnel/systemproxy.h"
+
+#include <QCoreApplication>
 #include <QtGlobal>
+#include <cstring>
 
 #ifdef Q_OS_WIN
 #include "win32/comapartment.h"
 #include "win32/console.h"
 #include "win32/crashguard.h"
 #include "win32/dllsearch.h"
+#include "win32/instancelock.h"
+#include "win32/processwait.h"
 #include "win32/proxyswitchoff.h"
 #include "win32/windowicon.h"
 #include "win32/windowtheme.h"
@@ -16,12 +25,56 @@
 #include <QGuiApplication>
 #include <QWindow>
 #else
-#include "tunnel/systemproxy.h"
+#include <QFile>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
 #endif
 
 namespace velmora {
 
+bool PlatformHost::isProxyGuardMode(int argc, char *argv[])
+{
+    return argc > 1 && std::strcmp(argv[1], ProxyGuard::kModeArgument.toLatin1().constData()) == 0;
+}
+
 #ifdef Q_OS_WIN
+
+namespace {
+
+QtMessageHandler g_previousMessageHandler = nullptr;
+
+// qFatal ends the process through a fail-fast exit that no handler sees, so the proxy goes off here.
+void onMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtFatalMsg)
+        win::switchProxyOffBeforeDeath();
+    if (g_previousMessageHandler)
+        g_previousMessageHandler(type, context, message);
+}
+
+void prepareRestore(const std::optional<ProxySettings> &remembered)
+{
+    if (!remembered) {
+        win::prepareProxyRestore(nullptr);
+        return;
+    }
+    const auto wide = [](const std::optional<std::string> &text) -> std::optional<std::wstring> {
+        if (!text)
+            return std::nullopt;
+        return QString::fromStdString(*text).toStdWString();
+    };
+    const win::ProxyRestore restore{remembered->enable, wide(remembered->server), wide(remembered->bypass)};
+    win::prepareProxyRestore(&restore);
+}
+
+} // namespace
 
 struct PlatformHost::Windows
 {
@@ -35,6 +88,7 @@ PlatformHost::PlatformHost()
     win::attachConsole();
     m_windows = std::make_unique<Windows>();
     win::installCrashGuard();
+    g_previousMessageHandler = qInstallMessageHandler(onMessage);
 }
 
 PlatformHost::~PlatformHost()
@@ -53,12 +107,78 @@ void PlatformHost::watchWindow(QWindow &window)
     QCoreApplication::instance()->installNativeEventFilter(m_windows->filter.get());
 }
 
-void PlatformHost::switchProxyOffAtTeardown()
+void PlatformHost::followSystemProxy(SystemProxy &proxy)
+{
+    proxy.setRememberedListener(prepareRestore);
+}
+
+std::shared_ptr<void> PlatformHost::takeInstanceLock(const QString &, const QString &name)
+{
+    void *mutex = win::takeInstanceMutex(name.toStdWString());
+    if (!mutex)
+        return nullptr;
+    return std::shared_ptr<void>(mutex, win::releaseInstanceMutex);
+}
+
+void PlatformHost::switchProxyOffAtTeardown(SystemProxy &proxy)
 {
     win::switchProxyOff();
+    proxy.afterHostSwitchOff();
+}
+
+int PlatformHost::runProxyGuard(int argc, char *argv[])
+{
+    win::restrictDllSearch();
+    QCoreApplication application(argc, argv);
+    const std::optional<ProxyGuard::Request> request = ProxyGuard::parse(application.arguments().mid(1));
+    if (!request)
+        return 2;
+    std::unique_ptr<Preferences> preferences;
+    std::unique_ptr<SystemProxy> proxy;
+    const bool switchedOff = win::guardProcess(static_cast<unsigned long>(request->clientProcessId), [&] {
+        // The user's own values as the preferences hold them when the client has gone.
+        preferences = std::make_unique<Preferences>(request->preferencesFile);
+        proxy = std::make_unique<SystemProxy>(preferences.get());
+        prepareRestore(proxy->remembered());
+    });
+    if (proxy && switchedOff)
+        proxy->afterHostSwitchOff();
+    return switchedOff ? 0 : 1;
 }
 
 #else
+
+namespace {
+
+bool isRunning(pid_t process)
+{
+    // The guard is normally the client's child: then its parent changes the moment the client ends.
+    if (getppid() == process)
+        return true;
+    return kill(process, 0) == 0 || errno == EPERM;
+}
+
+// Waits until the process has ended: a process file descriptor wakes the wait at once where the
+// kernel has them (a process gone before it could be opened has ended too); else polls.
+void waitForProcessEnd(pid_t process)
+{
+#ifdef SYS_pidfd_open
+    const int descriptor = int(syscall(SYS_pidfd_open, process, 0));
+    if (descriptor >= 0) {
+        pollfd watch{descriptor, POLLIN, 0};
+        while (poll(&watch, 1, -1) < 0 && errno == EINTR) {
+        }
+        close(descriptor);
+        return;
+    }
+    if (errno == ESRCH)
+        return;
+#endif
+    while (isRunning(process))
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+}
+
+} // namespace
 
 struct PlatformHost::Windows
 {};
@@ -68,9 +188,44 @@ PlatformHost::~PlatformHost() = default;
 
 void PlatformHost::watchWindow(QWindow &) {}
 
-void PlatformHost::switchProxyOffAtTeardown()
+void PlatformHost::followSystemProxy(SystemProxy &) {}
+
+std::shared_ptr<void> PlatformHost::takeInstanceLock(const QString &lockFile, const QString &)
 {
-    SystemProxy::switchOffBlocking();
+    const int descriptor = open(QFile::encodeName(lockFile).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (descriptor < 0)
+        return nullptr;
+    if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        close(descriptor);
+        return nullptr;
+    }
+    return std::shared_ptr<void>(new int(descriptor), [](void *held) {
+        auto *descriptor = static_cast<int *>(held);
+        close(*descriptor); // releases the lock
+        delete descriptor;
+    });
+}
+
+void PlatformHost::switchProxyOffAtTeardown(SystemProxy &proxy)
+{
+    proxy.switchOffBlocking();
+}
+
+int PlatformHost::runProxyGuard(int argc, char *argv[])
+{
+    // The client's output streams may be pipes that close with it; writing into one must not end the
+    // guard before it has switched off.
+    std::signal(SIGPIPE, SIG_IGN);
+    QCoreApplication application(argc, argv);
+    const std::optional<ProxyGuard::Request> request = ProxyGuard::parse(application.arguments().mid(1));
+    if (!request)
+        return 2;
+    waitForProcessEnd(pid_t(request->clientProcessId));
+    Preferences preferences(request->preferencesFile);
+    SystemProxy proxy(&preferences);
+    proxy.switchOffBlocking();
+    logLine(QStringLiteral("代理守护: 客户端已结束，系统代理已关闭"));
+    return 0;
 }
 
 #endif

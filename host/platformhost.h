@@ -1,13 +1,17 @@
 #pragma once
 // What the host does for the operating system around the window, in one place: on Windows the DLL
-// search limits, the console, COM, the crash guard, the window's theme and the messages that must
-// switch the proxy off; elsewhere nothing beyond the proxy switch-off at close.
+// search limits, the console, COM, the crash guard (with the user's own proxy prepared for it), the
+// window's theme and the messages that must switch the proxy off; elsewhere nothing beyond the proxy
+// switch-off at close. Also the proxy guard mode of the same executable.
 
 #include <memory>
 
+class QString;
 class QWindow;
 
 namespace velmora {
+
+class SystemProxy;
 
 class PlatformHost final
 {
@@ -21,10 +25,26 @@ public:
     // Themes the window's frame and follows it (colour-scheme changes, the end of the session).
     // Call before the window is first shown, so the first frame already has the right frame.
     void watchWindow(QWindow &window);
+    // Keeps the crash guard's and the session end's switch-off in step with the user's own proxy
+    // values the system proxy remembers (Windows; elsewhere the switch-offs read them themselves).
+    void followSystemProxy(SystemProxy &proxy);
 
-    // The window's teardown: switches the system proxy off and waits. Windows runs the command line
-    // through the command processor; elsewhere the `reg` tool is run directly, as at start-up.
-    static void switchProxyOffAtTeardown();
+    // The window's teardown: switches the system proxy off (the user's own values written back) and
+    // waits, then ends the proxy guard. Windows runs the command lines itself; elsewhere the `reg`
+    // tool is run directly, as at start-up.
+    static void switchProxyOffAtTeardown(SystemProxy &proxy);
+
+    // The per-user single-instance lock, held until the returned object goes or the process ends,
+    // however it ends (a lock the system releases, never one that could go stale): a named mutex on
+    // Windows, an advisory lock on `lockFile` elsewhere. Null when another process holds it.
+    static std::shared_ptr<void> takeInstanceLock(const QString &lockFile, const QString &name);
+
+    // Whether the command line asks for the proxy guard mode ("--proxy-guard" first).
+    static bool isProxyGuardMode(int argc, char *argv[]);
+    // The proxy guard mode: no window and no Qt Quick. Waits for the client process named on the
+    // command line to end and then runs the same switch-off as the teardown (nothing when the client
+    // ended the guard first). The process's exit code.
+    static int runProxyGuard(int argc, char *argv[]);
 
 private:
     struct Windows;

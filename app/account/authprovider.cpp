@@ -72,7 +72,10 @@ QCoro::Task<> AuthProvider::_loadAuthState()
         co_return;
     m_accessToken = accessToken;
     m_refreshToken = refreshToken;
-    m_isFirstLaunch = m_preferences.getBool(QStringLiteral("isFirstLaunch")).value_or(true);
+    // A saved login is never a first launch, whatever an earlier run left in "isFirstLaunch" (a guest
+    // registration that failed before the user signed in with an account of their own).
+    m_isFirstLaunch =
+        m_preferences.getBool(QStringLiteral("isFirstLaunch")).value_or(true) && !m_isAuthenticated;
     if (m_accessToken)
         m_apiClient.setTokens(*m_accessToken, m_refreshToken.value_or(QString()));
 

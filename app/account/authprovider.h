@@ -104,7 +104,8 @@ public:
     QCoro::Task<ApiResponse<QJsonObject>> resetPassword(QString email, QString code, QString password);
     QCoro::Task<ApiResponse<QJsonObject>> bindAccount(QString code, QString passwordDigest, QString email);
     QCoro::Task<ApiResponse<QJsonValue>> disableAccount();
-    // Fetches the user information; true when it was received and applied. Never raises.
+    // Fetches the user information; true when it was received and applied. Never raises. A failed
+    // refresh keeps the last known remaining time: only an answer from the backend can expire it.
     QCoro::Task<bool> getUserInfo();
 
     // The binding dialog remembers the new credentials it bound.

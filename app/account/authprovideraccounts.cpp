@@ -145,11 +145,14 @@ QCoro::Task<ApiResponse<QJsonObject>> AuthProvider::login(QString account, QStri
             if (!self || !result.success || !result.data)
                 co_return result;
 
+            // The reply's members were checked by the request before it stored the token.
             const QJsonObject data = *result.data;
             const std::optional<QString> accessToken = strictText(data, QStringLiteral("access_token"));
-            const std::optional<QString> userId = strictText(data, QStringLiteral("userId"));
+            const std::optional<QString> userId = textForm(data, QStringLiteral("userId"));
             const std::optional<QString> refreshToken = strictText(data, QStringLiteral("refresh_token"));
             m_isAuthenticated = true;
+            // A login of one's own ends the first launch: the next start never registers a guest over it.
+            m_isFirstLaunch = false;
             if (account.contains(QLatin1Char('@')))
                 m_userEmail = account;
             m_accessToken = accessToken;
@@ -157,6 +160,7 @@ QCoro::Task<ApiResponse<QJsonObject>> AuthProvider::login(QString account, QStri
             m_refreshToken = refreshToken;
 
             m_preferences.setBool(QStringLiteral("isAuthenticated"), true);
+            m_preferences.setBool(QStringLiteral("isFirstLaunch"), false);
             m_preferences.setText(QStringLiteral("userEmail"), m_userEmail.value_or(QString()));
             co_await m_protectedStore.write(QStringLiteral("accessToken"), accessToken.value_or(QString()));
             m_preferences.setText(QStringLiteral("userId"), userId.value_or(QString()));

@@ -64,10 +64,10 @@ QCoro::Task<bool> AuthProvider::getUserInfo()
     } catch (const std::exception &error) {
         logLine(QStringLiteral("获取用户信息异常: ") + QString::fromUtf8(error.what()));
     }
-    if (self) {
-        setRemainingToZero();
+    // A refresh that failed says nothing about the membership: the last known remaining time (cached
+    // or from the last refresh) stays, so a network fault never reads as an expired membership.
+    if (self)
         emit changed();
-    }
     co_return false;
 }
 
@@ -86,7 +86,6 @@ QCoro::Task<bool> AuthProvider::applyUserInfo(ApiResponse<QJsonObject> response)
     logLine(QStringLiteral("data: ") + dataText);
     if (!response.success || !response.data) {
         logLine(QStringLiteral("getUserInfo失败或data为null"));
-        setRemainingToZero();
         emit changed();
         co_return false;
     }

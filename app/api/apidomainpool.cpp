@@ -213,7 +213,7 @@ QCoro::Task<> ApiDomainPool::switchSource(int position)
         m_index = position;
         saveIndex();
     }
-    co_await retargetSubscriptionUrl();
+    co_return;
 }
 
 QCoro::Task<> ApiDomainPool::retargetSubscriptionUrl()

@@ -64,7 +64,8 @@ public:
     QCoro::Task<> fetchAndSyncDomains();
 
     // Manual choice from the settings pages: a position inside the list becomes current and is
-    // saved (others change nothing), then the subscription URL follows the current domain.
+    // saved (others change nothing). The page then has the subscription URL follow the current domain
+    // (retargetSubscriptionUrl) once, if it is still shown.
     QCoro::Task<> switchSource(int position);
     // Moves the saved subscription URL onto the current domain's scheme, host and port when its host
     // differs, and re-initialises the tunnel with it. Errors are logged, never raised.

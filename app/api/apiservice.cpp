@@ -7,6 +7,7 @@
 #include "api/wirevalues.h"
 
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -78,6 +79,23 @@ void putSigned(RequestBody &body, const SignFields &fields, std::span<const Body
     }
 }
 
+// The sign-in reply's "data": every member it stores checked before anything is stored, so a reply
+// the account holder would reject never leaves its token in the client. "access_token" and
+// "refresh_token" are texts, "userId" a text or a number (as in the other replies), each may be absent.
+QJsonObject loginPayload(const QJsonValue &value)
+{
+    const QJsonObject data = objectPayload(value);
+    for (const char *key : {"access_token", "refresh_token"}) {
+        const QJsonValue member = data.value(QLatin1String(key));
+        if (!member.isUndefined() && !member.isNull() && !member.isString())
+            throw std::runtime_error(std::string("\"") + key + "\" is not a text");
+    }
+    const QJsonValue userId = data.value(QLatin1String("userId"));
+    if (!userId.isUndefined() && !userId.isNull() && !userId.isString() && !userId.isDouble())
+        throw std::runtime_error("\"userId\" is neither a text nor a number");
+    return data;
+}
+
 RequestBody platformBody()
 {
     RequestBody body = RequestBody::object();
@@ -113,7 +131,7 @@ QCoro::Task<ApiResponse<QJsonObject>> ApiService::login(QString account, QString
     putIfPresent(body, "userAgent", userAgent);
 
     ApiResponse<QJsonObject> response =
-        co_await client.post<QJsonObject>(QStringLiteral("/login"), objectPayload, std::move(body));
+        co_await client.post<QJsonObject>(QStringLiteral("/login"), loginPayload, std::move(body));
     if (response.success && response.data) {
         const QJsonValue accessToken = response.data->value(QLatin1String("access_token"));
         if (accessToken.isString())

@@ -1,6 +1,7 @@
 #include "api/networkexchange.h"
 
 #include <QCoroNetworkReply>
+#include <QNetworkProxy>
 #include <QTimer>
 
 namespace velmora {
@@ -13,7 +14,12 @@ void DeleteLater::operator()(QObject *object) const
 
 NetworkManagerPtr makeNetworkManager()
 {
-    return NetworkManagerPtr(new QNetworkAccessManager);
+    NetworkManagerPtr manager(new QNetworkAccessManager);
+    // Direct, never through the system proxy: while connected that proxy is this client's own core,
+    // and backend traffic must neither loop through the tunnel nor hide a dead domain behind the
+    // proxy's replies.
+    manager->setProxy(QNetworkProxy::NoProxy);
+    return manager;
 }
 
 QCoro::Task<ExchangeCut> finishWithin(QNetworkReply *reply, ExchangeLimits limits)

@@ -20,8 +20,8 @@ struct DeleteLater
 };
 using NetworkManagerPtr = std::unique_ptr<QNetworkAccessManager, DeleteLater>;
 
-// A manager of its own for one exchange, so no connection is shared with another request. Deleting
-// it aborts whatever is still open.
+// A manager of its own for one exchange, so no connection is shared with another request, that uses
+// no proxy. Deleting it aborts whatever is still open.
 NetworkManagerPtr makeNetworkManager();
 
 // How long an exchange may take, from the request until the whole body is read, and how large its

@@ -7,6 +7,7 @@
 #include "core/preferences.h"
 #include "platform/protectedstore.h"
 #include "platform/urllauncher.h"
+#include "tunnel/systemproxy.h"
 #include "tunnel/vpnprovider.h"
 #include "tunnel/windowsxrayservice.h"
 #include "ui/dialogservice.h"
@@ -39,7 +40,12 @@ AppRoot::AppRoot(AppRootConfig config, QObject *parent)
     }
 }
 
-AppRoot::~AppRoot() = default;
+AppRoot::~AppRoot()
+{
+    // The core host (a child) goes after this destructor; it must not keep a dangling proxy.
+    if (m_xrayService)
+        m_xrayService->setSystemProxy(nullptr);
+}
 
 void AppRoot::attachTo(QQmlEngine *engine)
 {
@@ -73,6 +79,17 @@ Preferences &AppRoot::preferences()
 ProtectedStore &AppRoot::protectedStore()
 {
     return *m_config.protectedStore;
+}
+
+SystemProxy &AppRoot::systemProxy()
+{
+    if (!m_systemProxy) {
+        if (!m_config.proxySettings)
+            m_config.proxySettings = ProxySettingsReader::createForPlatform();
+        m_systemProxy =
+            std::make_unique<SystemProxy>(&preferences(), m_config.proxySettings, m_config.proxyGuardProgram);
+    }
+    return *m_systemProxy;
 }
 
 ApiDomainPool &AppRoot::domainPool()
@@ -154,8 +171,10 @@ VPNProvider *AppRoot::vpnProvider()
 
 WindowsXrayService *AppRoot::xrayService()
 {
-    if (!m_xrayService)
+    if (!m_xrayService) {
         m_xrayService = new WindowsXrayService(m_config.settings, m_config.xrayDirectory, this);
+        m_xrayService->setSystemProxy(&systemProxy());
+    }
     return m_xrayService;
 }
 

@@ -5,6 +5,7 @@
 #include "core/deploymentsettings.h"
 #include "core/navigator.h"
 #include "platform/protectedstore.h"
+#include "platform/proxysettings.h"
 #include "ui/dialogservice.h"
 #include "ui/messagebar.h"
 
@@ -25,6 +26,7 @@ class ApiDomainPool;
 class AuthProvider;
 class Navigator;
 class Preferences;
+class SystemProxy;
 class UrlLauncher;
 class VPNProvider;
 class WindowsXrayService;
@@ -37,6 +39,9 @@ struct AppRootConfig
     std::shared_ptr<DeviceInformation> deviceInformation; // null: the platform's
     QString xrayDirectory;                                // empty: the executable's directory
     std::shared_ptr<UrlLauncher> urlLauncher;             // null: the system's
+    std::shared_ptr<ProxySettingsReader> proxySettings;   // null: the platform's
+    QString proxyGuardProgram; // the executable to start in guard mode; empty: no guard (the host
+                               // names itself, in-process tests run without one)
 };
 
 class AppRoot : public QObject
@@ -68,6 +73,8 @@ public:
     MessageBar *messageBar();
     DialogService *dialogs();
     UrlLauncher &urlLauncher();
+    // The system proxy with the user's own values and the guard; the core host switches it.
+    SystemProxy &systemProxy();
     AuthProvider *authProvider();
     VPNProvider *vpnProvider();
     // The core host, created on first use. Its three callers (the pool's handover of the API
@@ -87,6 +94,7 @@ public:
 private:
     AppRootConfig m_config;
     std::unique_ptr<Preferences> m_preferences;
+    std::unique_ptr<SystemProxy> m_systemProxy;
     ApiDomainPool *m_domainPool = nullptr;
     ApiClient *m_apiClient = nullptr;
     Navigator *m_navigator = nullptr;

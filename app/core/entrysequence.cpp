@@ -21,7 +21,7 @@ EntrySteps EntrySteps::standard(QQuickView &view, AppRoot &root)
         view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
         root.attachTo(view.engine());
     };
-    steps.switchProxyOff = [] { SystemProxy::switchOffBlocking(); };
+    steps.switchProxyOff = [&root] { root.systemProxy().switchOffBlocking(); };
     steps.initFirebase = [&root] { FirebaseCore::initializeApp(root.settings().firebase); };
     steps.restoreDomains = [&root] { root.domainPool().restoreDomains(); };
     steps.readBuildNumber = [&root] { root.setBuildNumber(PackageInfo::read().buildNumber); };

@@ -12,7 +12,8 @@ class AppRoot;
 struct EntrySteps
 {
     std::function<void()> bindUi;          // 1. the UI toolkit's binding to the engine
-    std::function<void()> switchProxyOff;  // 2. system proxy off with `reg` alone
+    std::function<void()> switchProxyOff;  // 2. system proxy off with `reg` alone (the user's own
+                                           //    values written back when a crash left them remembered)
     std::function<void()> initFirebase;    // 3. Firebase core "[DEFAULT]"
     std::function<void()> restoreDomains;  // 4. API domain pool from the preferences
     std::function<void()> readBuildNumber; // 5. build number, absent when unreadable

@@ -1,13 +1,21 @@
 #include "tunnel/systemproxy.h"
 
 #include "core/log.h"
+#include "core/preferences.h"
 #include "platform/processrunner.h"
+#include "tunnel/proxyguard.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <stdexcept>
 
 namespace velmora {
 
 namespace {
+
+const QString kEnableName = QStringLiteral("ProxyEnable");
+const QString kServerName = QStringLiteral("ProxyServer");
+const QString kOverrideName = QStringLiteral("ProxyOverride");
 
 // Runs a tool and waits; a tool that cannot be started is an error, its exit code is not looked at.
 QCoro::Task<> runTool(QString tool, QStringList arguments)
@@ -22,6 +30,11 @@ QCoro::Task<> regAdd(QString valueName, QString type, QString data)
     co_await runTool(QStringLiteral("reg"), SystemProxy::regAddArguments(valueName, type, data));
 }
 
+QString fromUtf8(const std::optional<std::string> &text)
+{
+    return text ? QString::fromStdString(*text) : QString();
+}
+
 } // namespace
 
 QStringList SystemProxy::regAddArguments(const QString &valueName, const QString &type, const QString &data)
@@ -30,6 +43,12 @@ QStringList SystemProxy::regAddArguments(const QString &valueName, const QString
             QStringLiteral("/v"),  valueName,
             QStringLiteral("/t"),  type,
             QStringLiteral("/d"),  data,
+            QStringLiteral("/f")};
+}
+
+QStringList SystemProxy::regDeleteArguments(const QString &valueName)
+{
+    return {QStringLiteral("delete"), kInternetSettingsKey, QStringLiteral("/v"), valueName,
             QStringLiteral("/f")};
 }
 
@@ -59,12 +78,144 @@ QCoro::Task<> SystemProxy::refreshInternetSettings()
     co_await runTool(QStringLiteral("powershell"), arguments);
 }
 
-QCoro::Task<bool> SystemProxy::enableSystemProxy()
+QList<QStringList> SystemProxy::switchOffCommands(const std::optional<ProxySettings> &remembered)
+{
+    if (!remembered)
+        return {regAddArguments(kEnableName, QStringLiteral("REG_DWORD"), QStringLiteral("0"))};
+    QList<QStringList> commands;
+    commands.append(remembered->enable ? regAddArguments(kEnableName, QStringLiteral("REG_DWORD"),
+                                                         QString::number(*remembered->enable))
+                                       : regDeleteArguments(kEnableName));
+    commands.append(remembered->server
+                        ? regAddArguments(kServerName, QStringLiteral("REG_SZ"), fromUtf8(remembered->server))
+                        : regDeleteArguments(kServerName));
+    commands.append(remembered->bypass ? regAddArguments(kOverrideName, QStringLiteral("REG_SZ"),
+                                                         fromUtf8(remembered->bypass))
+                                       : regDeleteArguments(kOverrideName));
+    return commands;
+}
+
+bool SystemProxy::isOurs(const ProxySettings &settings)
+{
+    return settings.enable.value_or(0) != 0 && fromUtf8(settings.server) == kProxyServer;
+}
+
+bool SystemProxy::isUsersOwn(const ProxySettings &settings)
+{
+    const bool off = settings.enable.value_or(0) == 0;
+    const bool serverOursOrNone = !settings.server || fromUtf8(settings.server) == kProxyServer;
+    const bool bypassOursOrNone = !settings.bypass || fromUtf8(settings.bypass) == kProxyOverride;
+    return !(off && serverOursOrNone && bypassOursOrNone);
+}
+
+QString SystemProxy::recordText(const ProxySettings &settings)
+{
+    QJsonObject record;
+    if (settings.enable)
+        record.insert(kEnableName, qint64(*settings.enable));
+    if (settings.server)
+        record.insert(kServerName, fromUtf8(settings.server));
+    if (settings.bypass)
+        record.insert(kOverrideName, fromUtf8(settings.bypass));
+    return QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact));
+}
+
+std::optional<ProxySettings> SystemProxy::parseRecord(const QString &text)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+    if (!document.isObject())
+        return std::nullopt;
+    const QJsonObject record = document.object();
+    ProxySettings settings;
+    const QJsonValue enable = record.value(kEnableName);
+    if (enable.isDouble() && enable.toDouble() >= 0 && enable.toDouble() <= 0xFFFFFFFFu)
+        settings.enable = std::uint32_t(enable.toInteger());
+    if (record.value(kServerName).isString())
+        settings.server = record.value(kServerName).toString().toStdString();
+    if (record.value(kOverrideName).isString())
+        settings.bypass = record.value(kOverrideName).toString().toStdString();
+    return settings;
+}
+
+SystemProxy::SystemProxy(Preferences *preferences, std::shared_ptr<ProxySettingsReader> reader,
+                         QString guardProgram)
+    : m_preferences(preferences)
+    , m_reader(std::move(reader))
+{
+    if (!guardProgram.isEmpty() && m_preferences)
+        m_guard = std::make_unique<ProxyGuard>(std::move(guardProgram), m_preferences->filePath());
+}
+
+SystemProxy::~SystemProxy() = default;
+
+std::optional<ProxySettings> SystemProxy::remembered() const
+{
+    if (!m_preferences)
+        return std::nullopt;
+    const std::optional<QString> text = m_preferences->getText(kRememberedKey);
+    return text ? parseRecord(*text) : std::nullopt;
+}
+
+bool SystemProxy::isGuarded() const
+{
+    return m_guard && m_guard->isRunning();
+}
+
+void SystemProxy::setRememberedListener(std::function<void(const std::optional<ProxySettings> &)> listener)
+{
+    m_listener = std::move(listener);
+    if (m_listener)
+        m_listener(remembered());
+}
+
+void SystemProxy::remember(const std::optional<ProxySettings> &settings)
+{
+    if (!m_preferences || settings == remembered())
+        return;
+    if (settings)
+        m_preferences->setText(kRememberedKey, recordText(*settings));
+    else
+        m_preferences->remove(kRememberedKey);
+    if (m_listener)
+        m_listener(settings);
+}
+
+void SystemProxy::rememberCurrent()
+{
+    if (!m_preferences || !m_reader)
+        return;
+    const std::optional<ProxySettings> current = m_reader->read();
+    // Unreadable, or still ours (a restart, or a crash left ours on): what is remembered stays.
+    if (!current || isOurs(*current))
+        return;
+    if (isUsersOwn(*current)) {
+        logLine(QStringLiteral("已记录用户原有的代理设置"));
+        remember(current);
+    } else {
+        remember(std::nullopt);
+    }
+}
+
+void SystemProxy::startGuard()
+{
+    if (m_guard)
+        m_guard->start();
+}
+
+void SystemProxy::endGuard()
+{
+    if (m_guard)
+        m_guard->stop();
+}
+
+QCoro::Task<bool> SystemProxy::enable()
 {
     try {
-        co_await regAdd(QStringLiteral("ProxyServer"), QStringLiteral("REG_SZ"), kProxyServer);
-        co_await regAdd(QStringLiteral("ProxyEnable"), QStringLiteral("REG_DWORD"), QStringLiteral("1"));
-        co_await regAdd(QStringLiteral("ProxyOverride"), QStringLiteral("REG_SZ"), kProxyOverride);
+        rememberCurrent();
+        co_await regAdd(kServerName, QStringLiteral("REG_SZ"), kProxyServer);
+        co_await regAdd(kEnableName, QStringLiteral("REG_DWORD"), QStringLiteral("1"));
+        co_await regAdd(kOverrideName, QStringLiteral("REG_SZ"), kProxyOverride);
+        startGuard();
         co_await refreshInternetSettings();
         logLine(QStringLiteral("系统代理已开启: ") + kProxyServer);
         co_return true;
@@ -74,12 +225,18 @@ QCoro::Task<bool> SystemProxy::enableSystemProxy()
     }
 }
 
-QCoro::Task<bool> SystemProxy::disableSystemProxy()
+QCoro::Task<bool> SystemProxy::disable()
 {
     try {
-        co_await regAdd(QStringLiteral("ProxyEnable"), QStringLiteral("REG_DWORD"), QStringLiteral("0"));
+        const std::optional<ProxySettings> before = remembered();
+        const QList<QStringList> commands = switchOffCommands(before);
+        for (const QStringList &command : commands)
+            co_await runTool(QStringLiteral("reg"), command);
+        remember(std::nullopt);
+        endGuard();
         co_await refreshInternetSettings();
-        logLine(QStringLiteral("系统代理已关闭"));
+        logLine(before ? QStringLiteral("系统代理已关闭，已恢复用户原有的代理设置")
+                       : QStringLiteral("系统代理已关闭"));
         co_return true;
     } catch (const std::exception &error) {
         logLine(QStringLiteral("关闭系统代理失败: ") + QString::fromUtf8(error.what()));
@@ -89,9 +246,19 @@ QCoro::Task<bool> SystemProxy::disableSystemProxy()
 
 void SystemProxy::switchOffBlocking()
 {
-    ProcessRunner::runBlocking(
-        QStringLiteral("reg"),
-        regAddArguments(QStringLiteral("ProxyEnable"), QStringLiteral("REG_DWORD"), QStringLiteral("0")));
+    bool ran = true;
+    for (const QStringList &command : switchOffCommands(remembered()))
+        ran = ProcessRunner::runBlocking(QStringLiteral("reg"), command).started && ran;
+    // What could not be written back stays remembered for the next switch-off.
+    if (ran)
+        remember(std::nullopt);
+    endGuard();
+}
+
+void SystemProxy::afterHostSwitchOff()
+{
+    remember(std::nullopt);
+    endGuard();
 }
 
 } // namespace velmora

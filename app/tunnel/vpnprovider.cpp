@@ -78,18 +78,22 @@ QCoro::Task<> VPNProvider::initialize()
         co_return;
     }
     m_initializing = true;
+    const quint64 generation = m_generation;
     logLine(QStringLiteral("=== VPNProvider initialize ==="));
     m_channel.setHandler([this](const QString &method, const QVariantMap &arguments) {
         handlePlatformCall(method, arguments);
     });
-    auto tasks = initAsyncTasks();
-    co_await std::move(tasks);
+    auto tasks = initAsyncTasks(generation);
+    const bool current = co_await std::move(tasks);
+    // A sign-out while it waited: the results belong to the old account and are dropped.
+    if (!current || generation != m_generation)
+        co_return;
     m_initialized = true;
     m_initializing = false;
     startHeartbeat();
 }
 
-QCoro::Task<> VPNProvider::initAsyncTasks()
+QCoro::Task<bool> VPNProvider::initAsyncTasks(quint64 generation)
 {
     const std::optional<QString> subscriptionUrl = m_context.preferences.getText(QStringLiteral("subUrl"));
     const std::optional<QString> savedNodeName = m_context.preferences.getText(kSelectedNodeName);
@@ -99,10 +103,15 @@ QCoro::Task<> VPNProvider::initAsyncTasks()
     const bool result = co_await std::move(initialization);
     logLine(QStringLiteral("_initAsyncTasks result: ") +
             (result ? QStringLiteral("true") : QStringLiteral("false")));
+    if (generation != m_generation) {
+        logLine(QStringLiteral("_initAsyncTasks: 已退出登录，丢弃结果"));
+        co_return false;
+    }
     auto load = loadNodes();
     co_await std::move(load);
     auto sync = syncVPNState();
     co_await std::move(sync);
+    co_return generation == m_generation;
 }
 
 void VPNProvider::toggle()
@@ -176,13 +185,18 @@ QCoro::Task<> VPNProvider::disconnectInTurn()
     try {
         auto stop = m_context.core.disconnect();
         const bool stopped = co_await std::move(stop);
-        // A stop the core host reports as failed leaves "disconnecting"; the next sync corrects it.
-        if (stopped) {
-            auto pause = m_timing.sleep(300ms);
-            co_await std::move(pause);
-            m_state = VPNConnectionState::Disconnected;
+        if (!stopped) {
+            // Never left hanging in "disconnecting": the user sees that the stop failed.
+            m_state = VPNConnectionState::Error;
+            m_message = QStringLiteral("断开连接失败");
+            logLine(m_message);
             notify();
+            co_return;
         }
+        auto pause = m_timing.sleep(300ms);
+        co_await std::move(pause);
+        m_state = VPNConnectionState::Disconnected;
+        notify();
     } catch (const std::exception &error) {
         m_state = VPNConnectionState::Error;
         m_message = QStringLiteral("断开连接失败: ") + errorText(error);
@@ -216,6 +230,8 @@ QCoro::Task<bool> VPNProvider::switchNode(QString nodeName)
         const bool switched = co_await std::move(change);
         if (!switched) {
             logLine(QStringLiteral("节点切换失败"));
+            // A failed restart leaves the core stopped: the screen must not say otherwise.
+            followCoreStatus();
             co_return false;
         }
         logLine(QStringLiteral("节点切换成功"));
@@ -228,27 +244,38 @@ QCoro::Task<bool> VPNProvider::switchNode(QString nodeName)
     }
 }
 
-QCoro::Task<> VPNProvider::switchMode(VPNMode mode)
+QCoro::Task<VPNProvider::ModeSwitch> VPNProvider::switchMode(VPNMode mode)
 {
     if (mode == m_mode)
-        co_return;
+        co_return ModeSwitch::AlreadyCurrent;
     logLine(QStringLiteral("=== 切换VPN模式 ==="));
     logLine(QStringLiteral("从 ") + textOf(m_mode) + QStringLiteral(" 切换到 ") + textOf(mode));
     const OperationQueue::Turn turn = co_await m_coreOperations.turn();
+    // A second tap on the same mode waited behind the first one, which has done it.
+    if (mode == m_mode)
+        co_return ModeSwitch::AlreadyCurrent;
     const std::optional<QString> savedNodeName = m_context.preferences.getText(kSelectedNodeName);
     auto change = m_context.core.setMode(wireText(mode), savedNodeName);
     if (co_await std::move(change)) {
         m_mode = mode;
         notify();
         logLine(QStringLiteral("模式切换成功"));
-    } else {
-        logLine(QStringLiteral("模式切换失败"));
+        co_return ModeSwitch::Switched;
     }
+    logLine(QStringLiteral("模式切换失败"));
+    // The core host kept the old mode and may have stopped: the state follows it.
+    followCoreStatus();
+    co_return ModeSwitch::Failed;
 }
 
 QCoro::Task<> VPNProvider::syncVPNState()
 {
     const OperationQueue::Turn turn = co_await m_coreOperations.turn();
+    followCoreStatus();
+}
+
+void VPNProvider::followCoreStatus()
+{
     try {
         const QString status = m_context.core.status();
         logLine(QStringLiteral("syncVPNState - 当前VPN状态: ") + status);
@@ -275,6 +302,11 @@ QCoro::Task<> VPNProvider::reset()
 {
     logLine(QStringLiteral("=== VPNProvider reset ==="));
     stopHeartbeat();
+    // An initialisation still waiting for the subscription belongs to the old account: it drops what
+    // it gets, and the next account's initialisation is not refused.
+    ++m_generation;
+    m_initializing = false;
+    m_context.core.discardSubscription();
     {
         const OperationQueue::Turn turn = co_await m_coreOperations.turn();
         if (m_state == VPNConnectionState::Connected || m_state == VPNConnectionState::Connecting) {

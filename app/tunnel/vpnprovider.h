@@ -75,6 +75,13 @@ public:
         Global, // everything goes through the server
     };
     Q_ENUM(VPNMode)
+    // How a mode switch ended.
+    enum class ModeSwitch
+    {
+        Switched,       // the core host runs (or will start) in the new mode
+        AlreadyCurrent, // nothing to do: the mode was current, or became so while this one waited
+        Failed,         // the core host could not restart in it; the mode stays, the state follows the core
+    };
 
     // No default constructor: QML must look the holder up through create(), never build its own.
     VPNProvider(VPNProviderContext context, QObject *parent);
@@ -121,7 +128,7 @@ public:
     QCoro::Task<bool> switchNode(QString nodeName);
     // Shown while the core host restarts on a newly chosen node.
     void markConnecting();
-    QCoro::Task<> switchMode(VPNMode mode);
+    QCoro::Task<ModeSwitch> switchMode(VPNMode mode);
     // Forgets the selection and its saved name.
     QCoro::Task<> clearSelectedNode();
     // The home screen has asked the user to choose again.
@@ -130,7 +137,8 @@ public:
     QCoro::Task<> syncVPNState();
     // Rebuilds the node list from the core host's link table and settles the selection.
     QCoro::Task<bool> loadNodes();
-    // Back to the state of a fresh instance after a logout.
+    // Back to the state of a fresh instance after a logout. An initialisation still waiting for the
+    // subscription drops its results when they come, and the core host forgets the old subscription.
     QCoro::Task<> reset();
     // Run after each refresh of the user information: stops an expired tunnel, else initialises.
     QCoro::Task<> applyExpiry(bool expired);
@@ -142,7 +150,9 @@ signals:
     void changed();
 
 private:
-    QCoro::Task<> initAsyncTasks();
+    QCoro::Task<bool> initAsyncTasks(quint64 generation);
+    // The state as the core host's status says it (without waiting for a turn).
+    void followCoreStatus();
     QCoro::Task<> sendHeartbeat();
     QCoro::Task<> connectInTurn();
     QCoro::Task<> disconnectInTurn();
@@ -165,6 +175,7 @@ private:
     QList<ServerNode> m_nodes;
     bool m_initialized = false;
     bool m_initializing = false;
+    quint64 m_generation = 0; // moved on by reset: work started before it drops its results
 };
 
 } // namespace velmora

@@ -15,6 +15,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QPointer>
 #include <stdexcept>
 
 namespace velmora {
@@ -72,6 +74,20 @@ WindowsXrayService::WindowsXrayService(const DeploymentSettings &settings, QStri
 
 WindowsXrayService::~WindowsXrayService() = default;
 
+void WindowsXrayService::setSystemProxy(SystemProxy *proxy)
+{
+    m_proxy = proxy;
+}
+
+SystemProxy &WindowsXrayService::systemProxy()
+{
+    if (m_proxy)
+        return *m_proxy;
+    if (!m_ownProxy)
+        m_ownProxy = std::make_unique<SystemProxy>();
+    return *m_ownProxy;
+}
+
 QString WindowsXrayService::libraryPath() const
 {
     return m_executableDirectory + QLatin1Char('/') + XrayCoreLibrary::fileName();
@@ -127,13 +143,24 @@ QCoro::Task<bool> WindowsXrayService::initialize(std::optional<QString> savedNod
                                                  std::optional<QString> subscriptionUrl)
 {
     logLine(QStringLiteral("=== WindowsXrayService initialize ==="));
+    QPointer<WindowsXrayService> self(this);
+    const quint64 generation = m_subscriptionGeneration;
     try {
         placeGeoFiles();
         if (subscriptionUrl && !subscriptionUrl->isEmpty()) {
-            if (!m_network)
+            if (!m_network) {
                 m_network = new QNetworkAccessManager(this);
+                // The subscription goes direct: the system proxy may point at this very core.
+                m_network->setProxy(QNetworkProxy::NoProxy);
+            }
             const SubscriptionFetcher fetcher(m_network);
             std::optional<LinkTable> links = co_await fetcher.fetch(*subscriptionUrl);
+            if (!self)
+                co_return false;
+            if (generation != m_subscriptionGeneration) {
+                logLine(QStringLiteral("订阅结果已丢弃（已退出登录）"));
+                co_return true;
+            }
             // A failed fetch (already logged) keeps the previous table and current node.
             if (links)
                 adoptLinks(std::move(*links), savedNodeName);
@@ -149,6 +176,13 @@ void WindowsXrayService::adoptLinks(LinkTable links, const std::optional<QString
 {
     m_links = std::move(links);
     m_currentNodeName = Subscription::currentNodeAfterFetch(m_links, savedNodeName, m_currentNodeName);
+}
+
+void WindowsXrayService::discardSubscription()
+{
+    ++m_subscriptionGeneration;
+    m_links = LinkTable();
+    m_currentNodeName.reset();
 }
 
 QCoro::Task<bool> WindowsXrayService::connect(std::optional<QString> nodeName)
@@ -180,9 +214,10 @@ QCoro::Task<bool> WindowsXrayService::connect(std::optional<QString> nodeName)
             co_return false;
 
         m_running = true;
+        m_runningGlobal = m_global;
         m_currentNodeName = name;
         // Proxy failures are logged by SystemProxy and do not undo a started core.
-        co_await SystemProxy::enableSystemProxy();
+        co_await systemProxy().enable();
     } catch (const std::exception &error) {
         logLine(QStringLiteral("WindowsXrayService connect 失败: ") + errorText(error));
         co_return false;
@@ -194,7 +229,7 @@ QCoro::Task<bool> WindowsXrayService::disconnect()
 {
     try {
         // Runs whether or not the core runs, so a stale proxy setting is always cleared.
-        co_await SystemProxy::disableSystemProxy();
+        co_await systemProxy().disable();
         const QString result = decodedResult(core().stop());
         logLine(QStringLiteral("CGoStopXray 结果: ") + result);
         m_running = false;
@@ -211,8 +246,9 @@ QCoro::Task<bool> WindowsXrayService::switchNode(QString nodeName)
         logLine(QStringLiteral("节点不存在: ") + nodeName);
         co_return false;
     }
+    const bool alreadyRunningIt = m_running && m_currentNodeName == nodeName && m_runningGlobal == m_global;
     m_currentNodeName = nodeName;
-    if (!m_running)
+    if (!m_running || alreadyRunningIt)
         co_return true;
     co_await disconnect();
     co_return co_await connect(nodeName);
@@ -220,11 +256,15 @@ QCoro::Task<bool> WindowsXrayService::switchNode(QString nodeName)
 
 QCoro::Task<bool> WindowsXrayService::setMode(QString mode, std::optional<QString> savedNodeName)
 {
+    const bool previous = m_global;
     m_global = mode == u"global";
     if (!m_running)
         co_return true;
     co_await disconnect();
-    co_return co_await connect(savedNodeName ? savedNodeName : m_currentNodeName);
+    const bool connected = co_await connect(savedNodeName ? savedNodeName : m_currentNodeName);
+    if (!connected)
+        m_global = previous;
+    co_return connected;
 }
 
 QString WindowsXrayService::status() const

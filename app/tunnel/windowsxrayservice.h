@@ -20,6 +20,8 @@ class QNetworkAccessManager;
 
 namespace velmora {
 
+class SystemProxy;
+
 // Every operation runs on the UI thread and must not overlap another one: the caller serialises
 // them. The core's entry points block the thread while they run. No operation throws; failures are
 // logged and reported through the result.
@@ -38,18 +40,27 @@ public:
                                 QObject *parent = nullptr);
     ~WindowsXrayService() override;
 
+    // The system proxy the connect and disconnect sequences switch (the application root's, which
+    // remembers the user's own proxy and runs the guard). Without one the service keeps a plain one.
+    void setSystemProxy(SystemProxy *proxy);
+    SystemProxy &systemProxy();
+
     // Logs "=== WindowsXrayService initialize ===", places the geo files (logging "已拷贝 <file>" per
     // copy, or "警告: 找不到 <file> (路径: <source>)"), then, when `subscriptionUrl` is present and not
     // empty, fetches the subscription: on success the link table is replaced and the current node
     // becomes `savedNodeName` when the table holds it, else the first node (an empty table keeps the
     // previous one). Fetch failures are logged by the fetcher and still give true; the URL is never
     // logged. False only when placing the geo files failed: "WindowsXrayService initialize 失败: <error>".
+    // A fetch still in flight when discardSubscription() runs is dropped when it completes.
     QCoro::Task<bool> initialize(std::optional<QString> savedNodeName,
                                  std::optional<QString> subscriptionUrl);
 
     // Takes a freshly fetched link table. The current node becomes `savedNodeName` when the table holds
     // it, else the table's first node; an empty table leaves the current node as it was.
     void adoptLinks(LinkTable links, const std::optional<QString> &savedNodeName);
+    // Sign-out: empties the link table and the current node, and makes every fetch still in flight
+    // drop its result, so nothing of the old account's subscription reaches the next one.
+    void discardSubscription();
 
     // Starts the core on `nodeName`, else the current node, else the table's first node. Logs
     // "=== WindowsXrayService connect ===", writes config.json ("配置已写入: <path>"), calls the core
@@ -66,14 +77,16 @@ public:
     // cannot be reached: "WindowsXrayService disconnect 失败: <error>", running unchanged.
     QCoro::Task<bool> disconnect();
 
-    // Makes `nodeName` current. Stopped: true at once, the next connect uses it. Running: disconnect,
-    // then connect on it, and the result of that connect. False with "节点不存在: <name>" when the
-    // table does not hold the name.
+    // Makes `nodeName` current. Stopped: true at once, the next connect uses it. Running on that very
+    // node in the current mode: true without a restart. Running otherwise: disconnect, then connect on
+    // it, and the result of that connect. False with "节点不存在: <name>" when the table does not hold
+    // the name.
     QCoro::Task<bool> switchNode(QString nodeName);
 
     // Sets the routing mode of the next configuration ("global" is global, any other text smart).
     // Stopped: true. Running: disconnect, then connect on `savedNodeName` (the current node when
-    // absent), and the result of that connect.
+    // absent), and the result of that connect; when that fails the previous mode is current again, so
+    // the core host and its caller agree on the mode after a failure.
     QCoro::Task<bool> setMode(QString mode, std::optional<QString> savedNodeName);
 
     // "connected" while running, else "disconnected".
@@ -104,9 +117,13 @@ private:
     QString m_executableDirectory;
     QNetworkAccessManager *m_network = nullptr;
     std::unique_ptr<XrayCoreLibrary> m_core;
+    std::unique_ptr<SystemProxy> m_ownProxy;
+    SystemProxy *m_proxy = nullptr;
 
     bool m_running = false;
     bool m_global = false;
+    bool m_runningGlobal = false; // the mode the running core was started in
+    quint64 m_subscriptionGeneration = 0;
     std::optional<QString> m_currentNodeName;
     LinkTable m_links;
     QStringList m_apiDomains;

@@ -1,16 +1,41 @@
 #pragma once
-// Switches the per-user system proxy off with the same command line at every exit: the window's
-// teardown, the end of the session and a crash. Win32 and the standard library only.
+// Switches the per-user system proxy off with the same command lines at every exit: the window's
+// teardown, the end of the session, a crash and the proxy guard. Win32 and the standard library only.
+//
+// When the user had a proxy of their own before the client switched it on, the client prepares its
+// values here (prepareProxyRestore), and the switch-off writes them back instead.
+
+#include <cstdint>
+#include <optional>
+#include <string>
 
 namespace velmora::win {
+
+// The user's own values of "ProxyEnable", "ProxyServer" and "ProxyOverride"; absent: not set at all.
+struct ProxyRestore
+{
+    std::optional<std::uint32_t> enable;
+    std::optional<std::wstring> server;
+    std::optional<std::wstring> bypass;
+};
 
 // Builds the command line and the command processor's path ahead of time, so that switching off
 // later allocates nothing (it may run from a crash handler). Safe to call more than once.
 void prepareProxySwitchOff();
 
-// Runs `reg add "HKCU\Software\Microsoft\Windows\CurrentVersion\Internet Settings" /v ProxyEnable
-// /t REG_DWORD /d 0 /f` through the command processor, without a window, and waits for it. True when
-// it ran and reported success; callers ignore the result.
+// Prepares the write-back of the user's own values (null: none, the plain switch-off again). Values
+// too long to prepare leave the plain switch-off in place.
+void prepareProxyRestore(const ProxyRestore *restore);
+bool isProxyRestorePrepared();
+
+// Without a prepared write-back: runs `reg add "HKCU\Software\Microsoft\Windows\CurrentVersion\Internet
+// Settings" /v ProxyEnable /t REG_DWORD /d 0 /f` through the command processor, without a window, and
+// waits for it. With one: runs the system's reg.exe three times, writing back (or, for an absent value,
+// deleting) "ProxyEnable", "ProxyServer" and "ProxyOverride" in this order, each without a window and
+// waited for. True when every command ran and reported success; callers ignore the result.
 bool switchProxyOff();
+
+// The command lines a switch-off runs now, for the checks.
+std::wstring switchOffCommandLines();
 
 } // namespace velmora::win

@@ -7,6 +7,8 @@ set(VELMORA_HOST_WIN32_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/dllsearch.h ${CMAKE_CURRENT_LIST_DIR}/dllsearch.cpp
     ${CMAKE_CURRENT_LIST_DIR}/hostmessages.h ${CMAKE_CURRENT_LIST_DIR}/hostmessages.cpp
     ${CMAKE_CURRENT_LIST_DIR}/proxyswitchoff.h ${CMAKE_CURRENT_LIST_DIR}/proxyswitchoff.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/processwait.h ${CMAKE_CURRENT_LIST_DIR}/processwait.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/instancelock.h ${CMAKE_CURRENT_LIST_DIR}/instancelock.cpp
     ${CMAKE_CURRENT_LIST_DIR}/windowicon.h ${CMAKE_CURRENT_LIST_DIR}/windowicon.cpp
     ${CMAKE_CURRENT_LIST_DIR}/windowtheme.h ${CMAKE_CURRENT_LIST_DIR}/windowtheme.cpp
 )

@@ -14,11 +14,14 @@
 #include "testbackend.h"
 
 #include <QCoroTask>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace velmora;
+
+Q_DECLARE_METATYPE(std::optional<bool>)
 
 namespace {
 
@@ -164,18 +167,93 @@ private slots:
         QVERIFY(rig.auth->rememberPassword());
     }
 
-    void loginWithANonTextTokenIsAnUnexpectedError()
+    // The sign-in reply's members: a numeric "userId" is accepted as in the other replies; a member of
+    // a wrong type fails the sign-in before anything is stored, the token in the client included.
+    void loginReplyMembers_data()
     {
+        QTest::addColumn<QString>("member");
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("numeric userId") << QStringLiteral("userId") << QJsonValue(1234) << true;
+        QTest::newRow("text userId") << QStringLiteral("userId") << QJsonValue(QStringLiteral("1234"))
+                                     << true;
+        QTest::newRow("userId an object") << QStringLiteral("userId") << QJsonValue(QJsonObject{}) << false;
+        QTest::newRow("token a number") << QStringLiteral("access_token") << QJsonValue(42) << false;
+        QTest::newRow("refresh token a list")
+            << QStringLiteral("refresh_token") << QJsonValue(QJsonArray{}) << false;
+    }
+    void loginReplyMembers()
+    {
+        QFETCH(QString, member);
+        QFETCH(QJsonValue, value);
+        QFETCH(bool, accepted);
         Rig rig;
         QJsonObject data = rig.loginData();
-        data.insert(QStringLiteral("userId"), 1234);
+        data.insert(member, value);
         rig.reply(QStringLiteral("/login"), envelope(200, data));
         test::LogCapture log;
         const auto result = QCoro::waitFor(rig.auth->login(QStringLiteral("1234"), kPassword));
-        QVERIFY(!result.success);
-        QCOMPARE(result.message, QStringLiteral("发生意外错误"));
-        QVERIFY(log.anyLineContains(QStringLiteral("Unexpected login error: ")));
-        QVERIFY(!rig.prefs.getBool(QStringLiteral("isAuthenticated")).has_value());
+        QCOMPARE(result.success, accepted);
+        QCOMPARE(rig.auth->isAuthenticated(), accepted);
+        QCOMPARE(rig.prefs.getBool(QStringLiteral("isAuthenticated")).has_value(), accepted);
+        if (accepted) {
+            QCOMPARE(rig.auth->userId(), std::optional(QStringLiteral("1234")));
+            QCOMPARE(rig.client.accessToken(), std::optional(kToken));
+            return;
+        }
+        QVERIFY2(result.message.startsWith(QStringLiteral("未知错误: ")), qPrintable(result.message));
+        QVERIFY(!rig.client.accessToken());
+        QVERIFY(!rig.secrets->contains(QStringLiteral("accessToken")));
+        QVERIFY(!log.anyLineContains(kToken));
+    }
+
+    // A first launch whose guest registration failed, then a sign-in with the user's own account: the
+    // sign-in ends the first launch, so the next start never registers a guest over it.
+    void aSignInEndsTheFirstLaunch()
+    {
+        Rig rig;
+        rig.reply(QStringLiteral("/getTempAccount"),
+                  envelope(503, QJsonValue::Undefined, QStringLiteral("x")));
+        QVERIFY(!QCoro::waitFor(rig.auth->registerGuest()).success);
+        QVERIFY(rig.auth->isFirstLaunch());
+        rig.reply(QStringLiteral("/login"), envelope(200, rig.loginData()));
+        QVERIFY(QCoro::waitFor(rig.auth->login(QStringLiteral("own@example.com"), kPassword, true)).success);
+        QVERIFY(!rig.auth->isFirstLaunch());
+        QCOMPARE(rig.prefs.getBool(QStringLiteral("isFirstLaunch")), std::optional(false));
+
+        AuthProvider next(rig.prefs, rig.protectedStore, rig.client);
+        QCoro::waitFor(next.whenLoaded());
+        QVERIFY(!next.isFirstLaunch());
+        QVERIFY(next.isAuthenticated());
+    }
+
+    // What an earlier version left: a saved login, and "isFirstLaunch" still true (or absent). A start
+    // with a saved login is never a first launch.
+    void aSavedLoginIsNeverAFirstLaunch_data()
+    {
+        QTest::addColumn<std::optional<bool>>("authenticated");
+        QTest::addColumn<std::optional<bool>>("firstLaunchKey");
+        QTest::addColumn<bool>("firstLaunch");
+        QTest::newRow("fresh machine") << std::optional<bool>() << std::optional<bool>() << true;
+        QTest::newRow("signed out, never registered") << std::optional(false) << std::optional(true) << true;
+        QTest::newRow("signed in, key true") << std::optional(true) << std::optional(true) << false;
+        QTest::newRow("signed in, key absent") << std::optional(true) << std::optional<bool>() << false;
+        QTest::newRow("signed out after a registration")
+            << std::optional(false) << std::optional(false) << false;
+    }
+    void aSavedLoginIsNeverAFirstLaunch()
+    {
+        QFETCH(std::optional<bool>, authenticated);
+        QFETCH(std::optional<bool>, firstLaunchKey);
+        QFETCH(bool, firstLaunch);
+        Rig rig;
+        if (authenticated)
+            rig.prefs.setBool(QStringLiteral("isAuthenticated"), *authenticated);
+        if (firstLaunchKey)
+            rig.prefs.setBool(QStringLiteral("isFirstLaunch"), *firstLaunchKey);
+        AuthProvider auth(rig.prefs, rig.protectedStore, rig.client);
+        QCoro::waitFor(auth.whenLoaded());
+        QCOMPARE(auth.isFirstLaunch(), firstLaunch);
     }
 
     void registrationWithTheFallbackIdentitySendsNothing()
@@ -277,32 +355,83 @@ private slots:
         QCOMPARE(rig.auth->remainingMinutes(), std::optional<qint64>(0));
     }
 
-    void failedRefreshMakesTheMembershipExpired_data()
+    // A refresh that fails (refused, a member of the wrong type, a server error, no server at all)
+    // says nothing about the membership: the remaining time known before stays, from the cache at
+    // start or from the last refresh. Its own failure line stays.
+    void failedRefreshKeepsTheLastKnownRemainingTime_data()
     {
-        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("body"); // empty: nothing listens
         QTest::addColumn<QString>("line");
-        QTest::newRow("refused") << QByteArray(R"({"code":500,"msg":"x"})")
-                                 << QStringLiteral("getUserInfo失败或data为null");
-        QTest::newRow("member of the wrong type")
-            << QByteArray(R"({"code":200,"data":{"expiredAt":1797000000}})")
-            << QStringLiteral("获取用户信息异常: ");
-        QTest::newRow("server error")
-            << QByteArray(R"({"msg":"维护中"})") << QStringLiteral("获取用户信息失败: 维护中");
+        QTest::addColumn<bool>("fromCache");
+        for (const bool fromCache : {true, false}) {
+            const char *source = fromCache ? "cached" : "refreshed";
+            QTest::addRow("refused, %s", source)
+                << QByteArray(R"({"code":500,"msg":"x"})") << QStringLiteral("getUserInfo失败或data为null")
+                << fromCache;
+            QTest::addRow("member of the wrong type, %s", source)
+                << QByteArray(R"({"code":200,"data":{"expiredAt":1797000000}})")
+                << QStringLiteral("获取用户信息异常: ") << fromCache;
+            QTest::addRow("server error, %s", source)
+                << QByteArray(R"({"msg":"维护中"})") << QStringLiteral("获取用户信息失败: 维护中")
+                << fromCache;
+            if (fromCache)
+                QTest::addRow("no server, %s", source)
+                    << QByteArray() << QStringLiteral("获取用户信息失败: ") << fromCache;
+        }
     }
 
-    void failedRefreshMakesTheMembershipExpired()
+    void failedRefreshKeepsTheLastKnownRemainingTime()
     {
         QFETCH(QByteArray, body);
         QFETCH(QString, line);
+        QFETCH(bool, fromCache);
+        Clock::setSource([] { return QDateTime(QDate(2026, 12, 15), QTime(12, 0), Qt::UTC); });
+        const QString expiry =
+            QString::number(QDateTime(QDate(2026, 12, 16), QTime(12, 1, 30), Qt::UTC).toSecsSinceEpoch());
         Rig rig;
+        if (fromCache) {
+            rig.prefs.setBool(QStringLiteral("isAuthenticated"), true);
+            rig.prefs.setText(QStringLiteral("cached_vipExpireTime"), expiry);
+            rig.auth = std::make_unique<AuthProvider>(rig.prefs, rig.protectedStore, rig.client);
+            QCoro::waitFor(rig.auth->whenLoaded());
+        } else {
+            rig.reply(QStringLiteral("/getUserInfo"),
+                      envelope(200, QJsonObject{{QStringLiteral("expiredAt"), expiry}}));
+            QVERIFY(QCoro::waitFor(rig.auth->getUserInfo()));
+        }
+        QCOMPARE(rig.auth->remainingMinutes(), std::optional<qint64>(1441));
+
+        if (body.isEmpty()) {
+            ApiDomainPool deadPool(rig.prefs, test::TestBackend::closedBaseUrl());
+            ApiClient deadClient(deadPool);
+            AuthProvider offline(rig.prefs, rig.protectedStore, deadClient);
+            QCoro::waitFor(offline.whenLoaded());
+            test::LogCapture log;
+            QVERIFY(!QCoro::waitFor(offline.getUserInfo()));
+            QCOMPARE(offline.remainingMinutes(), std::optional<qint64>(1441));
+            QVERIFY(!offline.isExpired());
+            QVERIFY(log.anyLineContains(line));
+            return;
+        }
         const int status = body.contains("维护中") ? 503 : 200;
         rig.backend.setReply(QStringLiteral("/server/app/getUserInfo"),
                              test::ScriptedReply::raw(status, body, "application/json"));
         test::LogCapture log;
         QVERIFY(!QCoro::waitFor(rig.auth->getUserInfo()));
+        QCOMPARE(rig.auth->remainingMinutes(), std::optional<qint64>(1441));
+        QCOMPARE(rig.auth->remainingDays(), std::optional<qint64>(1));
+        QVERIFY(!rig.auth->isExpired());
+        QVERIFY(log.anyLineContains(line));
+    }
+
+    // An answer from the backend without an expiry still expires the membership.
+    void anAnswerWithoutExpiryStillExpires()
+    {
+        Rig rig;
+        rig.reply(QStringLiteral("/getUserInfo"), envelope(200, QJsonObject{{QStringLiteral("userId"), 7}}));
+        QVERIFY(QCoro::waitFor(rig.auth->getUserInfo()));
         QCOMPARE(rig.auth->remainingMinutes(), std::optional<qint64>(0));
         QVERIFY(rig.auth->isExpired());
-        QVERIFY(log.anyLineContains(line));
     }
 
     void bindingRefreshesTheUserInformation()

@@ -288,6 +288,8 @@ private slots:
         LogCapture log;
 
         QCoro::waitFor(pool.switchSource(position));
+        QVERIFY(reinitialised.isEmpty()); // the switch alone only moves the index
+        QCoro::waitFor(pool.retargetSubscriptionUrl());
 
         QCOMPARE(pool.currentIndex(), expectedIndex);
         QCOMPARE(prefs.getInt(IndexKey).has_value(), indexSaved);
@@ -323,6 +325,7 @@ private slots:
         LogCapture log;
 
         QCoro::waitFor(pool.switchSource(1));
+        QCoro::waitFor(pool.retargetSubscriptionUrl());
 
         QCOMPARE(pool.currentIndex(), 1);
         QCOMPARE(prefs.getText(QStringLiteral("subUrl")),

@@ -357,18 +357,27 @@ private slots:
     {
         QTest::addColumn<QByteArray>("envelope");
         QTest::addColumn<QString>("tokenAfter");
+        QTest::addColumn<bool>("raises"); // the reply's members are checked before anything is stored
 
         QTest::newRow("success with a text token")
             << QByteArray(
                    R"({"code":200,"data":{"access_token":"tok-NEW","refresh_token":"ref-NEW","userId":"7"}})")
-            << "tok-NEW";
+            << "tok-NEW" << false;
+        QTest::newRow("numeric user ID")
+            << QByteArray(R"({"code":200,"data":{"access_token":"tok-NEW","userId":7}})") << "tok-NEW"
+            << false;
         QTest::newRow("refused, although data holds a token")
-            << QByteArray(R"({"code":400,"msg":"密码错误","data":{"access_token":"tok-NEW"}})") << "tok-OLD";
+            << QByteArray(R"({"code":400,"msg":"密码错误","data":{"access_token":"tok-NEW"}})") << "tok-OLD"
+            << false;
         QTest::newRow("numeric token")
-            << QByteArray(R"({"code":200,"data":{"access_token":4711}})") << "tok-OLD";
-        QTest::newRow("success without data") << QByteArray(R"({"code":200,"msg":"ok"})") << "tok-OLD";
+            << QByteArray(R"({"code":200,"data":{"access_token":4711}})") << "tok-OLD" << true;
+        QTest::newRow("text token, refresh token an object")
+            << QByteArray(R"({"code":200,"data":{"access_token":"tok-NEW","refresh_token":{}}})") << "tok-OLD"
+            << true;
+        QTest::newRow("success without data")
+            << QByteArray(R"({"code":200,"msg":"ok"})") << "tok-OLD" << false;
         QTest::newRow("data without a token")
-            << QByteArray(R"({"code":200,"data":{"userId":"7"}})") << "tok-OLD";
+            << QByteArray(R"({"code":200,"data":{"userId":"7"}})") << "tok-OLD" << false;
     }
 
     // Only a successful reply with a text token replaces the one the client holds; the next request
@@ -377,6 +386,7 @@ private slots:
     {
         QFETCH(QByteArray, envelope);
         QFETCH(QString, tokenAfter);
+        QFETCH(bool, raises);
         Endpoints e;
         e.rig.client.setTokens(QStringLiteral("tok-OLD"), QStringLiteral("ref-OLD"));
         e.reply(QStringLiteral("/login"), envelope);
@@ -385,7 +395,9 @@ private slots:
 
         const auto login = run(e.api.login(QStringLiteral("user@example.com"), Password,
                                            QStringLiteral("windows"), std::nullopt, std::nullopt));
-        QVERIFY2(login.response, qPrintable(login.error));
+        QCOMPARE(!login.response, raises);
+        if (raises)
+            QVERIFY2(login.error.contains(QStringLiteral("未知错误: ")), qPrintable(login.error));
         QCOMPARE(e.rig.client.accessToken(), std::optional<QString>(tokenAfter));
         QVERIFY(run(e.api.getUserInfo()).response);
         QCOMPARE(e.backend.requests().constLast().header("Authorization"), "Bearer " + tokenAfter.toLatin1());

@@ -11,6 +11,7 @@
 #include "memoryprotectedstore.h"
 #include "offlinesettings.h"
 #include "quickitems.h"
+#include "tunnel/systemproxy.h"
 
 #include <QQuickItem>
 #include <QQuickView>
@@ -83,6 +84,33 @@ private slots:
         QVERIFY(tools.callsOf(QStringLiteral("powershell")).isEmpty());
         QCOMPARE(root.navigator()->current(), Navigator::Screen::StartupScreen);
         QVERIFY(test::findItem(view.rootObject(), QStringLiteral("StartupScreen")));
+    }
+
+    // A crash left the user's own proxy remembered: the start-up switch-off writes it back, registry
+    // only, and forgets it.
+    void theStartUpSwitchOffGivesBackWhatACrashLeftRemembered()
+    {
+        test::FakeTools tools;
+        QTemporaryDir dir;
+        const QString prefsPath = dir.filePath(QStringLiteral("preferences.json"));
+        Preferences(prefsPath).setText(
+            SystemProxy::kRememberedKey,
+            SystemProxy::recordText({1u, std::string("proxy.corp.example:8080"), std::nullopt}));
+        AppRootConfig config;
+        config.settings = test::offlineSettings();
+        config.preferencesPath = prefsPath;
+        config.protectedStore = std::make_unique<test::MemoryProtectedStore>();
+        AppRoot root(std::move(config));
+        QQuickView view;
+        EntrySteps::standard(view, root).switchProxyOff();
+        const QList<QStringList> reg = tools.callsOf(QStringLiteral("reg"));
+        QCOMPARE(reg.size(), 3);
+        QCOMPARE(reg.at(0).mid(3), (QStringList{"ProxyEnable", "/t", "REG_DWORD", "/d", "1", "/f"}));
+        QCOMPARE(reg.at(1).mid(3),
+                 (QStringList{"ProxyServer", "/t", "REG_SZ", "/d", "proxy.corp.example:8080", "/f"}));
+        QCOMPARE(reg.at(2), (QStringList{"delete", reg.at(0).at(1), "/v", "ProxyOverride", "/f"}));
+        QVERIFY(tools.callsOf(QStringLiteral("powershell")).isEmpty());
+        QVERIFY(!root.preferences().getText(SystemProxy::kRememberedKey));
     }
 
     void missingRegToolIsSwallowed()

@@ -66,7 +66,9 @@ private slots:
         QVERIFY(ui.waitForText(QStringLiteral("已加速"), 10s));
         QTRY_COMPARE_WITH_TIMEOUT(core.calls().value(0), QStringLiteral("run"), 5000);
         QCOMPARE(core.records().first()[QLatin1String("problems")].toArray().size(), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(core.calls().size() >= 3, 5000); // the restart after a connect
+        // The node switch after a connect does not restart the core: the tunnel stays up.
+        QTest::qWait(1500);
+        QCOMPARE(core.calls(), QStringList{QStringLiteral("run")});
         QCOMPARE(core.lastServer(), QStringLiteral("203.0.113.11:443"));
         QTRY_VERIFY(regWrites(tools).contains(QStringLiteral("ProxyEnable=1")));
 

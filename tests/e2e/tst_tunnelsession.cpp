@@ -87,7 +87,9 @@ private slots:
         // Connect: the core gets the selected node, the proxy points at the core's HTTP entrance.
         QCoro::waitFor(vpn.connect());
         QCOMPARE(vpn.state(), State::Connected);
-        QTRY_COMPARE(core.calls(), (QStringList{"run", "stop", "run"}));
+        // The node switch that follows a connect leaves the core running on that node.
+        QTRY_VERIFY(!vpn.hasPendingCoreOperations());
+        QCOMPARE(core.calls(), QStringList{"run"});
         QCOMPARE(core.lastServer(), QStringLiteral("203.0.113.11:443"));
         QVERIFY(core.lastRun()[QLatin1String("problems")].toArray().isEmpty());
         QCOMPARE(regWrites(tools).mid(0, 3),
@@ -96,14 +98,14 @@ private slots:
 
         // Another node: one restart on it.
         QVERIFY(QCoro::waitFor(vpn.switchNode(QStringLiteral("英国 伦敦 01"))));
-        QCOMPARE(core.calls().mid(3), (QStringList{"stop", "run"}));
+        QCOMPARE(core.calls().mid(1), (QStringList{"stop", "run"}));
         QCOMPARE(core.lastServer(), QStringLiteral("2001:db8::71:443"));
         QVERIFY(!routesGlobally(core.lastRun()));
 
         // Global mode: one restart with the saved node and the global routing.
         QCoro::waitFor(vpn.switchMode(VPNProvider::VPNMode::Global));
         QCOMPARE(vpn.mode(), VPNProvider::VPNMode::Global);
-        QCOMPARE(core.calls().mid(5), (QStringList{"stop", "run"}));
+        QCOMPARE(core.calls().mid(3), (QStringList{"stop", "run"}));
         QCOMPARE(core.lastServer(), QStringLiteral("2001:db8::71:443"));
         QVERIFY(routesGlobally(core.lastRun()));
 

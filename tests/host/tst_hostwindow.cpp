@@ -3,10 +3,13 @@
 
 #include "core/approot.h"
 #include "faketools.h"
+#include "fixedproxysettings.h"
 #include "hostwindow.h"
 #include "memoryprotectedstore.h"
 #include "offlinesettings.h"
+#include "tunnel/systemproxy.h"
 
+#include <QCoroTask>
 #include <QQmlEngine>
 #include <QTemporaryDir>
 #include <QTest>
@@ -73,6 +76,39 @@ private slots:
         QCOMPARE(reg.size(), atStart + 1);
         QCOMPARE(callsWhenEngineWent, atStart + 1);
         QCOMPARE(reg.last(), test::FakeTools::proxyOffArguments());
+    }
+
+    // Connected over the user's own company proxy, then the window closes: the teardown writes the
+    // user's values back instead of only switching the proxy off, and forgets them.
+    void teardownGivesTheUsersOwnProxyBack()
+    {
+        test::FakeTools tools;
+        QTemporaryDir dir;
+        AppRootConfig config = offlineConfig(dir);
+        config.proxySettings =
+            std::make_shared<test::FixedProxySettings>(test::FixedProxySettings::companyProxy());
+        AppRoot root(std::move(config));
+        auto window = std::make_unique<HostWindow>();
+        QVERIFY(window->start(root));
+        QVERIFY(QCoro::waitFor(root.systemProxy().enable()));
+        QFile::remove(tools.recordFile());
+
+        window.reset();
+
+        const QString key =
+            QStringLiteral("HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings");
+        const auto add = [&key](const char *name, const char *type, const char *data) {
+            return QStringList{QStringLiteral("add"), key,
+                               QStringLiteral("/v"),  QLatin1String(name),
+                               QStringLiteral("/t"),  QLatin1String(type),
+                               QStringLiteral("/d"),  QString::fromUtf8(data),
+                               QStringLiteral("/f")};
+        };
+        QCOMPARE(tools.callsOf(QStringLiteral("reg")),
+                 (QList<QStringList>{add("ProxyEnable", "REG_DWORD", "1"),
+                                     add("ProxyServer", "REG_SZ", "proxy.corp.example:8080"),
+                                     add("ProxyOverride", "REG_SZ", "*.corp.example;<local>")}));
+        QVERIFY(!root.systemProxy().remembered());
     }
 };
 

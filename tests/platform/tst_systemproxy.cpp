@@ -1,18 +1,34 @@
 // Switching the system proxy with the `reg` and `powershell` tools: exact argument lists and order,
-// and the failure lines when a tool is missing. The tools are fakes on PATH that record each call.
+// and the failure lines when a tool is missing; the user's own proxy (read through the seam's test
+// double) remembered in the preferences and written back by every switch-off. The tools are fakes on
+// PATH that record each call.
 
+#include "core/preferences.h"
 #include "faketools.h"
+#include "fixedproxysettings.h"
 #include "logcapture.h"
 #include "tunnel/systemproxy.h"
 
 #include <QCoroTask>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace velmora;
 
+Q_DECLARE_METATYPE(std::optional<velmora::ProxySettings>)
+
 namespace {
 
 const QString kKey = QStringLiteral("HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings");
+
+const QString kOurs = QStringLiteral("127.0.0.1:10809");
+const QString kOurBypass = QStringLiteral("localhost;127.*;10.*;192.168.*;<local>");
+
+QStringList regDelete(const char *name)
+{
+    return {QStringLiteral("reg"), QStringLiteral("delete"), kKey,
+            QStringLiteral("/v"),  QLatin1String(name),      QStringLiteral("/f")};
+}
 
 QStringList regCall(const char *name, const char *type, const QString &data)
 {
@@ -50,7 +66,7 @@ private slots:
     {
         test::FakeTools tools;
         test::LogCapture log;
-        QVERIFY(QCoro::waitFor(SystemProxy::enableSystemProxy()));
+        QVERIFY(QCoro::waitFor(SystemProxy().enable()));
         const QList<QStringList> calls = tools.calls();
         QCOMPARE(calls.size(), 4);
         QCOMPARE(calls.at(0), regCall("ProxyServer", "REG_SZ", QStringLiteral("127.0.0.1:10809")));
@@ -65,7 +81,7 @@ private slots:
     {
         test::FakeTools tools;
         test::LogCapture log;
-        QVERIFY(QCoro::waitFor(SystemProxy::disableSystemProxy()));
+        QVERIFY(QCoro::waitFor(SystemProxy().disable()));
         const QList<QStringList> calls = tools.calls();
         QCOMPARE(calls.size(), 2);
         QCOMPARE(calls.at(0), regCall("ProxyEnable", "REG_DWORD", QStringLiteral("0")));
@@ -79,8 +95,8 @@ private slots:
         const QByteArray path = qgetenv("PATH");
         qputenv("PATH", tools.folder().toUtf8());
         test::LogCapture log;
-        const bool on = QCoro::waitFor(SystemProxy::enableSystemProxy());
-        const bool off = QCoro::waitFor(SystemProxy::disableSystemProxy());
+        const bool on = QCoro::waitFor(SystemProxy().enable());
+        const bool off = QCoro::waitFor(SystemProxy().disable());
         qputenv("PATH", path);
 
         QVERIFY(!on);
@@ -91,6 +107,121 @@ private slots:
         QVERIFY(log.lines().at(0).startsWith(QStringLiteral("设置系统代理失败: ")));
         QVERIFY(log.lines().at(0).contains(QStringLiteral("powershell")));
         QVERIFY(log.lines().at(1).startsWith(QStringLiteral("关闭系统代理失败: ")));
+    }
+
+    // What the switch-off writes after a switch-on that found these values. Without a proxy of the
+    // user's own the commands are exactly the plain ones.
+    void theUsersOwnProxyIsGivenBack_data()
+    {
+        QTest::addColumn<std::optional<ProxySettings>>("before");
+        QTest::addColumn<bool>("remembered");
+        QTest::addColumn<QList<QStringList>>("switchOff");
+        const QList<QStringList> plain{regCall("ProxyEnable", "REG_DWORD", QStringLiteral("0"))};
+        QTest::newRow("nothing set") << std::optional(ProxySettings{}) << false << plain;
+        QTest::newRow("switched off, nothing else set")
+            << std::optional(ProxySettings{0u, std::nullopt, std::nullopt}) << false << plain;
+        QTest::newRow("ours from an earlier session, off")
+            << std::optional(ProxySettings{0u, kOurs.toStdString(), kOurBypass.toStdString()}) << false
+            << plain;
+        QTest::newRow("unreadable") << std::optional<ProxySettings>() << false << plain;
+        QTest::newRow("a company proxy, on")
+            << std::optional(test::FixedProxySettings::companyProxy()) << true
+            << QList<QStringList>{
+                   regCall("ProxyEnable", "REG_DWORD", QStringLiteral("1")),
+                   regCall("ProxyServer", "REG_SZ", QStringLiteral("proxy.corp.example:8080")),
+                   regCall("ProxyOverride", "REG_SZ", QStringLiteral("*.corp.example;<local>"))};
+        QTest::newRow("a configured proxy, switched off, no bypass list")
+            << std::optional(ProxySettings{0u, std::string("http=corp:3128;https=corp:3129"), std::nullopt})
+            << true
+            << QList<QStringList>{
+                   regCall("ProxyEnable", "REG_DWORD", QStringLiteral("0")),
+                   regCall("ProxyServer", "REG_SZ", QStringLiteral("http=corp:3128;https=corp:3129")),
+                   regDelete("ProxyOverride")};
+        QTest::newRow("another tool's, no enable value")
+            << std::optional(ProxySettings{std::nullopt, std::string("127.0.0.1:7890"), std::string("")})
+            << true
+            << QList<QStringList>{regDelete("ProxyEnable"),
+                                  regCall("ProxyServer", "REG_SZ", QStringLiteral("127.0.0.1:7890")),
+                                  regCall("ProxyOverride", "REG_SZ", QString())};
+    }
+    void theUsersOwnProxyIsGivenBack()
+    {
+        QFETCH(std::optional<ProxySettings>, before);
+        QFETCH(bool, remembered);
+        QFETCH(QList<QStringList>, switchOff);
+        test::FakeTools tools;
+        QTemporaryDir dir;
+        Preferences preferences(dir.filePath(QStringLiteral("preferences.json")));
+        auto reader = std::make_shared<test::FixedProxySettings>(before);
+        SystemProxy proxy(&preferences, reader);
+
+        QVERIFY(QCoro::waitFor(proxy.enable()));
+        QCOMPARE(reader->reads(), 1);
+        QCOMPARE(proxy.remembered().has_value(), remembered);
+        QCOMPARE(preferences.getText(SystemProxy::kRememberedKey).has_value(), remembered);
+        if (remembered)
+            QCOMPARE(proxy.remembered(), before);
+        // The switch-on is the same whatever the user had.
+        QCOMPARE(tools.calls().mid(0, 3),
+                 (QList<QStringList>{regCall("ProxyServer", "REG_SZ", kOurs),
+                                     regCall("ProxyEnable", "REG_DWORD", QStringLiteral("1")),
+                                     regCall("ProxyOverride", "REG_SZ", kOurBypass)}));
+
+        QFile::remove(tools.recordFile());
+        QVERIFY(QCoro::waitFor(proxy.disable()));
+        const QList<QStringList> calls = tools.calls();
+        QCOMPARE(calls.mid(0, calls.size() - 1), switchOff);
+        checkRefreshCall(calls.last());
+        QVERIFY(!proxy.remembered());
+        QVERIFY(!preferences.getText(SystemProxy::kRememberedKey));
+
+        // The blocking switch-off (start-up, teardown, guard) writes the same, without the refresh.
+        QVERIFY(QCoro::waitFor(proxy.enable()));
+        QFile::remove(tools.recordFile());
+        proxy.switchOffBlocking();
+        QCOMPARE(tools.calls(), switchOff);
+        QVERIFY(!proxy.remembered());
+    }
+
+    // A switch-on while ours is still on (a restart, or a crash that left it) keeps what the first one
+    // remembered; a start-up that finds a remembered state writes it back once and forgets it.
+    void whatIsRememberedSurvivesUntilItIsWrittenBack()
+    {
+        test::FakeTools tools;
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("preferences.json"));
+        {
+            Preferences preferences(file);
+            auto reader =
+                std::make_shared<test::FixedProxySettings>(test::FixedProxySettings::companyProxy());
+            SystemProxy proxy(&preferences, reader);
+            QVERIFY(QCoro::waitFor(proxy.enable()));
+            reader->set(ProxySettings{1u, kOurs.toStdString(), kOurBypass.toStdString()});
+            QVERIFY(QCoro::waitFor(proxy.enable()));
+            QCOMPARE(proxy.remembered(), std::optional(test::FixedProxySettings::companyProxy()));
+            // The process dies here without a switch-off.
+        }
+        QFile::remove(tools.recordFile());
+        Preferences preferences(file);
+        SystemProxy proxy(&preferences);
+        proxy.switchOffBlocking(); // the entry sequence's step
+        QCOMPARE(tools.callsOf(QStringLiteral("reg")).size(), 3);
+        QCOMPARE(tools.calls().first(), regCall("ProxyEnable", "REG_DWORD", QStringLiteral("1")));
+        QVERIFY(!Preferences(file).getText(SystemProxy::kRememberedKey));
+        QFile::remove(tools.recordFile());
+        proxy.switchOffBlocking(); // the next start: the plain switch-off again
+        QCOMPARE(tools.calls(), QList<QStringList>{regCall("ProxyEnable", "REG_DWORD", QStringLiteral("0"))});
+    }
+
+    void theRecordRoundTrips()
+    {
+        const ProxySettings full = test::FixedProxySettings::companyProxy();
+        QCOMPARE(SystemProxy::parseRecord(SystemProxy::recordText(full)), std::optional(full));
+        QCOMPARE(SystemProxy::parseRecord(SystemProxy::recordText(ProxySettings{})),
+                 std::optional(ProxySettings{}));
+        QVERIFY(!SystemProxy::parseRecord(QStringLiteral("not json")));
+        QVERIFY(SystemProxy::isOurs({1u, kOurs.toStdString(), std::nullopt}));
+        QVERIFY(!SystemProxy::isOurs({0u, kOurs.toStdString(), std::nullopt}));
     }
 
     void nonZeroExitCodesStillCountAsSuccess()
@@ -105,7 +236,7 @@ private slots:
             QVERIFY(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
             script.write(text);
         }
-        QVERIFY(QCoro::waitFor(SystemProxy::enableSystemProxy()));
+        QVERIFY(QCoro::waitFor(SystemProxy().enable()));
         QCOMPARE(tools.calls().size(), 4);
     }
 };

@@ -302,6 +302,65 @@ private slots:
         QVERIFY(m_root->xrayService()->isGlobal());
     }
 
+    // The core host refuses the restart: no confirmation, a red bar of its own, and the page shows
+    // what the core does (stopped, still in the old mode).
+    void aRefusedModeSwitchGetsItsOwnBar_data()
+    {
+        QTest::addColumn<bool>("main");
+        QTest::addColumn<QString>("buttonLabel");
+        QTest::newRow("main form") << true << QStringLiteral("点击连接");
+        QTest::newRow("home form") << false << QStringLiteral("开始加速");
+    }
+    void aRefusedModeSwitchGetsItsOwnBar()
+    {
+        QFETCH(bool, main);
+        QFETCH(QString, buttonLabel);
+        signIn();
+        auto home = controller(main ? HomeForm::Accelerate : HomeForm::Home);
+        connectTunnel();
+        m_core->failNextStart();
+        QCoro::waitFor(home->runModeTap(true));
+        QCOMPARE(bar().text(), QStringLiteral("模式切换失败"));
+        QCOMPARE(bar().tone(), MessageBar::Tone::Danger);
+        QVERIFY(!home->isGlobalMode());
+        QVERIFY(!m_root->xrayService()->isGlobal());
+        QVERIFY(!home->isConnected());
+        QCOMPARE(home->buttonLabel(), buttonLabel);
+    }
+
+    // A refresh that fails (here the backend answers 503) is not an expired membership: the running
+    // tunnel, the chosen node and the remaining time stay, and no expiry dialog opens.
+    void aFailedRefreshIsNotAnExpiredMembership_data()
+    {
+        QTest::addColumn<bool>("main");
+        QTest::newRow("main form") << true;
+        QTest::newRow("home form") << false;
+    }
+    void aFailedRefreshIsNotAnExpiredMembership()
+    {
+        QFETCH(bool, main);
+        signIn();
+        connectTunnel();
+        auto home = controller(main ? HomeForm::Accelerate : HomeForm::Home);
+        m_backend->setReply(QStringLiteral("/server/app/getUserInfo"),
+                            test::ScriptedReply::raw(503, R"({"msg":"维护中"})", "application/json"));
+        m_now = m_now.addSecs(2);
+        auto refresh = home->runRefresh();
+        QTRY_VERIFY(m_log->contains(QStringLiteral("获取用户信息失败: 维护中")));
+        QTest::qWait(100);
+        const bool dialogShown = dialogs().isOpen();
+        if (dialogShown)
+            dialogs().choose(0); // lets the refresh end, so the failure below is reported
+        QCoro::waitFor(std::move(refresh));
+        QVERIFY(!dialogShown);
+        QVERIFY(!home->isExpired());
+        QVERIFY(home->remainingText().contains(QStringLiteral("10小时")));
+        QCOMPARE(vpn().state(), State::Connected);
+        QCOMPARE(vpn().selectedNodeName(), HongKong);
+        QVERIFY(!m_log->contains(QStringLiteral("订阅已过期，自动停止加速")));
+        QCOMPARE(m_core->calls().count(QStringLiteral("stop")), 0);
+    }
+
     void signingOutLeavesForTheLoginPage()
     {
         signIn();

@@ -7,6 +7,7 @@
 #include "nodeselectionrig.h"
 #include "screens/main/nodeselectioncontroller.h"
 #include "tunnel/vpnprovider.h"
+#include "tunnel/windowsxrayservice.h"
 
 #include <QCoroTask>
 #include <QSignalSpy>
@@ -161,11 +162,12 @@ private slots:
         QTest::addColumn<Settles>("settles");
         QTest::addColumn<QStringList>("coreCalls");
         const Settles settle{{2000, State::Connecting}};
-        // Running: one restart on the node, "connecting" for two seconds, then the core's status.
+        // Running: one restart on another node, none on the node it runs; "connecting" for two seconds,
+        // then the core's status.
         QTest::newRow("connected, another node") << true << Tokyo << settle << QStringList{"stop", "run"};
-        QTest::newRow("connected, the same node") << true << HongKong << settle << QStringList{"stop", "run"};
-        // Stopped: the tunnel starts on the node (and restarts once on it, as every connect does).
-        QTest::newRow("disconnected") << false << Tokyo << Settles{} << QStringList{"run", "stop", "run"};
+        QTest::newRow("connected, the same node") << true << HongKong << settle << QStringList{};
+        // Stopped: the tunnel starts on the node, and the switch after the connect leaves it running.
+        QTest::newRow("disconnected") << false << Tokyo << Settles{} << QStringList{"run"};
     }
     void choosingANodeAppliesItAfterClosingThePage()
     {
@@ -177,8 +179,8 @@ private slots:
         QCOMPARE(vpn().selectedNodeName(), HongKong);
         if (connected) {
             QCoro::waitFor(vpn().connect());
-            QTRY_COMPARE(m_rig->core().calls(), (QStringList{"run", "stop", "run"}));
             QTRY_VERIFY(!vpn().hasPendingCoreOperations());
+            QCOMPARE(m_rig->core().calls(), QStringList{"run"});
             m_rig->core().clearRecords();
         }
         QList<State> states{vpn().state()};
@@ -202,7 +204,10 @@ private slots:
         QCOMPARE(m_settles, settles);
         const State before = connected ? State::Connected : State::Disconnected;
         QCOMPARE(states, (QList<State>{before, State::Connecting, State::Connected}));
-        QCOMPARE(m_rig->core().lastServer(), test::NodeSelectionRig::serverOf(positionInSubscription(node)));
+        if (!coreCalls.isEmpty())
+            QCOMPARE(m_rig->core().lastServer(),
+                     test::NodeSelectionRig::serverOf(positionInSubscription(node)));
+        QCOMPARE(root().xrayService()->currentNodeName(), std::optional(node));
         QCOMPARE(root().preferences().getText(QStringLiteral("selectedNodeName")), node);
     }
 

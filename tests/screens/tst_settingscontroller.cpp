@@ -3,6 +3,8 @@
 // (dialogs answered through the dialog service).
 #include "account/authprovider.h"
 #include "api/apidomainpool.h"
+#include "core/preferences.h"
+#include "logcapture.h"
 #include "screens/settings/settingscontroller.h"
 #include "screens/settings/settingspanelcontroller.h"
 #include "screens/web/webpage.h"
@@ -249,6 +251,29 @@ private slots:
             QCOMPARE(static_cast<SettingsController *>(controller.get())->currentSource(),
                      QStringLiteral("当前: ") +
                          ApiDomainPool::maskedDomain(root().domainPool().domainAt(position)));
+    }
+
+    // The subscription address is re-targeted once per tap, by the page after its "still shown" check
+    // (the pool's switch itself only moves the index): a saved address it cannot use is reported once.
+    void aSourceSwitchRetargetsOnce_data()
+    {
+        QTest::addColumn<bool>("panel");
+        QTest::newRow("settings page") << false;
+        QTest::newRow("panel") << true;
+    }
+    void aSourceSwitchRetargetsOnce()
+    {
+        QFETCH(bool, panel);
+        auto controller = page(panel);
+        root().preferences().setText(QStringLiteral("subUrl"), QStringLiteral("http://[::1/sub/broken"));
+        controller->openSources();
+        test::LogCapture log;
+        QCoro::waitFor(controller->runSourceSwitch(1));
+        QCOMPARE(root().domainPool().currentIndex(), 1);
+        int failures = 0;
+        for (const QString &line : log.lines())
+            failures += line.startsWith(QStringLiteral("源切换同步 subUrl 失败: "));
+        QCOMPARE(failures, 1);
     }
 
     void aSourceDialogClosedDuringTheSwitchIsLeftAlone()

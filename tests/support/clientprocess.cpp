@@ -29,7 +29,8 @@ QString executableBeside(const QString &executable, const QString &home, const Q
 
 } // namespace
 
-ClientProcess::ClientProcess(const QString &executable, const QString &home, const QString &coreLibrary)
+ClientProcess::ClientProcess(const QString &executable, const QString &home, const QString &coreLibrary,
+                             Output output)
     : m_home(home)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -40,7 +41,8 @@ ClientProcess::ClientProcess(const QString &executable, const QString &home, con
     environment.insert(QStringLiteral("TMPDIR"), home);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     m_process.setProcessEnvironment(environment);
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.setProcessChannelMode(output == Output::LogFile ? QProcess::MergedChannels
+                                                              : QProcess::ForwardedErrorChannel);
     m_process.setStandardOutputFile(home + QStringLiteral("/client.log"), QIODevice::Append);
     m_process.start(coreLibrary.isEmpty() ? executable : executableBeside(executable, home, coreLibrary), {});
 }
@@ -53,6 +55,12 @@ ClientProcess::~ClientProcess()
     if (!m_process.waitForFinished(5000))
         m_process.kill();
     m_process.waitForFinished(5000);
+}
+
+QString ClientProcess::log() const
+{
+    QFile file(m_home + QStringLiteral("/client.log"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 QString ClientProcess::preferencesFile(const QString &home)

@@ -12,7 +12,15 @@ namespace velmora::test {
 class ClientProcess final
 {
 public:
-    ClientProcess(const QString &executable, const QString &home, const QString &coreLibrary = {});
+    enum class Output
+    {
+        Forwarded, // the client's log to this process's error stream, its output to client.log
+        LogFile,   // both into client.log, where log() reads them
+    };
+
+    // `coreLibrary` set: the client runs from a copy of the executable beside that core library.
+    ClientProcess(const QString &executable, const QString &home, const QString &coreLibrary = {},
+                  Output output = Output::Forwarded);
     ~ClientProcess();
     ClientProcess(const ClientProcess &) = delete;
     ClientProcess &operator=(const ClientProcess &) = delete;
@@ -20,6 +28,8 @@ public:
     // The development profile's automation socket inside the private temporary folder.
     QString socket() const { return m_home + QStringLiteral("/velmora-automation-dev"); }
     QProcess &process() { return m_process; }
+    // What the client wrote to client.log so far (its log too with Output::LogFile).
+    QString log() const;
     // The preference file a client wrote under `home`, or empty when there is none yet.
     static QString preferencesFile(const QString &home);
 

@@ -67,6 +67,12 @@ void StandInCore::failNextStart(const QString &error) const
     writeFile(workingDirectory() + QStringLiteral("/standin-fail-next-start"), error.toUtf8());
 }
 
+void StandInCore::failNextStop() const
+{
+    QDir().mkpath(workingDirectory());
+    writeFile(workingDirectory() + QStringLiteral("/standin-fail-next-stop"), {});
+}
+
 void StandInCore::answerNextStartRaw(const QByteArray &text) const
 {
     QDir().mkpath(workingDirectory());

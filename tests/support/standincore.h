@@ -31,6 +31,8 @@ public:
 
     // The next start is refused: {"success": false, "error": error (a default when empty)}.
     void failNextStart(const QString &error = {}) const;
+    // The next stop (after a start) answers a null pointer and the core keeps running.
+    void failNextStop() const;
     // The next start proceeds but answers `text` as it is, without Base64.
     void answerNextStartRaw(const QByteArray &text) const;
 

@@ -125,12 +125,14 @@ class TestVpnProvider : public QObject
             fetches += request.path.startsWith(QLatin1String("/sub/"));
         return fetches;
     }
-    // Connected on the selected node with the restart that follows a connect finished, records cleared.
+    // Connected on the selected node with the node switch that follows a connect finished (it does not
+    // restart the core), records cleared.
     void connectAndSettle()
     {
         connect();
         QCOMPARE(vpn().state(), State::Connected);
-        QTRY_COMPARE(m_core->calls(), (QStringList{"run", "stop", "run"}));
+        QTRY_VERIFY(m_log->contains(QStringLiteral("节点切换成功")));
+        QCOMPARE(m_core->calls(), QStringList{"run"});
         QTRY_VERIFY(!vpn().hasPendingCoreOperations());
         m_core->clearRecords();
         QFile::remove(m_tools->recordFile());
@@ -279,23 +281,24 @@ private slots:
         QCOMPARE(m_log->lines().mid(0, 2), (QStringList{"connect 1", "connect 2"}));
         QVERIFY(m_log->contains(QStringLiteral("_connectNative result: true")));
         QVERIFY(m_log->contains(QStringLiteral("启动后选择一下节点")));
-        // The switch that follows a connect restarts once on the same node and saves it.
-        QTRY_COMPARE(m_core->calls(), (QStringList{"run", "stop", "run"}));
+        // The switch that follows a connect saves the node without restarting the core on it.
         QTRY_COMPARE(m_root->preferences().getText(QStringLiteral("selectedNodeName")), HongKong);
+        QTRY_VERIFY(!vpn().hasPendingCoreOperations());
+        QCOMPARE(m_core->calls(), QStringList{"run"});
         QCOMPARE(m_core->lastServer(), QStringLiteral("203.0.113.11:443"));
         QVERIFY(regWrites(*m_tools).contains(QStringLiteral("ProxyEnable=1")));
 
         // Another node while running: one restart on it, saved.
         QVERIFY(QCoro::waitFor(vpn().switchNode(Tokyo)));
-        QCOMPARE(m_core->calls().mid(3), (QStringList{"stop", "run"}));
+        QCOMPARE(m_core->calls().mid(1), (QStringList{"stop", "run"}));
         QCOMPARE(m_core->lastServer(), QStringLiteral("203.0.113.12:8443"));
         QCOMPARE(m_root->preferences().getText(QStringLiteral("selectedNodeName")), Tokyo);
 
         // Global mode while running: one restart with the saved node and the global routing.
-        QCoro::waitFor(vpn().switchMode(Mode::Global));
+        QCOMPARE(QCoro::waitFor(vpn().switchMode(Mode::Global)), VPNProvider::ModeSwitch::Switched);
         QCOMPARE(vpn().mode(), Mode::Global);
         QVERIFY(host().isGlobal());
-        QCOMPARE(m_core->calls().mid(5), (QStringList{"stop", "run"}));
+        QCOMPARE(m_core->calls().mid(3), (QStringList{"stop", "run"}));
         QCOMPARE(m_core->lastServer(), QStringLiteral("203.0.113.12:8443"));
         QVERIFY(m_log->contains(QStringLiteral("从 VPNMode.smart 切换到 VPNMode.global")));
         QVERIFY(m_log->contains(QStringLiteral("模式切换成功")));
@@ -332,14 +335,106 @@ private slots:
         QCOMPARE(m_root->preferences().getText(QStringLiteral("selectedNodeName")), Us);
     }
 
-    void aRefusedModeRestartKeepsTheMode()
+    // The stand-in core refuses the restart of a node or mode switch while connected: the screen's
+    // state follows the core (stopped), and the holder and the core host agree on the mode.
+    void aRefusedRestartLeavesScreenAndCoreAgreeing_data()
     {
+        QTest::addColumn<bool>("modeSwitch");
+        QTest::addColumn<QString>("logLine");
+        QTest::newRow("node") << false << QStringLiteral("节点切换失败");
+        QTest::newRow("mode") << true << QStringLiteral("模式切换失败");
+    }
+    void aRefusedRestartLeavesScreenAndCoreAgreeing()
+    {
+        QFETCH(bool, modeSwitch);
+        QFETCH(QString, logLine);
         initialize();
         connectAndSettle();
         m_core->failNextStart();
-        QCoro::waitFor(vpn().switchMode(Mode::Global));
+        if (modeSwitch)
+            QCOMPARE(QCoro::waitFor(vpn().switchMode(Mode::Global)), VPNProvider::ModeSwitch::Failed);
+        else
+            QVERIFY(!QCoro::waitFor(vpn().switchNode(Tokyo)));
+        QVERIFY(m_log->contains(logLine));
+        QVERIFY(!host().isRunning());
+        QCOMPARE(vpn().state(), State::Disconnected);
         QCOMPARE(vpn().mode(), Mode::Smart);
-        QVERIFY(m_log->contains(QStringLiteral("模式切换失败")));
+        QVERIFY(!host().isGlobal());
+        // The next connect starts in the mode the screen shows.
+        connect();
+        QCOMPARE(vpn().state(), State::Connected);
+        QVERIFY(!host().isGlobal());
+    }
+
+    void aSecondTapOnTheSameModeWaitsItsTurnAndDoesNothing()
+    {
+        initialize();
+        connectAndSettle();
+        auto first = vpn().switchMode(Mode::Global);
+        auto second = vpn().switchMode(Mode::Global); // tapped while the first restart runs
+        QCOMPARE(QCoro::waitFor(std::move(first)), VPNProvider::ModeSwitch::Switched);
+        QCOMPARE(QCoro::waitFor(std::move(second)), VPNProvider::ModeSwitch::AlreadyCurrent);
+        QCOMPARE(m_core->calls(), (QStringList{"stop", "run"}));
+        QCOMPARE(vpn().mode(), Mode::Global);
+    }
+
+    void theSwitchAfterAConnectLeavesTheRunningCoreAlone()
+    {
+        initialize();
+        connect();
+        QTRY_VERIFY(m_log->contains(QStringLiteral("节点切换成功")));
+        QTRY_VERIFY(!vpn().hasPendingCoreOperations());
+        QCOMPARE(m_core->calls(), QStringList{"run"});
+        QCOMPARE(vpn().state(), State::Connected);
+        QCOMPARE(regWrites(*m_tools).count(QStringLiteral("ProxyEnable=0")), 0);
+    }
+
+    void aStopTheCoreHostReportsAsFailedEndsInError()
+    {
+        initialize();
+        connectAndSettle();
+        m_core->failNextStop();
+        disconnect();
+        QCOMPARE(m_states, (QList<State>{State::Disconnecting, State::Error}));
+        QCOMPARE(vpn().message(), QStringLiteral("断开连接失败"));
+        QVERIFY(m_log->anyLineContains(QStringLiteral("WindowsXrayService disconnect 失败")));
+        // The error clears to "disconnected" and a second stop goes through.
+        vpn().clearError();
+        QVERIFY(QCoro::waitFor(host().disconnect()));
+    }
+
+    // A sign-out while the initialisation still waits for the subscription: the stale run drops what it
+    // fetched, and the next account's initialisation is not refused.
+    void aResetDuringInitialisationDropsTheOldAccountsNodes()
+    {
+        m_backend->setReply(QStringLiteral("/sub/") + Token,
+                            test::ScriptedReply::raw(200, subscription({HongKong, Tokyo, Us}))
+                                .after(std::chrono::milliseconds(400)));
+        auto stale = vpn().initialize();
+        QVERIFY(vpn().isInitializing());
+        QCoro::waitFor(vpn().reset());
+        QVERIFY(!vpn().isInitializing());
+        QCoro::waitFor(std::move(stale));
+        QVERIFY(m_log->contains(QStringLiteral("订阅结果已丢弃（已退出登录）")));
+        QVERIFY(!vpn().isInitialized());
+        QVERIFY(!vpn().isHeartbeatRunning());
+        QCOMPARE(vpn().nodeCount(), 0);
+        QVERIFY(host().links().isEmpty());
+        QVERIFY(!host().currentNodeName());
+        QVERIFY(heartbeatBodies().isEmpty());
+
+        // The next account signs in: its own nodes, its own heartbeat.
+        const QString next = QStringLiteral("next-account-5b1d");
+        m_backend->setReply(QStringLiteral("/sub/") + next,
+                            test::ScriptedReply::raw(200, subscription({Us})));
+        m_root->preferences().setText(QStringLiteral("subUrl"),
+                                      m_backend->baseUrl() + QStringLiteral("/sub/") + next);
+        initialize();
+        QVERIFY(vpn().isInitialized());
+        QCOMPARE(vpn().nodeCount(), 1);
+        QCOMPARE(vpn().selectedNodeName(), Us);
+        QCOMPARE(host().links().names(), QStringList{Us});
+        QTRY_COMPARE(heartbeatBodies().size(), 1);
     }
 
     void connectWithoutANodeOrWithARefusingCoreEndsDisconnected_data()
@@ -516,9 +611,9 @@ private slots:
         QVERIFY(!vpn().hasSelectedNode());
         QCOMPARE(vpn().nodeCount(), 0);
         QCOMPARE(vpn().mode(), Mode::Smart);
-        // What the user chose survives the logout.
+        // What the user chose survives the logout; the old account's links do not.
         QCOMPARE(m_root->preferences().getText(QStringLiteral("selectedNodeName")), HongKong);
-        QCOMPARE(host().links().size(), 3);
+        QVERIFY(host().links().isEmpty());
 
         const int fetches = subscriptionFetches();
         const int beats = heartbeatBodies().size();

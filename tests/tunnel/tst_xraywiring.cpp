@@ -71,6 +71,7 @@ private slots:
         test::LogCapture log;
 
         QCoro::waitFor(root->domainPool().switchSource(0));
+        QCoro::waitFor(root->domainPool().retargetSubscriptionUrl());
         QCOMPARE(backend.requests().size(), 1);
         QCOMPARE(root->xrayService()->links().names(), QStringList{Node});
         QCOMPARE(root->xrayService()->currentNodeName(), Node);

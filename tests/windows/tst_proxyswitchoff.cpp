@@ -1,5 +1,6 @@
-// The proxy switch-off command through the command processor, and every way the client ends that
-// must run it: the end of the session, an unhandled exception and std::terminate. Each checks the
+// The proxy switch-off command through the command processor, the write-back of the user's own proxy,
+// and every way the client ends that must run it: the end of the session, an unhandled exception,
+// std::terminate, abort() and SIGABRT, an invalid parameter and a pure virtual call. Each checks the
 // real per-user Internet Settings of the (private) prefix.
 #include "check.h"
 #include "scratch.h"
@@ -9,6 +10,8 @@
 
 #include <windows.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <exception>
 #include <fstream>
 
@@ -73,6 +76,55 @@ CHECK_CHILD(terminateGuarded)
     std::terminate();
 }
 
+CHECK_CHILD(abortGuarded)
+{
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+    velmora::win::installCrashGuard();
+    std::abort();
+}
+
+CHECK_CHILD(abortSignalGuarded)
+{
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+    velmora::win::installCrashGuard();
+    std::raise(SIGABRT);
+    return 0;
+}
+
+// Without the guard abort() leaves the proxy on: shows that the rows below can fail.
+CHECK_CHILD(abortUnguarded)
+{
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+    std::abort();
+}
+
+// The C runtime's invalid-parameter and pure-call handlers. MSVC's runtime calls them itself; the
+// msvcrt that MinGW links under Wine does not route its own faults to handlers set through MinGW, so
+// these children call the handler the guard installed, as the runtime would.
+CHECK_CHILD(invalidParameterGuarded)
+{
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+    velmora::win::installCrashGuard();
+    const _invalid_parameter_handler installed = _set_invalid_parameter_handler(nullptr);
+    _set_invalid_parameter_handler(installed);
+    if (!installed)
+        return 99;
+    installed(nullptr, nullptr, nullptr, 0, 0);
+    return 0; // the runtime's caller would go on with a failed call: the guard must not return
+}
+
+CHECK_CHILD(pureCallGuarded)
+{
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+    velmora::win::installCrashGuard();
+    const _purecall_handler installed = _set_purecall_handler(nullptr);
+    _set_purecall_handler(installed);
+    if (!installed)
+        return 99;
+    installed();
+    return 0;
+}
+
 CHECK_CASE(switchOffLeavesServerAndBypassAlone)
 {
     proxyOn();
@@ -125,6 +177,11 @@ CHECK_CASE(crashesSwitchOffBeforeTheProcessDies)
         {"crashUnguarded", EXCEPTION_ACCESS_VIOLATION, 1},
         {"crashGuarded", EXCEPTION_ACCESS_VIOLATION, 0},
         {"terminateGuarded", 3, 0}, // abort()'s exit code
+        {"abortUnguarded", 3, 1},
+        {"abortGuarded", 3, 0},
+        {"abortSignalGuarded", 3, 0},
+        {"invalidParameterGuarded", 0xC0000417, 0},
+        {"pureCallGuarded", 3, 0},
     };
     for (const Row &row : rows) {
         std::printf("  row: %s\n", row.child);
@@ -132,4 +189,38 @@ CHECK_CASE(crashesSwitchOffBeforeTheProcessDies)
         CHECK_EQ(runChild(row.child), row.exitCode);
         CHECK_EQ(proxyEnable(), std::optional<std::uint32_t>(row.proxyAfter));
     }
+}
+
+// The user's own values written back by the same switch-off (reg.exe from the system folder, quoted
+// as its command line is split): present values added, absent ones deleted; without them the plain
+// switch-off again.
+CHECK_CASE(theUsersOwnProxyIsWrittenBack)
+{
+    struct Row
+    {
+        const char *name;
+        velmora::win::ProxyRestore restore;
+    };
+    const Row rows[] = {
+        {"company proxy", {1u, std::wstring(L"proxy.corp.example:8080"), std::wstring(L"*.corp;<local>")}},
+        {"quotes, backslashes and spaces", {0u, std::wstring(L"a \\\"b\\ c\\"), std::wstring(L"")}},
+        {"non-ASCII", {1u, std::wstring(L"代理.example:3128"), std::nullopt}},
+        {"nothing set", {std::nullopt, std::nullopt, std::nullopt}},
+    };
+    for (const Row &row : rows) {
+        std::printf("  row: %s\n", row.name);
+        proxyOn();
+        velmora::win::prepareProxyRestore(&row.restore);
+        CHECK(velmora::win::isProxyRestorePrepared());
+        velmora::win::switchProxyOff();
+        CHECK_EQ(proxyEnable(), row.restore.enable);
+        CHECK_EQ(userString(kInternetSettings, L"ProxyServer"), row.restore.server);
+        CHECK_EQ(userString(kInternetSettings, L"ProxyOverride"), row.restore.bypass);
+    }
+    velmora::win::prepareProxyRestore(nullptr);
+    CHECK(!velmora::win::isProxyRestorePrepared());
+    proxyOn();
+    CHECK(velmora::win::switchProxyOff());
+    CHECK_EQ(proxyEnable(), std::optional<std::uint32_t>(0));
+    CHECK_EQ(userString(kInternetSettings, L"ProxyServer"), std::optional<std::wstring>(L"127.0.0.1:10809"));
 }

@@ -15,6 +15,9 @@
 // Switches for tests, files in the start request's datDir, each consumed by the next start:
 //   standin-fail-next-start  the start is refused: {"success": false, "error": <file text or a default>}
 //   standin-raw-next-result  the start proceeds but answers the file's text as it is, not Base64
+// and one in the datDir of the last start, consumed by the next stop:
+//   standin-fail-next-stop   the stop answers a null pointer (a core that cannot be reached) and the
+//                            core keeps running
 #include "base64.h"
 #include "configcheck.h"
 
@@ -39,6 +42,7 @@ using namespace velmora::standin;
 
 bool g_running = false;
 std::string g_recordPath; // beside the last configuration, for stops without the variable
+std::string g_datDir;     // of the last start, for the stop's switch
 // The returned texts stay valid until the next call of the same entry point: they belong to the core.
 std::string g_runAnswer;
 std::string g_stopAnswer;
@@ -107,6 +111,7 @@ ordered_json start(ordered_json &entry, const char *requestText)
 
     const std::string configPath = parsed["configPath"].get<std::string>();
     const std::string datDir = parsed["datDir"].get<std::string>();
+    g_datDir = datDir;
     g_recordPath = directoryOf(configPath) + "/standin-core-record.jsonl";
 
     const std::optional<std::string> configText = readFile(configPath);
@@ -165,6 +170,11 @@ STANDIN_EXPORT char *CGoRunXray(char *base64Request)
 
 STANDIN_EXPORT char *CGoStopXray()
 {
+    if (!g_datDir.empty() && takeMarker(g_datDir + "standin-fail-next-stop")) {
+        record(
+            ordered_json{{"call", "stop"}, {"running", g_running}, {"result", nullptr}, {"answer", nullptr}});
+        return nullptr;
+    }
     const ordered_json result = g_running ? success("Xray stopped") : failure("core is not running");
     g_running = false;
     g_stopAnswer = toBase64(result.dump());

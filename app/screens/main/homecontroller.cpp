@@ -201,24 +201,31 @@ QCoro::Task<> HomeController::runRefresh()
     QPointer<HomeController> self(this);
     AuthProvider *account = auth();
     auto userInfo = account->getUserInfo();
-    co_await std::move(userInfo);
+    // Only an answer from the backend may stop the tunnel or show the expiry dialog; after a failed
+    // refresh the last known remaining time still decides whether the tunnel may start.
+    const bool answered = co_await std::move(userInfo);
     if (!self || !account->isAuthenticated())
         co_return;
 
     if (m_form == HomeForm::Accelerate) {
         if (m_refreshing)
             co_return;
+        if (!answered && account->isExpired())
+            co_return;
         m_refreshing = true;
-        auto expiryStop = vpn()->applyExpiry(account->isExpired());
+        auto expiryStop = vpn()->applyExpiry(answered && account->isExpired());
         co_await std::move(expiryStop);
         if (!self)
             co_return;
         m_refreshing = false;
-        auto check = checkExpiryDialog();
-        co_await std::move(check);
+        if (answered) {
+            auto check = checkExpiryDialog();
+            co_await std::move(check);
+        }
     } else {
         vpn()->initialize(); // not awaited: this form never stops the tunnel on expiry
-        checkExpiryDialog();
+        if (answered)
+            checkExpiryDialog();
         m_root->messageBar()->show(QStringLiteral("已刷新"), MessageBar::Tone::Success, 1);
     }
 }
@@ -290,10 +297,14 @@ QCoro::Task<> HomeController::runModeTap(bool global)
         co_return;
     QPointer<HomeController> self(this);
     auto change = vpn()->switchMode(global ? VPNProvider::VPNMode::Global : VPNProvider::VPNMode::Smart);
-    co_await std::move(change);
-    if (!self)
+    const VPNProvider::ModeSwitch outcome = co_await std::move(change);
+    if (!self || outcome == VPNProvider::ModeSwitch::AlreadyCurrent)
         co_return;
-    // Shown also when the core host refused the switch.
+    if (outcome == VPNProvider::ModeSwitch::Failed) {
+        m_root->messageBar()->show(QStringLiteral("模式切换失败"), MessageBar::Tone::Danger, main ? 4 : 2);
+        co_return;
+    }
+    // Only a switch the core host carried out is confirmed.
     const QString text =
         QStringLiteral("已切换到") + (global ? QStringLiteral("全局模式") : QStringLiteral("智能模式"));
     if (main)

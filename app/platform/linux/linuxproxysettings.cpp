@@ -1,0 +1,10 @@
+#include "platform/linux/linuxproxysettings.h"
+
+namespace velmora {
+
+std::optional<ProxySettings> LinuxProxySettings::read() const
+{
+    return ProxySettings{};
+}
+
+} // namespace velmora

@@ -1,0 +1,165 @@
+// The proxy guard with real processes: the real client connects through the stand-in core and is then
+// killed with SIGKILL, which runs none of its code; its guard switches the proxy off, as the fake `reg`
+// records. The guard mode on its own gives the user's own proxy back (remembered in the preference file)
+// when the process it watches is killed, and does nothing once it was ended first.
+#include "automationclient.h"
+#include "clientprocess.h"
+#include "core/preferences.h"
+#include "devbackendprocess.h"
+#include "faketools.h"
+#include "fixedproxysettings.h"
+#include "standincore.h"
+#include "tunnel/systemproxy.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+#include <csignal>
+
+using namespace velmora;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The `reg` calls as "<verb> <value name>=<data>", e.g. "add ProxyEnable=1" or "delete ProxyOverride=".
+QStringList regWrites(const test::FakeTools &tools)
+{
+    QStringList writes;
+    for (const QStringList &call : tools.callsOf(QStringLiteral("reg")))
+        writes.append(call.value(0) + QLatin1Char(' ') + call.value(3) + QLatin1Char('=') + call.value(7));
+    return writes;
+}
+
+// A process to watch: the guard's client stand-in.
+struct Sleeper
+{
+    QProcess process;
+    Sleeper()
+    {
+        process.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+        process.waitForStarted();
+    }
+    ~Sleeper()
+    {
+        process.kill();
+        process.waitForFinished();
+    }
+};
+
+} // namespace
+
+class TestProxyGuard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void aKilledClientLeavesNoProxyBehind()
+    {
+        test::FakeTools tools;
+        test::StandInCore core; // the client runs beside the stand-in core
+        test::DevBackendProcess backend(QStringLiteral(DEV_BACKEND_EXECUTABLE),
+                                        {QStringLiteral("--port"), QStringLiteral("18680")});
+        QVERIFY2(backend.isRunning(), "the development backend did not start on its port");
+        QTemporaryDir home;
+        test::ClientProcess client(QStringLiteral(TORVIK_EXECUTABLE), home.path(), core.libraryPath());
+        test::AutomationClient ui(client.socket());
+        QVERIFY(ui.connectToServer(20s));
+        QVERIFY(ui.waitForPage(QStringLiteral("AccelerateHomeScreen"), 20s));
+        QVERIFY(ui.waitForText(QStringLiteral("香港 01"), 15s));
+        QVERIFY(ui.click(QStringLiteral("点击连接"))[QLatin1String("ok")].toBool());
+        QVERIFY(ui.waitForText(QStringLiteral("已加速"), 10s));
+        QTRY_VERIFY(regWrites(tools).contains(QStringLiteral("add ProxyEnable=1")));
+        QCOMPARE(regWrites(tools).last(),
+                 QStringLiteral("add ProxyOverride=localhost;127.*;10.*;192.168.*;<local>"));
+
+        // Killed as the task manager kills: nothing of the client runs any more.
+        QFile::remove(tools.recordFile());
+        ui.disconnectFromServer();
+        ::kill(pid_t(client.process().processId()), SIGKILL);
+        QVERIFY(client.process().waitForFinished(10000));
+        QCOMPARE(client.process().exitStatus(), QProcess::CrashExit);
+        QTRY_COMPARE_WITH_TIMEOUT(regWrites(tools), QStringList{QStringLiteral("add ProxyEnable=0")}, 10000);
+    }
+
+    void aNormalExitEndsTheGuard()
+    {
+        test::FakeTools tools;
+        test::StandInCore core;
+        test::DevBackendProcess backend(QStringLiteral(DEV_BACKEND_EXECUTABLE),
+                                        {QStringLiteral("--port"), QStringLiteral("18680")});
+        QVERIFY2(backend.isRunning(), "the development backend did not start on its port");
+        QTemporaryDir home;
+        test::ClientProcess client(QStringLiteral(TORVIK_EXECUTABLE), home.path(), core.libraryPath());
+        test::AutomationClient ui(client.socket());
+        QVERIFY(ui.connectToServer(20s));
+        QVERIFY(ui.waitForPage(QStringLiteral("AccelerateHomeScreen"), 20s));
+        QVERIFY(ui.waitForText(QStringLiteral("香港 01"), 15s));
+        QVERIFY(ui.click(QStringLiteral("点击连接"))[QLatin1String("ok")].toBool());
+        QVERIFY(ui.waitForText(QStringLiteral("已加速"), 10s));
+
+        // The window closes while connected: one switch-off (the teardown's), none from a guard.
+        QFile::remove(tools.recordFile());
+        QVERIFY(ui.request({{QStringLiteral("cmd"), QStringLiteral("quit")}})[QLatin1String("ok")].toBool());
+        QVERIFY(client.process().waitForFinished(10000));
+        QTest::qWait(1500);
+        QCOMPARE(regWrites(tools), QStringList{QStringLiteral("add ProxyEnable=0")});
+    }
+
+    void theGuardGivesTheUsersOwnProxyBack_data()
+    {
+        QTest::addColumn<bool>("remembered");
+        QTest::addColumn<QStringList>("writes");
+        QTest::newRow("nothing of the user's own")
+            << false << QStringList{QStringLiteral("add ProxyEnable=0")};
+        QTest::newRow("a company proxy")
+            << true
+            << QStringList{QStringLiteral("add ProxyEnable=1"),
+                           QStringLiteral("add ProxyServer=proxy.corp.example:8080"),
+                           QStringLiteral("add ProxyOverride=*.corp.example;<local>")};
+    }
+    void theGuardGivesTheUsersOwnProxyBack()
+    {
+        QFETCH(bool, remembered);
+        QFETCH(QStringList, writes);
+        test::FakeTools tools;
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("preferences.json"));
+        if (remembered)
+            Preferences(file).setText(SystemProxy::kRememberedKey,
+                                      SystemProxy::recordText(test::FixedProxySettings::companyProxy()));
+        Sleeper client;
+        QProcess guard;
+        guard.setProcessChannelMode(QProcess::ForwardedChannels);
+        guard.start(QStringLiteral(TORVIK_EXECUTABLE),
+                    {QStringLiteral("--proxy-guard"), QString::number(client.process.processId()), file});
+        QVERIFY(guard.waitForStarted());
+        QTest::qWait(500);
+        QCOMPARE(guard.state(), QProcess::Running); // waiting, without a window
+        QVERIFY(tools.calls().isEmpty());
+
+        ::kill(pid_t(client.process.processId()), SIGKILL);
+        QVERIFY(guard.waitForFinished(10000));
+        QCOMPARE(guard.exitCode(), 0);
+        QCOMPARE(regWrites(tools), writes);
+        QVERIFY(!Preferences(file).getText(SystemProxy::kRememberedKey));
+    }
+
+    void aGuardEndedFirstDoesNothing()
+    {
+        test::FakeTools tools;
+        QTemporaryDir dir;
+        Sleeper client;
+        QProcess guard;
+        guard.start(QStringLiteral(TORVIK_EXECUTABLE),
+                    {QStringLiteral("--proxy-guard"), QString::number(client.process.processId()),
+                     dir.filePath(QStringLiteral("preferences.json"))});
+        QVERIFY(guard.waitForStarted());
+        guard.kill(); // the client's disconnect
+        QVERIFY(guard.waitForFinished(5000));
+        ::kill(pid_t(client.process.processId()), SIGKILL);
+        QTest::qWait(500);
+        QVERIFY(tools.calls().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProxyGuard)
+#include "tst_proxyguard.moc"
