@@ -12,6 +12,8 @@ packages=(
     qml6-module-qtqml-workerscript qml6-module-qtwebengine qml6-module-qttest
     fonts-wqy-microhei fonts-noto-color-emoji
     gnome-keyring dbus dbus-x11 xvfb openssl
+    # The fuzz targets: clang with its libFuzzer and sanitizer runtimes (scripts/fuzz.sh).
+    clang libclang-rt-14-dev
     # Country address ranges for the core's geo data (xraycore/geodata).
     tor-geoipdb
     # The Windows code is built with MinGW-w64 and its checks run under Wine (scripts/test-windows.sh).

@@ -11,3 +11,9 @@ bash scripts/test-windows.sh
 bash scripts/build.sh -DVELMORA_AUTOMATION=ON -DVELMORA_CORE=real "$@"
 export QT_QPA_PLATFORM=offscreen QT_QUICK_CONTROLS_STYLE=Basic
 ctest --test-dir "${VELMORA_BUILD_DIR:-build}" --output-on-failure --parallel 2 --timeout 600
+# The unit tests again under AddressSanitizer and UndefinedBehaviorSanitizer (a dangling coroutine
+# temporary, an overflow), then each fuzz target for a short fixed time.
+cmake --preset linux-asan >/dev/null
+cmake --build --preset linux-asan
+ctest --preset linux-asan
+bash scripts/fuzz.sh "${VELMORA_FUZZ_SECONDS:-20}"
