@@ -20,7 +20,6 @@ void prepare(QProcess &process, const QString &program, const QStringList &argum
     process.setArguments(arguments);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
 }
 
 QString overtimeText(const QString &tool, std::chrono::milliseconds limit)
@@ -61,7 +60,7 @@ ProcessResult ProcessRunner::runBlocking(const QString &tool, const QStringList 
         process.waitForFinished(5000);
         return {false, -1, overtimeText(tool, limit)};
     }
-    return {true, process.exitCode(), {}};
+    return {true, process.exitCode(), {}, process.readAllStandardOutput()};
 }
 
 QCoro::Task<ProcessResult> ProcessRunner::run(QString tool, QStringList arguments)
@@ -90,7 +89,7 @@ QCoro::Task<ProcessResult> ProcessRunner::run(QString tool, QStringList argument
     }
     if (overtime)
         co_return ProcessResult{false, -1, overtimeText(tool, limit)};
-    co_return ProcessResult{true, process.exitCode(), {}};
+    co_return ProcessResult{true, process.exitCode(), {}, process.readAllStandardOutput()};
 }
 
 } // namespace velmora
