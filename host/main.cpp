@@ -22,6 +22,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationName(QStringLiteral("velmora"));
     QGuiApplication::setApplicationDisplayName(velmora::AppRoot::displayName());
     QGuiApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION "+" VELMORA_BUILD_NUMBER));
+    velmora::PlatformHost::quitOnSessionEnd();
 
     // One client per user: a second start shows the running one's window and ends here, before the
     // entry sequence switches the proxy off or anything reads or writes the preferences.

@@ -29,6 +29,11 @@ public:
     // values the system proxy remembers (Windows; elsewhere the switch-offs read them themselves).
     void followSystemProxy(SystemProxy &proxy);
 
+    // Elsewhere than Windows a session ends its programs with SIGTERM (SIGHUP when the terminal goes):
+    // these quit the application in order, so the window's teardown switches the proxy off. On
+    // Windows the window's messages do this (WM_ENDSESSION). Call once the application object exists.
+    static void quitOnSessionEnd();
+
     // The window's teardown: switches the system proxy off (the user's own values written back) and
     // waits, then ends the proxy guard. Windows runs the command lines itself; elsewhere the `reg`
     // tool is run directly, as at start-up.
