@@ -16,8 +16,8 @@ LatencyTester &VPNProvider::latencyTester()
 {
     if (!m_latencyTester) {
         m_latencyTester = new LatencyTester(this);
-        connect(m_latencyTester, &LatencyTester::measured, this, &VPNProvider::applyLatencies);
-        connect(m_latencyTester, &LatencyTester::finished, this, [this] {
+        QObject::connect(m_latencyTester, &LatencyTester::measured, this, &VPNProvider::applyLatencies);
+        QObject::connect(m_latencyTester, &LatencyTester::finished, this, [this] {
             logLine(QStringLiteral("节点测速完成"));
             notify();
             emit latencyRunEnded();

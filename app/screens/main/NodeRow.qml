@@ -2,7 +2,8 @@ import QtQuick
 import Velmora
 
 // One node of the list, as a card centred in the row: its flag, its name with the signal line under
-// it, and at the right a blue check mark when it is the selected node or an empty circle when not.
+// it, its latency ("超时" in red for a failed test), and at the right a blue check mark when it is the
+// selected node or an empty circle when not.
 // The selected card is tinted blue with a thicker blue border.
 Item {
     id: row
@@ -10,6 +11,8 @@ Item {
     required property string name
     required property string flag
     required property int signalLevel
+    required property int latency
+    required property string latencyText
     required property bool selected
     property real cardWidth: width
     signal tapped(int index)
@@ -50,7 +53,7 @@ Item {
         Column {
             anchors.left: flagBadge.right
             anchors.leftMargin: 14
-            anchors.right: mark.left
+            anchors.right: latencyLabel.left
             anchors.rightMargin: 14
             anchors.verticalCenter: parent.verticalCenter
             spacing: 6
@@ -66,6 +69,21 @@ Item {
             SignalGlyph {
                 level: row.signalLevel
             }
+        }
+
+        Text {
+            id: latencyLabel
+            objectName: "nodeLatency"
+            anchors.right: mark.left
+            anchors.rightMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            text: row.latencyText
+            // Not measured grey; a figure in the colour of its level; a failed test red.
+            color: row.latency === 0 ? Theme.grey
+                 : row.signalLevel === 3 ? Theme.success
+                 : row.signalLevel === 2 ? Theme.orange : Theme.danger
+            font.pixelSize: Theme.fontSmall
+            font.bold: row.latency !== 0
         }
 
         Item {

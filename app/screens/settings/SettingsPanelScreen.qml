@@ -172,6 +172,38 @@ Rectangle {
                 }
             }
 
+            // The two start-up switches, in one card under the tiles.
+            Rectangle {
+                objectName: "startupCard"
+                Layout.fillWidth: true
+                Layout.topMargin: 20
+                Layout.preferredHeight: startupRows.height
+                radius: 14
+                color: Theme.surface
+                border.color: Theme.border
+                Column {
+                    id: startupRows
+                    width: parent.width
+                    SettingsSwitchRow {
+                        switchName: "autostartSwitch"
+                        glyph: SettingsIcons.power
+                        title: "开机启动"
+                        subtitle: "登录系统后自动启动，窗口最小化"
+                        checked: panel.autostart
+                        onToggled: on => panel.setAutostart(on)
+                    }
+                    SettingsSwitchRow {
+                        switchName: "autoConnectSwitch"
+                        divided: true
+                        glyph: SettingsIcons.bolt
+                        title: "启动后自动连接"
+                        subtitle: "启动后以上次的节点和模式自动连接"
+                        checked: panel.autoConnect
+                        onToggled: on => panel.setAutoConnect(on)
+                    }
+                }
+            }
+
             AbstractButton {
                 id: signOut
                 objectName: "signOutButton"
