@@ -36,7 +36,10 @@ bool HostWindow::start(AppRoot &root)
     m_root = &root;
     if (!startApplication(*m_view, root))
         return false;
-    m_view->show();
+    if (m_startMinimized)
+        m_view->showMinimized();
+    else
+        m_view->show();
     return true;
 }
 

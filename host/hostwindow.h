@@ -21,6 +21,8 @@ public:
     // Runs the application's entry sequence in this window and shows it; false when the root could
     // not be created.
     bool start(AppRoot &root);
+    // Started by the autostart entry ("--minimized"): the window starts minimised. Call before start().
+    void setStartMinimized(bool minimized) { m_startMinimized = minimized; }
     QQuickView *view() const { return m_view.get(); }
     // Brings the window to the front: shown, restored from minimised, raised and activated. A second
     // start of the client hands over to this.
@@ -29,6 +31,7 @@ public:
 private:
     std::unique_ptr<QQuickView> m_view;
     AppRoot *m_root = nullptr;
+    bool m_startMinimized = false;
 };
 
 } // namespace velmora

@@ -2,6 +2,7 @@
 // Started with "--proxy-guard" it is instead the proxy guard: no window, no Qt Quick.
 
 #include "core/approot.h"
+#include "core/startupoptions.h"
 #include "hostwindow.h"
 #include "platformhost.h"
 #include "singleinstance.h"
@@ -38,6 +39,7 @@ int main(int argc, char *argv[])
     velmora::AppRoot root(std::move(config));
     platform.followSystemProxy(root.systemProxy());
     velmora::HostWindow window;
+    window.setStartMinimized(velmora::StartupOptions::startsMinimized(QCoreApplication::arguments().mid(1)));
     platform.watchWindow(*window.view());
     QObject::connect(&instance, &velmora::SingleInstance::activationRequested, &application,
                      [&window] { window.bringToFront(); });

@@ -43,6 +43,22 @@ private slots:
         QVERIFY(window.view()->isVisible());
     }
 
+    // Started by the autostart entry ("--minimized"): the window starts minimised, and a second start
+    // of the client brings it back.
+    void startsMinimisedWhenAsked()
+    {
+        test::FakeTools tools;
+        QTemporaryDir dir;
+        AppRoot root(offlineConfig(dir));
+        HostWindow window;
+        window.setStartMinimized(true);
+        QVERIFY(window.start(root));
+        QVERIFY(window.view()->windowStates() & Qt::WindowMinimized);
+        window.bringToFront();
+        QVERIFY(!(window.view()->windowStates() & Qt::WindowMinimized));
+        QVERIFY(window.view()->isVisible());
+    }
+
     // Run a second time by CTest with QT_SCALE_FACTOR=1.5, as a 150 % monitor: the window keeps its
     // logical geometry and its frame has 1920 x 1080 pixels.
     void frameFollowsTheMonitorScale()
