@@ -37,13 +37,15 @@ private slots:
     {
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("exec");
-        QTest::newRow("plain") << "/opt/velmora/torvik" << R"("/opt/velmora/torvik" "--minimized")";
+        QTest::newRow("plain") << "/opt/velmora/torvik"
+                               << "\"/opt/velmora/torvik\" \"--minimized\"";
         QTest::newRow("blank and Chinese") << "/home/李/My Apps/torvik"
-                                           << R"("/home/李/My Apps/torvik" "--minimized")";
-        // Inside the quotes '"', '`', '$' and '\' take a backslash; the value's own escaping doubles
-        // every backslash once more; '%' is doubled.
+                                           << "\"/home/李/My Apps/torvik\" \"--minimized\"";
+        // Inside the quotes a double quote, a backquote, a dollar and a backslash take a backslash; the
+        // value's own escaping doubles every backslash once more; '%' is doubled.
         QTest::newRow("reserved characters")
-            << R"(/tmp/a"b`c$d\e%f/torvik)" << R"("/tmp/a\\"b\\`c\\$d\\\\e%%f/torvik" "--minimized")";
+            << "/tmp/a\"b`c$d\\e%f/torvik"
+            << "\"/tmp/a\\\\\"b\\\\`c\\\\$d\\\\\\\\e%%f/torvik\" \"--minimized\"";
     }
     void execLine()
     {
@@ -70,7 +72,7 @@ private slots:
         QVERIFY(options.setAutostart(true));
         QVERIFY(options.autostart());
         QVERIFY(entry->isInstalled());
-        QCOMPARE(execOf(file), QStringLiteral(R"("/opt/velmora/torvik" "--minimized")"));
+        QCOMPARE(execOf(file), QStringLiteral("\"/opt/velmora/torvik\" \"--minimized\""));
         QFile written(file);
         QVERIFY(written.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(written.readAll());
@@ -80,7 +82,7 @@ private slots:
         // A program that moved: the start-up writes the entry again.
         StartupOptions moved(preferences, entry, QStringLiteral("/usr/local/bin/torvik"));
         moved.refreshEntry();
-        QCOMPARE(execOf(file), QStringLiteral(R"("/usr/local/bin/torvik" "--minimized")"));
+        QCOMPARE(execOf(file), QStringLiteral("\"/usr/local/bin/torvik\" \"--minimized\""));
 
         QVERIFY(options.setAutostart(false));
         QVERIFY(!QFile::exists(file));
@@ -117,7 +119,8 @@ private slots:
         options.armAutoConnect();
         QVERIFY(options.takeAutoConnect());
         QVERIFY(!options.takeAutoConnect());
-        QCOMPARE(Preferences(preferences.filePath()).getBool(StartupOptions::kAutoConnectKey), std::optional(true));
+        QCOMPARE(Preferences(preferences.filePath()).getBool(StartupOptions::kAutoConnectKey),
+                 std::optional(true));
         QVERIFY(StartupOptions::startsMinimized({QStringLiteral("--minimized")}));
         QVERIFY(!StartupOptions::startsMinimized({}));
     }

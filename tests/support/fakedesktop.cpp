@@ -40,14 +40,14 @@ FakeDesktop::FakeDesktop(bool gnome, bool kde, const QStringList &extraTools)
     , m_oldDesktop(qgetenv("XDG_CURRENT_DESKTOP"))
 {
     const QByteArray folder = m_tools.folder().toUtf8();
-    QDir(m_tools.folder()).mkdir(QStringLiteral("gsettings"));
-    QDir(m_tools.folder()).mkdir(QStringLiteral("kde"));
+    QDir(m_tools.folder()).mkdir(QStringLiteral("gsettings-state"));
+    QDir(m_tools.folder()).mkdir(QStringLiteral("kde-state"));
     if (gnome) {
         // One file per "<schema> <key>"; a schema without its mode file is not installed.
         m_tools.setBehaviour(
             QStringLiteral("gsettings"),
             "state='" + folder +
-                "/gsettings'\n"
+                "/gsettings-state'\n"
                 "case \"$1\" in\n"
                 "get) f=\"$state/$2 $3\"; [ -f \"$f\" ] || { echo \"No such schema\" >&2; exit 1; }\n"
                 "     cat \"$f\"; echo ;;\n"
@@ -71,7 +71,7 @@ FakeDesktop::FakeDesktop(bool gnome, bool kde, const QStringList &extraTools)
                                  "  --key) key=\"$2\"; shift ;; --file|--group) shift ;;\n"
                                  "  --delete) remove=1 ;; *) value=\"$1\" ;; esac; shift; done\n"
                                  "f='" +
-                                 folder + "/kde/'\"$key\"\n";
+                                 folder + "/kde-state/'\"$key\"\n";
         m_tools.setBehaviour(QStringLiteral("kreadconfig5"), parse + "[ -f \"$f\" ] && cat \"$f\"; echo");
         m_tools.setBehaviour(
             QStringLiteral("kwriteconfig5"),
@@ -87,22 +87,24 @@ FakeDesktop::~FakeDesktop()
 
 std::optional<QString> FakeDesktop::gnome(const QString &schema, const QString &key) const
 {
-    return readValue(m_tools.folder() + QStringLiteral("/gsettings/") + schema + QLatin1Char(' ') + key);
+    return readValue(m_tools.folder() + QStringLiteral("/gsettings-state/") + schema + QLatin1Char(' ') +
+                     key);
 }
 
 void FakeDesktop::setGnome(const QString &schema, const QString &key, const QString &value)
 {
-    writeValue(m_tools.folder() + QStringLiteral("/gsettings/") + schema + QLatin1Char(' ') + key, value);
+    writeValue(m_tools.folder() + QStringLiteral("/gsettings-state/") + schema + QLatin1Char(' ') + key,
+               value);
 }
 
 std::optional<QString> FakeDesktop::kde(const QString &key) const
 {
-    return readValue(m_tools.folder() + QStringLiteral("/kde/") + key);
+    return readValue(m_tools.folder() + QStringLiteral("/kde-state/") + key);
 }
 
 void FakeDesktop::setKde(const QString &key, const QString &value)
 {
-    writeValue(m_tools.folder() + QStringLiteral("/kde/") + key, value);
+    writeValue(m_tools.folder() + QStringLiteral("/kde-state/") + key, value);
 }
 
 } // namespace velmora::test
