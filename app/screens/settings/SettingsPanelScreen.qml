@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Velmora
 
 // The settings panel of the main form, centred and at most 400 wide on a dark blue gradient: the
-// account card with its badge, six tiles, the sign-out button, the deletion link and the version line.
+// account card with its badge, six tiles, the two start-up switches, the sign-out button, the deletion
+// link and the version line.
 Rectangle {
     id: page
     objectName: "SettingsPanelScreen"
@@ -172,19 +173,20 @@ Rectangle {
                 }
             }
 
-            // The two start-up switches, in one card under the tiles.
+            // The two start-up switches side by side, in one card under the tiles.
             Rectangle {
                 objectName: "startupCard"
                 Layout.fillWidth: true
-                Layout.topMargin: 20
-                Layout.preferredHeight: startupRows.height
+                Layout.topMargin: 12
+                Layout.preferredHeight: 56
                 radius: 14
                 color: Theme.surface
                 border.color: Theme.border
-                Column {
-                    id: startupRows
-                    width: parent.width
+                Row {
+                    anchors.fill: parent
                     SettingsSwitchRow {
+                        width: parent.width / 2
+                        compact: true
                         switchName: "autostartSwitch"
                         glyph: SettingsIcons.power
                         title: "开机启动"
@@ -192,9 +194,16 @@ Rectangle {
                         checked: panel.autostart
                         onToggled: on => panel.setAutostart(on)
                     }
+                    Rectangle {
+                        width: 1
+                        height: parent.height - 20
+                        anchors.verticalCenter: parent.verticalCenter
+                        color: Theme.border
+                    }
                     SettingsSwitchRow {
+                        width: parent.width / 2 - 1
+                        compact: true
                         switchName: "autoConnectSwitch"
-                        divided: true
                         glyph: SettingsIcons.bolt
                         title: "启动后自动连接"
                         subtitle: "启动后以上次的节点和模式自动连接"

@@ -5,7 +5,8 @@ import Velmora
 // A row with a switch: a tinted icon, the title, a grey subtitle and at the right the switch; a tap
 // anywhere on the row flips it. The switch is what Tab reaches and what a screen reader announces,
 // with the title as its name. It shows `checked` and reports a flip through `toggled`; whoever owns
-// the value decides what it becomes.
+// the value decides what it becomes. A compact row (the settings panel) shows the title and the switch
+// alone; the subtitle is still what a screen reader adds.
 Item {
     id: row
     property string glyph
@@ -14,11 +15,12 @@ Item {
     property string subtitle
     property bool divided: false
     property bool checked
+    property bool compact: false
     property alias switchName: toggle.objectName
     signal toggled(bool checked)
 
     width: parent ? parent.width : 0
-    implicitHeight: Math.max(68, texts.implicitHeight + 28)
+    implicitHeight: compact ? 56 : Math.max(68, texts.implicitHeight + 28)
 
     Rectangle {
         anchors.fill: parent
@@ -45,16 +47,17 @@ Item {
 
     Rectangle {
         id: badge
+        visible: !row.compact
         anchors.left: parent.left
-        anchors.leftMargin: 16
+        anchors.leftMargin: row.compact ? 12 : 16
         anchors.verticalCenter: parent.verticalCenter
-        width: 36
-        height: 36
-        radius: 10
+        width: row.compact ? 30 : 36
+        height: width
+        radius: row.compact ? 8 : 10
         color: Qt.rgba(row.iconColor.r, row.iconColor.g, row.iconColor.b, 0.14)
         LineGlyph {
             anchors.centerIn: parent
-            size: 20
+            size: row.compact ? 17 : 20
             color: row.iconColor
             path: row.glyph
         }
@@ -62,21 +65,22 @@ Item {
 
     Column {
         id: texts
-        anchors.left: badge.right
-        anchors.leftMargin: 14
+        anchors.left: row.compact ? parent.left : badge.right
+        anchors.leftMargin: row.compact ? 16 : 14
         anchors.right: toggle.left
-        anchors.rightMargin: 12
+        anchors.rightMargin: row.compact ? 8 : 12
         anchors.verticalCenter: parent.verticalCenter
         spacing: 3
         Text {
             width: parent.width
             text: row.title
             color: Theme.text
-            font.pixelSize: Theme.fontBody
+            font.pixelSize: row.compact ? Theme.fontSmall : Theme.fontBody
             font.bold: true
             elide: Text.ElideRight
         }
         Text {
+            visible: !row.compact
             width: parent.width
             text: row.subtitle
             color: Theme.textSecondary
@@ -90,8 +94,11 @@ Item {
     Switch {
         id: toggle
         anchors.right: parent.right
-        anchors.rightMargin: 16
+        anchors.rightMargin: row.compact ? 12 : 16
         anchors.verticalCenter: parent.verticalCenter
+        padding: 0
+        implicitWidth: 46
+        implicitHeight: 26
         checked: row.checked
         focusPolicy: Qt.StrongFocus
         Accessible.name: row.title
@@ -110,7 +117,7 @@ Item {
         indicator: Rectangle {
             implicitWidth: 46
             implicitHeight: 26
-            x: toggle.leftPadding
+            x: 0
             y: (toggle.height - height) / 2
             radius: height / 2
             color: toggle.checked ? Theme.accent : Theme.surfaceRaised
