@@ -124,7 +124,8 @@ int main(int argc, char *argv[])
         return 1;
     QQuickView &view = *window.view();
     QTest::qWaitForWindowExposed(&view);
-    if (!QTest::qWaitFor([&] { return rig.root().navigator()->current() == Navigator::Screen::LoginScreen; }, 20000))
+    if (!QTest::qWaitFor([&] { return rig.root().navigator()->current() == Navigator::Screen::LoginScreen; },
+                         20000))
         return 1;
     QTest::qWait(500);
     rig.root().navigator()->push(Navigator::Screen::NodeSelectionScreen);

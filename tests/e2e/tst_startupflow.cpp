@@ -73,8 +73,10 @@ private slots:
 
             QVERIFY(ui.click(QStringLiteral("设置"))[QLatin1String("ok")].toBool());
             QVERIFY(ui.waitForPage(QStringLiteral("SettingsPanelScreen")));
-            QCOMPARE(ui.property(QStringLiteral("autostartSwitch"), QStringLiteral("checked")).toBool(), false);
-            QCOMPARE(ui.property(QStringLiteral("autoConnectSwitch"), QStringLiteral("checked")).toBool(), false);
+            QCOMPARE(ui.property(QStringLiteral("autostartSwitch"), QStringLiteral("checked")).toBool(),
+                     false);
+            QCOMPARE(ui.property(QStringLiteral("autoConnectSwitch"), QStringLiteral("checked")).toBool(),
+                     false);
             QVERIFY(ui.click(QStringLiteral("autostartSwitch"))[QLatin1String("ok")].toBool());
             QVERIFY(ui.click(QStringLiteral("autoConnectSwitch"))[QLatin1String("ok")].toBool());
             QTRY_VERIFY(ui.property(QStringLiteral("autostartSwitch"), QStringLiteral("checked")).toBool());
@@ -95,7 +97,8 @@ private slots:
             QVERIFY(ui.waitForText(QStringLiteral("已加速"), 10s));
             QVERIFY(ui.click(QStringLiteral("全局模式"))[QLatin1String("ok")].toBool());
             QVERIFY(ui.waitForText(QStringLiteral("已切换到全局模式"), 10s));
-            QVERIFY(ui.request({{QStringLiteral("cmd"), QStringLiteral("quit")}})[QLatin1String("ok")].toBool());
+            QVERIFY(
+                ui.request({{QStringLiteral("cmd"), QStringLiteral("quit")}})[QLatin1String("ok")].toBool());
             QVERIFY(client.process().waitForFinished(10000));
         }
 
@@ -103,7 +106,8 @@ private slots:
         core.clearRecords();
         {
             test::ClientProcess client(QStringLiteral(TORVIK_EXECUTABLE), home.path(), core.libraryPath(),
-                                       test::ClientProcess::Output::Forwarded, {QStringLiteral("--minimized")});
+                                       test::ClientProcess::Output::Forwarded,
+                                       {QStringLiteral("--minimized")});
             test::AutomationClient ui(client.socket());
             QVERIFY(ui.connectToServer(20s));
             QVERIFY(ui.waitForPage(QStringLiteral("AccelerateHomeScreen"), 20s));
@@ -121,7 +125,8 @@ private slots:
             QTRY_VERIFY(!QFile::exists(entry));
             QVERIFY(!ui.property(QStringLiteral("autostartSwitch"), QStringLiteral("checked")).toBool());
             QVERIFY(waitForNoPopup(ui));
-            QVERIFY(ui.request({{QStringLiteral("cmd"), QStringLiteral("quit")}})[QLatin1String("ok")].toBool());
+            QVERIFY(
+                ui.request({{QStringLiteral("cmd"), QStringLiteral("quit")}})[QLatin1String("ok")].toBool());
             QVERIFY(client.process().waitForFinished(10000));
         }
     }

@@ -175,7 +175,8 @@ private slots:
             QVERIFY(!DesktopProxySettings::createForPlatform());
         }
         test::FakeDesktop desktop(true, false);
-        QFile::remove(desktop.tools().folder() + QStringLiteral("/gsettings-state/org.gnome.system.proxy mode"));
+        QFile::remove(desktop.tools().folder() +
+                      QStringLiteral("/gsettings-state/org.gnome.system.proxy mode"));
         Rig rig;
         auto proxy = rig.proxy();
         QCoro::waitFor(proxy->enable());

@@ -57,11 +57,10 @@ void NodeSelectionRig::serveNodes(const QStringList &names, const QStringList &s
 {
     QString document;
     for (int position = 0; position < names.size(); ++position) {
-        document +=
-            QStringLiteral(
-                "vless://5f8b3c1e-1111-4a2b-9c3d-0123456789ab@%1?security=reality&sni=a.example#%2\n")
-                .arg(servers.value(position, serverOf(position)),
-                     QString::fromUtf8(QUrl::toPercentEncoding(names.at(position))));
+        document += QStringLiteral(
+                        "vless://5f8b3c1e-1111-4a2b-9c3d-0123456789ab@%1?security=reality&sni=a.example#%2\n")
+                        .arg(servers.value(position, serverOf(position)),
+                             QString::fromUtf8(QUrl::toPercentEncoding(names.at(position))));
     }
     m_backend.setReply(kSubscriptionPath, ScriptedReply::raw(200, document.toUtf8().toBase64()));
     m_root->preferences().setText(QStringLiteral("subUrl"), m_backend.baseUrl() + kSubscriptionPath);

@@ -68,7 +68,9 @@ class TestNodeSelectionController : public QObject
     }
     static QString latencyTextOf(NodeSelectionController &controller, const QString &name)
     {
-        return controller.nodes()->data(controller.nodes()->index(rowOf(controller, name)), NodeListModel::LatencyTextRole).toString();
+        return controller.nodes()
+            ->data(controller.nodes()->index(rowOf(controller, name)), NodeListModel::LatencyTextRole)
+            .toString();
     }
     static int rowOf(NodeSelectionController &controller, const QString &name)
     {
