@@ -48,17 +48,17 @@ ProcessResult ProcessRunner::runBlocking(const QString &tool, const QStringList 
 {
     const QString program = locate(tool);
     if (program.isEmpty())
-        return {false, -1, tool + QLatin1String(": not found on PATH")};
+        return {false, -1, tool + QLatin1String(": not found on PATH"), {}};
     const std::chrono::milliseconds limit = timeLimit();
     QProcess process;
     prepare(process, program, arguments);
     process.start();
     if (!process.waitForStarted())
-        return {false, -1, process.errorString()};
+        return {false, -1, process.errorString(), {}};
     if (!process.waitForFinished(int(limit.count()))) {
         process.kill();
         process.waitForFinished(5000);
-        return {false, -1, overtimeText(tool, limit)};
+        return {false, -1, overtimeText(tool, limit), {}};
     }
     return {true, process.exitCode(), {}, process.readAllStandardOutput()};
 }
@@ -67,13 +67,13 @@ QCoro::Task<ProcessResult> ProcessRunner::run(QString tool, QStringList argument
 {
     const QString program = locate(tool);
     if (program.isEmpty())
-        co_return ProcessResult{false, -1, tool + QLatin1String(": not found on PATH")};
+        co_return ProcessResult{false, -1, tool + QLatin1String(": not found on PATH"), {}};
     const std::chrono::milliseconds limit = timeLimit();
     QProcess process;
     prepare(process, program, arguments);
     auto coProcess = qCoro(process);
     if (!co_await coProcess.start())
-        co_return ProcessResult{false, -1, process.errorString()};
+        co_return ProcessResult{false, -1, process.errorString(), {}};
     bool overtime = false;
     if (process.state() != QProcess::NotRunning) {
         // Killing the tool at the limit finishes it, which resumes the wait below.
@@ -88,7 +88,7 @@ QCoro::Task<ProcessResult> ProcessRunner::run(QString tool, QStringList argument
         limitTimer.stop();
     }
     if (overtime)
-        co_return ProcessResult{false, -1, overtimeText(tool, limit)};
+        co_return ProcessResult{false, -1, overtimeText(tool, limit), {}};
     co_return ProcessResult{true, process.exitCode(), {}, process.readAllStandardOutput()};
 }
 
