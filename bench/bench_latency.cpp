@@ -123,7 +123,8 @@ int main(int argc, char *argv[])
     if (!window.start(rig.root()))
         return 1;
     QQuickView &view = *window.view();
-    QTest::qWaitForWindowExposed(&view);
+    if (!QTest::qWaitForWindowExposed(&view))
+        return 1;
     if (!QTest::qWaitFor([&] { return rig.root().navigator()->current() == Navigator::Screen::LoginScreen; },
                          20000))
         return 1;
@@ -138,7 +139,8 @@ int main(int argc, char *argv[])
             20000))
         return 1;
     // The page's own run on opening is not the one measured.
-    QTest::qWaitFor([&] { return !vpn.isMeasuring(); }, 600000);
+    if (!QTest::qWaitFor([&] { return !vpn.isMeasuring(); }, 600000))
+        return 1;
     QTest::qWait(500);
 
     QList<double> idle;
