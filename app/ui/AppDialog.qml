@@ -15,10 +15,18 @@ Popup {
     anchors.centerIn: parent
     width: Math.min(380, parent ? parent.width - 48 : 380)
     modal: true
+    focus: true
     visible: service.open
+    // Escape counts as a tap beside it; a dialog that cannot be dismissed (a progress) ignores both.
     closePolicy: service.dismissable ? Popup.CloseOnPressOutside | Popup.CloseOnEscape : Popup.NoAutoClose
     padding: 24
     onClosed: if (service.open) service.dismiss()
+
+    // The confirming button has the focus, as a dialog's default button; for a dangerous choice "取消".
+    PopupFocus {
+        popup: popup
+        initial: () => buttons.count > 0 ? buttons.itemAt(popup.service.dangerConfirm ? 0 : buttons.count - 1) : null
+    }
 
     Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.55) }
     background: Rectangle {
@@ -29,6 +37,8 @@ Popup {
 
     contentItem: ColumnLayout {
         spacing: 16
+        Accessible.role: Accessible.Dialog
+        Accessible.name: popup.service.title.length > 0 ? popup.service.title : popup.service.text
         Text {
             visible: text.length > 0
             Layout.fillWidth: true
@@ -109,13 +119,17 @@ Popup {
             Layout.alignment: Qt.AlignRight
             spacing: 10
             Repeater {
+                id: buttons
                 model: popup.service.buttons
                 delegate: Button {
+                    id: choice
                     required property int index
                     required property string modelData
                     readonly property bool confirming: index === popup.service.buttons.length - 1
                     text: modelData
+                    Accessible.name: modelData
                     onClicked: popup.service.choose(index)
+                    FocusRing { controlRadius: 10 }
                     contentItem: Text {
                         text: parent.text
                         color: parent.confirming ? Theme.text : Theme.textSecondary

@@ -9,8 +9,14 @@ list(APPEND APP_QML_FILES
     ui/SvgIcon.qml
     ui/LineGlyph.qml
     ui/Icons.qml
+    ui/FocusRing.qml
+    ui/TapButton.qml
+    ui/PopupFocus.qml
+    ui/PageFocus.qml
 )
 list(APPEND APP_SOURCES
     ui/messagebar.h ui/messagebar.cpp
     ui/dialogservice.h ui/dialogservice.cpp
+    ui/keyboardnavigation.h ui/keyboardnavigation.cpp
+    ui/announcer.h ui/announcer.cpp
 )

@@ -175,7 +175,11 @@ private slots:
     {
         start(0, Navigator::Screen::AccelerateHomeScreen);
         QTRY_VERIFY(visibleText(QStringLiteral("已过期!")));
-        QVERIFY(visibleText(QStringLiteral("←充值后点击刷新时间")));
+        // The hint stands after its chip, so its arrow points at it.
+        QQuickItem *hint = visibleText(QStringLiteral("←充值后点击刷新时间"));
+        QQuickItem *chip = test::findItem(page(), QStringLiteral("remainingTimeBlock"));
+        QVERIFY(hint && chip);
+        QVERIFY(hint->mapToScene({0, 0}).x() >= chip->mapToScene({chip->width(), 0}).x());
         QVERIFY(visibleText(QStringLiteral("选择节点")));
         QTRY_VERIFY(visibleText(QStringLiteral("免费时间已结束")));
         QVERIFY(visibleText(QStringLiteral("立即开通")));
@@ -223,6 +227,42 @@ private slots:
         click(visibleText(QStringLiteral("取消")));
         QTRY_VERIFY(!m_root->dialogs()->isOpen());
         QCOMPARE(m_root->navigator()->current(), Navigator::Screen::HomeScreen);
+    }
+
+    // The smallest window: the middle of both forms scrolls, and the mode selector, reached with Tab,
+    // comes into view above the bottom bar and takes a tap.
+    void bothFormsScrollInTheSmallestWindow_data()
+    {
+        QTest::addColumn<Navigator::Screen>("screen");
+        QTest::newRow("main form") << Navigator::Screen::AccelerateHomeScreen;
+        QTest::newRow("home form") << Navigator::Screen::HomeScreen;
+    }
+    void bothFormsScrollInTheSmallestWindow()
+    {
+        QFETCH(Navigator::Screen, screen);
+        start(600, screen);
+        QQuickView &view = *m_window->view();
+        view.resize(HostWindow::kMinimumSize);
+        QTRY_COMPARE(page()->size(), QSizeF(HostWindow::kMinimumSize));
+        QQuickItem *content = test::findItem(page(), QStringLiteral("homeContent"));
+        QVERIFY(content);
+        QTRY_VERIFY(content->property("contentHeight").toReal() > content->height());
+        QTRY_VERIFY(test::findItem(page(), QStringLiteral("connectButton"))->hasActiveFocus());
+        picture(Navigator::screenName(screen) + QStringLiteral("-smallest"));
+
+        QQuickItem *global = test::findItem(page(), QStringLiteral("globalModeItem"));
+        for (int step = 0; step < 8 && !global->hasActiveFocus(); ++step)
+            QTest::keyClick(&view, Qt::Key_Tab);
+        QVERIFY(global->hasActiveFocus());
+        const QQuickItem *tabBar = visibleText(QStringLiteral("套餐"));
+        QTRY_VERIFY(global->mapToScene({0, global->height()}).y() <=
+                    content->mapToScene({0, content->height()}).y());
+        QVERIFY(global->mapToScene({0, global->height()}).y() <= tabBar->mapToScene({0, 0}).y());
+        QVERIFY(global->mapToScene({0, 0}).y() >= content->mapToScene({0, 0}).y());
+        picture(Navigator::screenName(screen) + QStringLiteral("-smallest-scrolled"));
+
+        click(global);
+        QTRY_VERIFY(visibleText(QStringLiteral("请先开启加速后再切换模式")));
     }
 };
 

@@ -18,6 +18,8 @@ Column {
     property bool revealable: false
     property int inputMethodHints: Qt.ImhNone
     property int boxHeight: 56
+    // The text field itself, for the page to focus.
+    readonly property alias field: input
     signal edited(string text)
     signal revealToggled()
     signal accepted()
@@ -77,6 +79,10 @@ Column {
             echoMode: root.concealed ? TextInput.Password : TextInput.Normal
             passwordCharacter: "•"
             inputMethodHints: root.inputMethodHints
+            Accessible.role: Accessible.EditableText
+            Accessible.name: root.label
+            Accessible.description: root.errorText
+            Accessible.passwordEdit: root.concealed
             color: Theme.text
             selectionColor: Theme.accentDeep
             selectedTextColor: Theme.text
@@ -85,7 +91,7 @@ Column {
             background: null
         }
 
-        AbstractButton {
+        TapButton {
             id: eye
             objectName: root.fieldName + "Visibility"
             visible: root.revealable
@@ -94,8 +100,8 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             width: 36
             height: 36
-            hoverEnabled: true
-            focusPolicy: Qt.NoFocus
+            ringRadius: 10
+            Accessible.name: root.concealed ? "显示" + root.label : "隐藏" + root.label
             onClicked: root.revealToggled()
             background: Rectangle {
                 radius: 10

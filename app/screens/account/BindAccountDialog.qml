@@ -23,11 +23,17 @@ Popup {
     width: Math.min(card ? 440 : 400, parent ? parent.width - 48 : 440)
     height: Math.min(implicitHeight, parent ? parent.height - 48 : implicitHeight)
     modal: true
+    focus: true
     visible: controller.opened
     // A binding under way cannot be walked away from; otherwise a tap beside the dialog closes it.
     closePolicy: controller.binding ? Popup.NoAutoClose : Popup.CloseOnPressOutside | Popup.CloseOnEscape
     onClosed: controller.dismissed()
     padding: 0
+
+    PopupFocus {
+        popup: dialog
+        initial: accountField.field
+    }
 
     Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.6) }
     background: Rectangle {
@@ -104,6 +110,8 @@ Popup {
                 spacing: 12
 
                 AccountFormField {
+                    onAccepted: controller.confirm()
+                    id: accountField
                     Layout.fillWidth: true
                     fieldName: "bindAccountField"
                     boxHeight: 52
@@ -114,6 +122,7 @@ Popup {
                     onEdited: text => controller.account = text
                 }
                 AccountFormField {
+                    onAccepted: controller.confirm()
                     Layout.fillWidth: true
                     fieldName: "bindPasswordField"
                     boxHeight: 52
@@ -127,6 +136,7 @@ Popup {
                     Layout.fillWidth: true
                     spacing: 10
                     AccountFormField {
+                        onAccepted: controller.confirm()
                         Layout.fillWidth: true
                         fieldName: "bindCodeField"
                         boxHeight: 52
@@ -135,7 +145,6 @@ Popup {
                         inputMethodHints: Qt.ImhDigitsOnly
                         text: controller.code
                         onEdited: text => controller.code = text
-                        onAccepted: controller.confirm()
                     }
                     SendCodeButton {
                         objectName: "bindSendCodeButton"
@@ -168,6 +177,7 @@ Popup {
                 id: cancel
                 objectName: "bindCancelButton"
                 text: "取消"
+                Accessible.name: text
                 enabled: !controller.binding
                 hoverEnabled: true
                 onClicked: controller.cancel()
@@ -178,6 +188,7 @@ Popup {
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                 }
+                FocusRing { controlRadius: 12 }
                 background: Rectangle {
                     implicitWidth: 92
                     implicitHeight: 42

@@ -10,6 +10,15 @@ CheckBox {
     padding: 0
     font.pixelSize: Theme.fontSmall + 1
     hoverEnabled: true
+    Accessible.role: Accessible.CheckBox
+    Accessible.name: text
+    Accessible.checkable: true
+    Accessible.checked: checked
+
+    FocusRing {
+        anchors.fill: box.indicator
+        controlRadius: 6
+    }
 
     indicator: Rectangle {
         x: box.leftPadding

@@ -14,6 +14,8 @@ Column {
     property string errorText
     property bool concealed: false
     default property alias trailing: trailingSlot.data
+    // The text field itself, for the page to focus.
+    readonly property alias field: input
     signal edited(string text)
     signal accepted()
 
@@ -72,6 +74,10 @@ Column {
             onAccepted: root.accepted()
             echoMode: root.concealed ? TextInput.Password : TextInput.Normal
             passwordCharacter: "•"
+            Accessible.role: Accessible.EditableText
+            Accessible.name: root.label
+            Accessible.description: root.errorText
+            Accessible.passwordEdit: root.concealed
             color: Theme.text
             selectionColor: Theme.accentDeep
             selectedTextColor: Theme.text

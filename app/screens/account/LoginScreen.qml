@@ -25,6 +25,10 @@ Rectangle {
     LoginController {
         id: controller
     }
+    PageFocus {
+        page: page
+        initial: accountField.field
+    }
 
     Flickable {
         id: scroller
@@ -99,6 +103,7 @@ Rectangle {
                     spacing: 12
 
                     LoginField {
+                        id: accountField
                         Layout.fillWidth: true
                         fieldName: "accountField"
                         label: "邮箱/ID"
@@ -119,14 +124,14 @@ Rectangle {
                         onEdited: text => controller.editPassword(text)
                         onAccepted: controller.signIn()
 
-                        AbstractButton {
+                        TapButton {
                             id: eye
                             objectName: "passwordVisibilityButton"
                             width: 40
                             height: 40
                             anchors.verticalCenter: parent.verticalCenter
-                            hoverEnabled: true
-                            focusPolicy: Qt.NoFocus
+                            ringRadius: 10
+                            Accessible.name: controller.passwordHidden ? "显示密码" : "隐藏密码"
                             onClicked: controller.togglePasswordHidden()
                             background: Rectangle {
                                 radius: 10

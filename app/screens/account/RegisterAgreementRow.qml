@@ -21,6 +21,10 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         checked: row.checked
         onToggled: row.toggled(checked)
+        Accessible.role: Accessible.CheckBox
+        Accessible.name: "我已阅读并同意" + row.link
+        Accessible.checkable: true
+        Accessible.checked: checked
         padding: 0
         spacing: 0
         implicitWidth: 28
@@ -43,6 +47,9 @@ Item {
             }
         }
         contentItem: Item {}
+        FocusRing {
+            controlRadius: 8
+        }
     }
 
     Flow {
@@ -64,10 +71,13 @@ Item {
             font.underline: true
         }
     }
-    // Over the whole text, so a tap on either part opens the page.
-    MouseArea {
+    // Over the whole text, so a tap on either part opens the page; a link for the keyboard too.
+    TapButton {
+        objectName: row.boxName + "Page"
         anchors.fill: words
-        cursorShape: Qt.PointingHandCursor
+        ringRadius: 4
+        Accessible.role: Accessible.Link
+        Accessible.name: row.link
         onClicked: row.opened()
     }
 }

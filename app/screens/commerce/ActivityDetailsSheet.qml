@@ -22,10 +22,15 @@ Popup {
     height: parent ? parent.height : 0
     padding: 0
     modal: true
+    focus: true
     visible: controller ? controller.detailsOpen : false
     closePolicy: Popup.CloseOnEscape
     onAboutToShow: fraction = 0.9
     onClosed: if (controller) controller.closeDetails()
+
+    PopupFocus {
+        popup: sheet
+    }
 
     Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.55) }
     background: Item {}

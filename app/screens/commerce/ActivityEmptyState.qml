@@ -37,7 +37,7 @@ Column {
     }
     Item { width: 1; height: 8 }
 
-    AbstractButton {
+    TapButton {
         id: reload
         objectName: "emptyReloadButton"
         anchors.horizontalCenter: parent.horizontalCenter

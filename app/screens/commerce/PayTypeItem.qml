@@ -4,12 +4,16 @@ import Velmora
 
 // A payment type on the plan recharge page's chooser: its icon, its label and a round mark, the chosen
 // one highlighted.
-AbstractButton {
+TapButton {
     id: item
     property string iconSource
     property bool chosen: false
 
     hoverEnabled: true
+    ringRadius: 12
+    Accessible.role: Accessible.RadioButton
+    Accessible.checkable: true
+    Accessible.checked: chosen
     implicitHeight: 48
 
     background: Rectangle {

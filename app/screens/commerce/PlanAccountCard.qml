@@ -71,7 +71,9 @@ Rectangle {
             visible: card.guest
             text: "绑定账号"
             hoverEnabled: true
+            Accessible.name: text
             onClicked: card.bindClicked()
+            FocusRing { controlRadius: 20 }
             contentItem: Text {
                 text: bind.text
                 color: Theme.text

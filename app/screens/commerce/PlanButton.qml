@@ -13,6 +13,11 @@ Button {
     implicitHeight: 52
     implicitWidth: Math.max(120, label.implicitWidth + 48)
     hoverEnabled: true
+    Accessible.name: text
+
+    FocusRing {
+        controlRadius: 14
+    }
 
     contentItem: Text {
         id: label

@@ -4,8 +4,8 @@ import Velmora
 // A plan card of PlansScreen: purple for an automatically renewed plan, cyan for the others; the
 // selected card has a stronger tint, a 2.5-point border in its colour and a soft glow. Top to bottom:
 // the badge ("自动续费", else the gift text in green, else an empty gap), the title, the description and
-// the price with a small "¥".
-Item {
+// the price with a small "¥". A radio button to a screen reader; the arrows move between cards.
+TapButton {
     id: card
     required property int index
     required property string title
@@ -14,12 +14,23 @@ Item {
     required property string giftText
     required property bool subscription
     required property bool selected
-    signal clicked()
+    // An arrow key asks to move the focus by this many cards (the grid has two columns).
+    signal moveRequested(int step)
 
     readonly property color accent: subscription ? "#A855F7" : Theme.accent
     function tint(alpha) { return Qt.rgba(accent.r, accent.g, accent.b, alpha) }
 
     implicitHeight: 148
+    ringRadius: 16
+    Accessible.role: Accessible.RadioButton
+    Accessible.name: title + "，¥" + priceText
+    Accessible.description: [subscription ? "自动续费" : giftText, info].filter(part => part.length > 0).join("，")
+    Accessible.checkable: true
+    Accessible.checked: selected
+    Keys.onLeftPressed: moveRequested(-1)
+    Keys.onRightPressed: moveRequested(1)
+    Keys.onUpPressed: moveRequested(-2)
+    Keys.onDownPressed: moveRequested(2)
 
     // The glow: two faint rings outside the border.
     Rectangle {
@@ -124,11 +135,5 @@ Item {
             font.pixelSize: 30
             font.bold: true
         }
-    }
-
-    MouseArea {
-        anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
-        onClicked: card.clicked()
     }
 }

@@ -6,8 +6,8 @@ import Velmora
 // A plan card of PlanRechargeScreen: orange for an automatically renewed plan (with a corner badge
 // repeating its title), blue for the others; the selected card is tinted, bordered in its colour and
 // checked. The title with the gift badge, "￥" and the price, the description, and the card's own buy
-// button ("立即订阅" or "立即购买").
-Item {
+// button ("立即订阅" or "立即购买"). A radio button to a screen reader; the arrows move between cards.
+TapButton {
     id: card
     required property int index
     required property string title
@@ -16,13 +16,24 @@ Item {
     required property string giftText
     required property bool subscription
     required property bool selected
-    signal clicked()
     signal buyClicked()
+    // An arrow key asks to move the focus by this many cards (the grid has two columns).
+    signal moveRequested(int step)
 
     readonly property color accent: subscription ? "#F97316" : "#3B82F6"
     function tint(alpha) { return Qt.rgba(accent.r, accent.g, accent.b, alpha) }
 
     implicitHeight: 200
+    ringRadius: 16
+    Accessible.role: Accessible.RadioButton
+    Accessible.name: title + "，￥" + priceText
+    Accessible.description: [subscription ? "自动续费" : "", giftText, info].filter(part => part.length > 0).join("，")
+    Accessible.checkable: true
+    Accessible.checked: selected
+    Keys.onLeftPressed: moveRequested(-1)
+    Keys.onRightPressed: moveRequested(1)
+    Keys.onUpPressed: moveRequested(-2)
+    Keys.onDownPressed: moveRequested(2)
 
     Rectangle {
         anchors.fill: parent
@@ -35,11 +46,6 @@ Item {
         color: card.tint(card.selected ? 0.16 : 0.04)
         border.width: card.selected ? 2 : 1
         border.color: card.selected ? card.accent : Theme.border
-    }
-    MouseArea {
-        anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
-        onClicked: card.clicked()
     }
 
     Row {
@@ -162,7 +168,9 @@ Item {
         height: 40
         text: card.subscription ? "立即订阅" : "立即购买"
         hoverEnabled: true
+        Accessible.name: text + " " + card.title
         onClicked: card.buyClicked()
+        FocusRing { controlRadius: 12 }
         contentItem: Text {
             text: buy.text
             color: Theme.text

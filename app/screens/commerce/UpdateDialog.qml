@@ -16,8 +16,13 @@ Popup {
     anchors.centerIn: parent
     width: Math.min(440, parent ? parent.width - 48 : 440)
     modal: true
+    focus: true
     closePolicy: Popup.NoAutoClose
     padding: 26
+
+    PopupFocus {
+        popup: dialog
+    }
 
     Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.55) }
     background: Rectangle {

@@ -8,6 +8,7 @@ Column {
     id: empty
     signal reloadClicked()
     signal signOutClicked()
+    readonly property Item firstAction: reload
 
     spacing: 14
 
@@ -45,14 +46,13 @@ Column {
     }
     Item { width: 1; height: 12 }
 
-    AbstractButton {
+    TapButton {
         id: reload
         objectName: "emptyReloadButton"
         anchors.horizontalCenter: parent.horizontalCenter
         width: 220
         height: 46
         text: "重新加载"
-        hoverEnabled: true
         onClicked: empty.reloadClicked()
         background: Rectangle {
             radius: 12
@@ -81,14 +81,13 @@ Column {
         }
     }
 
-    AbstractButton {
+    TapButton {
         id: signOut
         objectName: "signOutButton"
         anchors.horizontalCenter: parent.horizontalCenter
         width: 220
         height: 46
         text: "退出登录"
-        hoverEnabled: true
         onClicked: empty.signOutClicked()
         background: Rectangle {
             radius: 12

@@ -38,7 +38,7 @@ Rectangle {
             wrapMode: Text.WrapAnywhere
         }
     }
-    AbstractButton {
+    TapButton {
         id: copyButton
         objectName: "copyButton_" + row.label
         anchors.right: parent.right
@@ -46,7 +46,8 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         width: 38
         height: 38
-        hoverEnabled: true
+        ringRadius: 10
+        Accessible.name: "复制" + row.label
         onClicked: row.copyClicked()
         background: Rectangle {
             radius: 10

@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Velmora
 
 // A dialog button: plain, or filled with `fill` (white bold text), with an optional icon before the text.
-AbstractButton {
+TapButton {
     id: button
     property bool filled: false
     property color fill: Theme.accentDeep

@@ -19,10 +19,15 @@ Popup {
     width: Math.min(440, parent ? parent.width - 48 : 440)
     height: Math.min(implicitHeight, parent ? parent.height - 48 : implicitHeight)
     modal: true
+    focus: true
     visible: shown
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
     padding: 24
     onClosed: if (shown) closeRequested()
+
+    PopupFocus {
+        popup: frame
+    }
 
     Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.55) }
     background: Rectangle {
@@ -35,6 +40,8 @@ Popup {
         // The popup itself is no item: its content carries its name for tests and automation.
         objectName: frame.objectName
         spacing: 18
+        Accessible.role: Accessible.Dialog
+        Accessible.name: frame.title
         RowLayout {
             spacing: 12
             Rectangle {

@@ -17,6 +17,10 @@ Rectangle {
     SettingsPanelController {
         id: panel
     }
+    PageFocus {
+        page: page
+        initial: sourceTile
+    }
 
     Flickable {
         id: area
@@ -32,14 +36,14 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 0
 
-            AbstractButton {
+            TapButton {
                 id: back
                 objectName: "backButton"
                 Layout.preferredWidth: 40
                 Layout.preferredHeight: 40
                 Layout.leftMargin: -8
-                hoverEnabled: true
-                onClicked: AppRoot.navigator.pop()
+                Accessible.name: "返回"
+                onClicked: AppRoot.navigator.requestBack()
                 background: Rectangle {
                     radius: 12
                     color: back.down ? Theme.surfaceRaised : back.hovered ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
@@ -123,6 +127,7 @@ Rectangle {
                 rowSpacing: 12
                 columnSpacing: 12
                 SettingsTile {
+                    id: sourceTile
                     objectName: "sourceTile"
                     Layout.fillWidth: true
                     text: "网络地址切换"
@@ -172,7 +177,7 @@ Rectangle {
                 }
             }
 
-            AbstractButton {
+            TapButton {
                 id: signOut
                 objectName: "signOutButton"
                 Layout.fillWidth: true
@@ -209,7 +214,7 @@ Rectangle {
                 }
             }
 
-            AbstractButton {
+            TapButton {
                 id: deleteAccount
                 objectName: "deleteAccountButton"
                 Layout.alignment: Qt.AlignHCenter

@@ -4,7 +4,7 @@ import Velmora
 
 // An action row: a tinted icon, the title, a grey subtitle of at most two lines and a chevron; the whole
 // row is the button. A row after the first of its card draws the divider above itself.
-AbstractButton {
+TapButton {
     id: row
     property string glyph
     property color iconColor: Theme.accent
@@ -14,6 +14,8 @@ AbstractButton {
     width: parent ? parent.width : 0
     implicitHeight: Math.max(68, texts.implicitHeight + 28)
     hoverEnabled: true
+    ringRadius: 14
+    Accessible.description: subtitle
 
     background: Rectangle {
         radius: 14

@@ -1,0 +1,18 @@
+#include "ui/announcer.h"
+
+#include <QAccessible>
+#include <QQuickItem>
+
+namespace velmora {
+
+void Announcer::announce(QQuickItem *item)
+{
+    if (!item)
+        return;
+    QAccessibleEvent nameChanged(item, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&nameChanged);
+    QAccessibleEvent alert(item, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+}
+
+} // namespace velmora

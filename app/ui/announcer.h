@@ -1,0 +1,23 @@
+#pragma once
+// Tells screen readers about a message that appeared without taking the focus (the message bar): an
+// alert on the item, which Narrator and Orca read out.
+
+#include <QObject>
+#include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
+
+namespace velmora {
+
+class Announcer : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+public:
+    using QObject::QObject;
+
+    // The item carries the message as its accessible name (role AlertMessage).
+    Q_INVOKABLE static void announce(QQuickItem *item);
+};
+
+} // namespace velmora
