@@ -19,19 +19,27 @@ QtObject {
         return false;
     }
 
+    function enter() {
+        const back = left;
+        left = null;
+        if (back && back.visible && back.enabled) {
+            back.forceActiveFocus(leftShowedRing ? Qt.TabFocusReason : Qt.OtherFocusReason);
+            return;
+        }
+        const chosen = typeof initial === "function" ? initial() : initial;
+        if (chosen && chosen.visible)
+            chosen.forceActiveFocus(Qt.OtherFocusReason);
+    }
+
+    // A page put in place without a transition is active before this keeper listens.
+    Component.onCompleted: Qt.callLater(() => {
+        if (keeper.page.StackView.status === StackView.Active)
+            keeper.enter();
+    })
+
     property Connections watcher: Connections {
         target: keeper.page.StackView
-        function onActivated() {
-            const back = keeper.left;
-            keeper.left = null;
-            if (back && back.visible && back.enabled) {
-                back.forceActiveFocus(keeper.leftShowedRing ? Qt.TabFocusReason : Qt.OtherFocusReason);
-                return;
-            }
-            const chosen = typeof keeper.initial === "function" ? keeper.initial() : keeper.initial;
-            if (chosen && chosen.visible)
-                chosen.forceActiveFocus(Qt.OtherFocusReason);
-        }
+        function onActivated() { keeper.enter() }
         function onDeactivating() {
             const scene = keeper.page.Window.window;
             const focused = scene ? scene.activeFocusItem : null;

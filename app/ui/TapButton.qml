@@ -5,6 +5,7 @@ import Velmora
 // A button of our own drawing: whatever it shows (its background and content), it takes keyboard focus,
 // is pressed with Space or Enter (see KeyboardNavigation), reads as a button named by its text to a
 // screen reader unless told otherwise, points with the hand cursor and shows the theme's focus ring.
+// (A control's role comes from its type: choices are ChoiceButtons, tabs TabChoices, rows RowButtons.)
 AbstractButton {
     id: control
     property real ringRadius: Theme.radius
@@ -13,7 +14,6 @@ AbstractButton {
 
     hoverEnabled: true
     padding: 0
-    Accessible.role: Accessible.Button
     Accessible.name: text
     Accessible.focusable: true
 

@@ -11,6 +11,9 @@ list(APPEND APP_QML_FILES
     ui/Icons.qml
     ui/FocusRing.qml
     ui/TapButton.qml
+    ui/ChoiceButton.qml
+    ui/TabChoice.qml
+    ui/RowButton.qml
     ui/PopupFocus.qml
     ui/PageFocus.qml
 )

@@ -57,7 +57,7 @@ class TestKeyboardFlow : public QObject
     std::unique_ptr<test::FakeTools> m_tools;
     std::unique_ptr<test::StandInCore> m_core;
     std::unique_ptr<test::DevBackendProcess> m_backend;
-    QTemporaryDir m_home;
+    std::unique_ptr<QTemporaryDir> m_home;
     std::unique_ptr<test::ClientProcess> m_client;
     std::unique_ptr<test::AutomationClient> m_ui;
 
@@ -181,7 +181,8 @@ private slots:
             QStringLiteral(DEV_BACKEND_EXECUTABLE),
             QStringList{QStringLiteral("--port"), QStringLiteral("18680")});
         QVERIFY2(m_backend->isRunning(), "the development backend did not start on its port");
-        m_client = std::make_unique<test::ClientProcess>(QStringLiteral(TORVIK_EXECUTABLE), m_home.path());
+        m_home = std::make_unique<QTemporaryDir>();
+        m_client = std::make_unique<test::ClientProcess>(QStringLiteral(TORVIK_EXECUTABLE), m_home->path());
         m_ui = std::make_unique<test::AutomationClient>(m_client->socket());
         QVERIFY(m_ui->connectToServer(20s));
         resize(kSmallest);
@@ -194,6 +195,7 @@ private slots:
             m_client->process().waitForFinished(10000);
         m_ui.reset();
         m_client.reset();
+        m_home.reset();
         m_backend.reset();
         m_core.reset();
         m_tools.reset();
@@ -270,7 +272,12 @@ private slots:
         QCOMPARE(focus().objectName, QStringLiteral("announcementsTab"));
         QTRY_COMPARE(ui().property(QStringLiteral("tabHighlight"), QStringLiteral("x")).toDouble(), 154.0);
         press(QStringLiteral("Tab"));
-        QCOMPARE(focus().role, QStringLiteral("Button")); // the first card
+        QCOMPARE(focus().role, QStringLiteral("ListItem"));
+        QCOMPARE(focus().name, QStringLiteral("节点维护公告"));
+        press(QStringLiteral("Down"));
+        QCOMPARE(focus().name, QStringLiteral("新版本发布"));
+        press(QStringLiteral("Up"));
+        QCOMPARE(focus().name, QStringLiteral("节点维护公告")); // an item without a link: its details
         press(QStringLiteral("Return"));
         QTRY_VERIFY(popups().contains(QStringLiteral("activityDetailsSheet")));
         walk(QStringLiteral("activityDetailsSheet"), {"detailCloseButton"});

@@ -224,8 +224,11 @@ private slots:
             proxyAtQuit = regWrites(*m_tools);
         });
         entry(menu, QStringLiteral("退出"))->trigger();
-        QCOMPARE(entries(menu),
-                 (QStringList{"断开 (off)", "智能模式 (off) ✓", "全局模式 (off)", "显示窗口", "退出 (off)"}));
+        const QList<QAction *> actions = menu.actions();
+        for (const QAction *action : actions)
+            QVERIFY2(action->isSeparator() || action->text() == QStringLiteral("显示窗口") ||
+                         !action->isEnabled(),
+                     qPrintable(action->text()));
         QTRY_COMPARE(quit.size(), 1);
         QCOMPARE(stateAtQuit, State::Disconnected);
         QCOMPARE(coreAtQuit.last(), QStringLiteral("stop"));

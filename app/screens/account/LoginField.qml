@@ -77,7 +77,6 @@ Column {
             Accessible.role: Accessible.EditableText
             Accessible.name: root.label
             Accessible.description: root.errorText
-            Accessible.passwordEdit: root.concealed
             color: Theme.text
             selectionColor: Theme.accentDeep
             selectedTextColor: Theme.text

@@ -9,7 +9,6 @@ TapButton {
 
     font.pixelSize: Theme.fontSmall + 1
     ringRadius: 4
-    Accessible.role: Accessible.Link
     onClicked: tapped()
 
     contentItem: Text {

@@ -76,7 +76,6 @@ Item {
         objectName: row.boxName + "Page"
         anchors.fill: words
         ringRadius: 4
-        Accessible.role: Accessible.Link
         Accessible.name: row.link
         onClicked: row.opened()
     }

@@ -2,9 +2,9 @@ import QtQuick
 import Velmora
 
 // One item of a tab: the picture (when the item has one), the title (two lines at most), the content
-// (three lines at most, grey) and a last row with the time and "查看详情 >". The whole card is a button
-// a screen reader hears with the title and the text.
-TapButton {
+// (three lines at most, grey) and a last row with the time and "查看详情 >". The whole card is a list
+// row a screen reader hears with the title and the text; Up and Down move between cards.
+RowButton {
     id: card
     required property int index
     required property string title

@@ -40,7 +40,7 @@ Rectangle {
         Repeater {
             id: tabRepeater
             model: bar.labels
-            delegate: TapButton {
+            delegate: TabChoice {
                 id: tab
                 required property int index
                 required property string modelData
@@ -51,9 +51,7 @@ Rectangle {
                 text: modelData
                 hoverEnabled: true
                 ringRadius: 10
-                Accessible.role: Accessible.PageTab
-                Accessible.selectable: true
-                Accessible.selected: current
+                checked: current
                 onClicked: bar.selected(index)
                 // The arrows choose the neighbouring tab and keep the focus on it.
                 function go(position) {

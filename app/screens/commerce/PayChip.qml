@@ -4,7 +4,7 @@ import Velmora
 
 // A choice chip of the payment chooser: a platform (filled in the accent colour when chosen) or a
 // payment type on the plans page (`outlined`: an accent ring when chosen), so the two rows read apart.
-TapButton {
+ChoiceButton {
     id: chip
     property bool chosen: false
     property bool outlined: false
@@ -12,9 +12,7 @@ TapButton {
 
     hoverEnabled: true
     ringRadius: 12
-    Accessible.role: Accessible.RadioButton
-    Accessible.checkable: true
-    Accessible.checked: chosen
+    checked: chosen
     implicitHeight: 38
     implicitWidth: Math.max(76, label.implicitWidth + 32)
 

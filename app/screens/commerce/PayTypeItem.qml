@@ -4,16 +4,14 @@ import Velmora
 
 // A payment type on the plan recharge page's chooser: its icon, its label and a round mark, the chosen
 // one highlighted.
-TapButton {
+ChoiceButton {
     id: item
     property string iconSource
     property bool chosen: false
 
     hoverEnabled: true
     ringRadius: 12
-    Accessible.role: Accessible.RadioButton
-    Accessible.checkable: true
-    Accessible.checked: chosen
+    checked: chosen
     implicitHeight: 48
 
     background: Rectangle {

@@ -5,7 +5,7 @@ import Velmora
 // selected card has a stronger tint, a 2.5-point border in its colour and a soft glow. Top to bottom:
 // the badge ("自动续费", else the gift text in green, else an empty gap), the title, the description and
 // the price with a small "¥". A radio button to a screen reader; the arrows move between cards.
-TapButton {
+ChoiceButton {
     id: card
     required property int index
     required property string title
@@ -22,11 +22,10 @@ TapButton {
 
     implicitHeight: 148
     ringRadius: 16
-    Accessible.role: Accessible.RadioButton
+    checked: selected
+    contentItem: Item {}
     Accessible.name: title + "，¥" + priceText
     Accessible.description: [subscription ? "自动续费" : giftText, info].filter(part => part.length > 0).join("，")
-    Accessible.checkable: true
-    Accessible.checked: selected
     Keys.onLeftPressed: moveRequested(-1)
     Keys.onRightPressed: moveRequested(1)
     Keys.onUpPressed: moveRequested(-2)

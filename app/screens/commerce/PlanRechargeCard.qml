@@ -7,7 +7,7 @@ import Velmora
 // repeating its title), blue for the others; the selected card is tinted, bordered in its colour and
 // checked. The title with the gift badge, "￥" and the price, the description, and the card's own buy
 // button ("立即订阅" or "立即购买"). A radio button to a screen reader; the arrows move between cards.
-TapButton {
+ChoiceButton {
     id: card
     required property int index
     required property string title
@@ -25,11 +25,10 @@ TapButton {
 
     implicitHeight: 200
     ringRadius: 16
-    Accessible.role: Accessible.RadioButton
+    checked: selected
+    contentItem: Item {}
     Accessible.name: title + "，￥" + priceText
     Accessible.description: [subscription ? "自动续费" : "", giftText, info].filter(part => part.length > 0).join("，")
-    Accessible.checkable: true
-    Accessible.checked: selected
     Keys.onLeftPressed: moveRequested(-1)
     Keys.onRightPressed: moveRequested(1)
     Keys.onUpPressed: moveRequested(-2)

@@ -106,7 +106,7 @@ TapButton {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 56
                 height: 56
-                SvgIcon {
+                LineGlyph {
                     anchors.centerIn: parent
                     visible: !(button.busy && button.spinnerWhenBusy)
                     path: Icons.power

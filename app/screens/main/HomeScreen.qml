@@ -69,7 +69,7 @@ Rectangle {
                     contentItem: RowLayout {
                         spacing: 10
                         Item { Layout.preferredWidth: 8 }
-                        SvgIcon { path: Icons.gift; color: Theme.text; size: 22 }
+                        LineGlyph { path: Icons.gift; color: Theme.text; size: 22 }
                         Text {
                             text: "活动"
                             color: Theme.text
@@ -91,7 +91,7 @@ Rectangle {
                             }
                         }
                         Item { Layout.fillWidth: true }
-                        SvgIcon { path: Icons.chevron; color: Theme.text; size: 18 }
+                        LineGlyph { path: Icons.chevron; color: Theme.text; size: 18 }
                         Item { Layout.preferredWidth: 4 }
                     }
                 }
@@ -120,7 +120,7 @@ Rectangle {
                             radius: 21
                             color: Qt.rgba(controller.remainingColor.r, controller.remainingColor.g,
                                            controller.remainingColor.b, 0.15)
-                            SvgIcon {
+                            LineGlyph {
                                 anchors.centerIn: parent
                                 path: Icons.clock
                                 color: controller.remainingColor

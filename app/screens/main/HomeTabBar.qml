@@ -22,7 +22,7 @@ Rectangle {
                 { label: "套餐", icon: Icons.card },
                 { label: "设置", icon: Icons.gear }
             ]
-            delegate: TapButton {
+            delegate: TabChoice {
                 id: tab
                 required property var modelData
                 required property int index
@@ -31,9 +31,7 @@ Rectangle {
                 Layout.fillHeight: true
                 text: modelData.label
                 ringRadius: 10
-                Accessible.role: Accessible.PageTab
-                Accessible.selectable: true
-                Accessible.selected: current
+                checked: current
                 onClicked: bar.tabTapped(index)
                 background: Item {}
                 contentItem: Item {

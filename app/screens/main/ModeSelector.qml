@@ -26,7 +26,7 @@ Rectangle {
                 { name: "smartModeItem", label: "智能模式", icon: Icons.shield, global: false },
                 { name: "globalModeItem", label: "全局模式", icon: Icons.globe, global: true }
             ]
-            delegate: TapButton {
+            delegate: ChoiceButton {
                 id: item
                 required property var modelData
                 required property int index
@@ -35,11 +35,9 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 ringRadius: 10
-                Accessible.role: Accessible.RadioButton
+                checked: current
                 Accessible.name: modelData.label
                 Accessible.description: selector.recommendSmart && !modelData.global ? "推荐" : ""
-                Accessible.checkable: true
-                Accessible.checked: current
                 onClicked: selector.modeTapped(modelData.global)
                 Keys.onLeftPressed: items.itemAt(0).forceActiveFocus(Qt.TabFocusReason)
                 Keys.onRightPressed: items.itemAt(1).forceActiveFocus(Qt.TabFocusReason)
@@ -53,7 +51,7 @@ Rectangle {
                     Row {
                         anchors.centerIn: parent
                         spacing: 8
-                        SvgIcon {
+                        LineGlyph {
                             anchors.verticalCenter: parent.verticalCenter
                             path: item.modelData.icon
                             color: item.current ? Theme.accent : Theme.textSecondary

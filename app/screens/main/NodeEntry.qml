@@ -84,7 +84,7 @@ TapButton {
                 }
             }
         }
-        SvgIcon {
+        LineGlyph {
             path: Icons.chevron
             color: Theme.textDim
             size: 18

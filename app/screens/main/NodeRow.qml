@@ -3,10 +3,10 @@ import Velmora
 
 // One node of the list, as a card centred in the row: its flag, its name with the signal line under
 // it, and at the right a blue check mark when it is the selected node or an empty circle when not.
-// The selected card is tinted blue with a thicker blue border. The row is a button: only the list's
-// current row is reached with Tab, Up and Down move between rows, Space and Enter choose. A screen
+// The selected card is tinted blue with a thicker blue border. The row is a list item: only the list's
+// current row is reached with Tab, Up and Down move between rows (RowButton), Space and Enter choose. A screen
 // reader hears the name, the signal and whether it is the selected node.
-TapButton {
+RowButton {
     id: row
     required property int index
     required property string name
@@ -19,31 +19,10 @@ TapButton {
 
     objectName: "nodeRow_" + index
     height: 68
-    focusPolicy: ListView.isCurrentItem ? Qt.StrongFocus : Qt.ClickFocus
     showRing: false
-    Accessible.role: Accessible.ListItem
     Accessible.name: name
     Accessible.description: signalText + (selected ? "，已选择" : "")
-    Accessible.selectable: true
-    Accessible.selected: selected
     onClicked: tapped(index)
-    onActiveFocusChanged: if (activeFocus && ListView.view) ListView.view.currentIndex = index
-    Keys.onUpPressed: event => moveBy(-1, event)
-    Keys.onDownPressed: event => moveBy(1, event)
-
-    // The focus goes to the neighbour row, which the list scrolls into view.
-    function moveBy(step, event) {
-        const list = ListView.view;
-        const next = index + step;
-        if (!list || next < 0 || next >= list.count) {
-            event.accepted = false;
-            return;
-        }
-        list.currentIndex = next;
-        list.positionViewAtIndex(next, ListView.Contain);
-        if (list.currentItem)
-            list.currentItem.forceActiveFocus(Qt.TabFocusReason);
-    }
 
     Rectangle {
         id: card

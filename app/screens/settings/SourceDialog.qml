@@ -27,7 +27,7 @@ SettingsDialogFrame {
     }
     Repeater {
         model: dialog.controller ? dialog.controller.sources : []
-        delegate: TapButton {
+        delegate: ChoiceButton {
             id: source
             required property var modelData
             required property int index
@@ -35,10 +35,8 @@ SettingsDialogFrame {
             objectName: "source_" + index
             Layout.fillWidth: true
             implicitHeight: 52
-            Accessible.role: Accessible.RadioButton
+            checked: source.current
             Accessible.name: "源" + source.modelData.number + " " + source.modelData.label
-            Accessible.checkable: true
-            Accessible.checked: source.current
             onClicked: dialog.controller.chooseSource(index)
             background: Rectangle {
                 radius: 12
