@@ -8,6 +8,7 @@ list(APPEND APP_QML_FILES
     ui/AppDialog.qml
     ui/SvgIcon.qml
     ui/LineGlyph.qml
+    ui/LineIcon.qml
     ui/Icons.qml
     ui/FocusRing.qml
     ui/TapButton.qml

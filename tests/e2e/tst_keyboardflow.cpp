@@ -387,6 +387,15 @@ private slots:
         walk(QStringLiteral("sourceDialog"), {"source_0", "sourceClose"});
         pictures(QStringLiteral("settings-source"));
         escapeBackTo(QStringLiteral("sourceRow"));
+
+        // A web page (the service terms): its back arrow first; Escape goes back.
+        activate(QStringLiteral("termsRow"));
+        arrive(QStringLiteral("WebPageScreen"), QStringLiteral("backButton"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !ui().property(QStringLiteral("webPageSpinner"), QStringLiteral("visible")).toBool(), 20000);
+        pictures(QStringLiteral("web-page"));
+        press(QStringLiteral("Escape"));
+        arrive(QStringLiteral("SettingsScreen"), QStringLiteral("termsRow"));
     }
 };
 

@@ -18,6 +18,8 @@ Column {
     property bool revealable: false
     property int inputMethodHints: Qt.ImhNone
     property int boxHeight: 56
+    // In a popup the icons are drawn as shapes (see LineIcon).
+    property bool inPopup: false
     // The text field itself, for the page to focus.
     readonly property alias field: input
     signal edited(string text)
@@ -38,8 +40,9 @@ Column {
         border.color: failing ? Theme.danger : input.activeFocus ? Theme.accent : Theme.border
         Behavior on border.color { ColorAnimation { duration: 120 } }
 
-        SvgIcon {
+        LineIcon {
             id: icon
+            inPopup: root.inPopup
             anchors.left: parent.left
             anchors.leftMargin: 16
             anchors.verticalCenter: parent.verticalCenter
@@ -107,7 +110,8 @@ Column {
                 color: eye.hovered ? Qt.rgba(1, 1, 1, 0.08) : "transparent"
             }
             contentItem: Item {
-                SvgIcon {
+                LineIcon {
+                    inPopup: root.inPopup
                     anchors.centerIn: parent
                     // The open eye while the text is hidden, the crossed eye while it is shown.
                     path: root.concealed ? AccountIcons.eye : AccountIcons.eyeOff

@@ -111,6 +111,7 @@ Popup {
 
                 AccountFormField {
                     onAccepted: controller.confirm()
+                    inPopup: true
                     id: accountField
                     Layout.fillWidth: true
                     fieldName: "bindAccountField"
@@ -123,6 +124,7 @@ Popup {
                 }
                 AccountFormField {
                     onAccepted: controller.confirm()
+                    inPopup: true
                     Layout.fillWidth: true
                     fieldName: "bindPasswordField"
                     boxHeight: 52
@@ -137,6 +139,7 @@ Popup {
                     spacing: 10
                     AccountFormField {
                         onAccepted: controller.confirm()
+                        inPopup: true
                         Layout.fillWidth: true
                         fieldName: "bindCodeField"
                         boxHeight: 52

@@ -30,7 +30,7 @@ CheckBox {
         border.width: box.checked ? 0 : 1.5
         border.color: box.hovered ? Theme.accent : Qt.rgba(1, 1, 1, 0.35)
 
-        SvgIcon {
+        LineGlyph {
             anchors.centerIn: parent
             visible: box.checked
             path: "M5 12.5 L10 17 L19 7"

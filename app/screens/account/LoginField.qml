@@ -33,7 +33,7 @@ Column {
                                                 : input.activeFocus ? Theme.accent : Theme.border
         Behavior on border.color { ColorAnimation { duration: 120 } }
 
-        SvgIcon {
+        LineGlyph {
             id: icon
             anchors.left: parent.left
             anchors.leftMargin: 16

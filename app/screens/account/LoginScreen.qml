@@ -138,7 +138,7 @@ Rectangle {
                                 color: eye.hovered ? Qt.rgba(1, 1, 1, 0.08) : "transparent"
                             }
                             contentItem: Item {
-                                SvgIcon {
+                                LineGlyph {
                                     anchors.centerIn: parent
                                     path: controller.passwordHidden ? page.eyeIcon : page.eyeOffIcon
                                     size: 20
@@ -151,7 +151,7 @@ Rectangle {
 
                     Row {
                         spacing: 6
-                        SvgIcon {
+                        LineGlyph {
                             anchors.verticalCenter: parent.verticalCenter
                             path: page.infoIcon
                             size: 16

@@ -37,7 +37,7 @@ Item {
             color: box.checked ? Theme.accentDeep : "transparent"
             border.width: 1.5
             border.color: box.checked ? Theme.accentDeep : Theme.textDim
-            SvgIcon {
+            LineGlyph {
                 anchors.centerIn: parent
                 visible: box.checked
                 path: AccountIcons.check

@@ -56,16 +56,19 @@ Popup {
             id: choices
             Layout.fillWidth: true
             Layout.fillHeight: true
-            implicitHeight: body.implicitHeight
+            // Room round the choices for the focus ring.
+            implicitHeight: body.implicitHeight + 8
             contentWidth: width
-            contentHeight: body.implicitHeight
+            contentHeight: body.implicitHeight + 8
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
 
             ColumnLayout {
                 id: body
-                width: choices.width
+                x: 4
+                y: 4
+                width: choices.width - 8
                 spacing: 14
 
                 Text {
