@@ -42,9 +42,9 @@ private slots:
         AppRoot root(offlineConfig(dir));
         HostWindow window;
         QQuickView &view = *window.view();
+        QVERIFY(window.start(root));
         const QMargins margins = view.frameMargins();
         QVERIFY2(!margins.isNull(), "the platform draws no frame: nothing to check");
-        QVERIFY(window.start(root));
         QCOMPARE(view.title(), QStringLiteral("Velmora加速器"));
         QCOMPARE(view.framePosition(), QPoint(10, 10));
         QCOMPARE(view.frameGeometry(), QRect(10, 10, 1280, 720));
