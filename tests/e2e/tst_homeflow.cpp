@@ -194,7 +194,7 @@ private slots:
                                         {QStringLiteral("--port"), QStringLiteral("18680")});
         QVERIFY2(backend.isRunning(), "the development backend did not start on its port");
         QTemporaryDir home;
-        test::ClientProcess client(QStringLiteral(TORVIK_EXECUTABLE), home.path());
+        test::ClientProcess client(QStringLiteral(TORVIK_EXECUTABLE), home.path(), core.libraryPath());
         test::AutomationClient ui(client.socket());
         QVERIFY(ui.connectToServer(20s));
         QVERIFY(ui.waitForPage(QStringLiteral("AccelerateHomeScreen"), 20s));

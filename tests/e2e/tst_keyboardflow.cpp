@@ -9,7 +9,6 @@
 #include "clientprocess.h"
 #include "devbackendprocess.h"
 #include "faketools.h"
-#include "standincore.h"
 
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -55,7 +54,6 @@ class TestKeyboardFlow : public QObject
     Q_OBJECT
 
     std::unique_ptr<test::FakeTools> m_tools;
-    std::unique_ptr<test::StandInCore> m_core;
     std::unique_ptr<test::DevBackendProcess> m_backend;
     std::unique_ptr<QTemporaryDir> m_home;
     std::unique_ptr<test::ClientProcess> m_client;
@@ -176,7 +174,6 @@ private slots:
     void init()
     {
         m_tools = std::make_unique<test::FakeTools>();
-        m_core = std::make_unique<test::StandInCore>();
         m_backend = std::make_unique<test::DevBackendProcess>(
             QStringLiteral(DEV_BACKEND_EXECUTABLE),
             QStringList{QStringLiteral("--port"), QStringLiteral("18680")});
@@ -197,7 +194,6 @@ private slots:
         m_client.reset();
         m_home.reset();
         m_backend.reset();
-        m_core.reset();
         m_tools.reset();
     }
 
