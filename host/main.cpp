@@ -17,8 +17,8 @@ int main(int argc, char *argv[])
     if (velmora::PlatformHost::isProxyGuardMode(argc, argv))
         return velmora::PlatformHost::runProxyGuard(argc, argv);
 
-    velmora::PlatformHost platform; // first of all: where DLLs may come from, console, COM, crash guard
-    velmora::prepareWebEngine();    // before the application object
+    velmora::PlatformHost platform;       // first of all: where DLLs may come from, console, COM, crash guard
+    velmora::prepareWebEngine();          // before the application object
     QApplication application(argc, argv); // the notification-area menu is a widget
     QGuiApplication::setApplicationName(QStringLiteral("velmora"));
     QGuiApplication::setApplicationDisplayName(velmora::AppRoot::displayName());

@@ -17,7 +17,8 @@ Popup {
     modal: true
     focus: true
     visible: service.open
-    // Escape counts as a tap beside it; a dialog that cannot be dismissed (a progress) ignores both.
+    // Escape counts as a tap beside it. A dialog a tap beside it cannot close takes Escape as its first
+    // button ("稍后再说"), the keyboard's cancel; a progress has no buttons and ignores it.
     closePolicy: service.dismissable ? Popup.CloseOnPressOutside | Popup.CloseOnEscape : Popup.NoAutoClose
     padding: 24
     onClosed: if (service.open) service.dismiss()
@@ -37,6 +38,12 @@ Popup {
 
     contentItem: ColumnLayout {
         spacing: 16
+        Keys.onEscapePressed: event => {
+            if (!popup.service.dismissable && !popup.service.busy && popup.service.buttons.length > 0)
+                popup.service.choose(0);
+            else
+                event.accepted = false; // the popup's own Escape handling closes a dismissable dialog
+        }
         Accessible.role: Accessible.Dialog
         Accessible.name: popup.service.title.length > 0 ? popup.service.title : popup.service.text
         Text {

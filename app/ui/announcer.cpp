@@ -13,6 +13,8 @@ void Announcer::announce(QQuickItem *item)
     QAccessible::updateAccessibility(&nameChanged);
     QAccessibleEvent alert(item, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
+    QAccessibleInterface *interface = QAccessible::queryAccessibleInterface(item);
+    emit announced(item, interface ? interface->text(QAccessible::Name) : QString());
 }
 
 } // namespace velmora

@@ -17,7 +17,11 @@ public:
     using QObject::QObject;
 
     // The item carries the message as its accessible name (role AlertMessage).
-    Q_INVOKABLE static void announce(QQuickItem *item);
+    Q_INVOKABLE void announce(QQuickItem *item);
+
+signals:
+    // After each announcement: the item and the name a screen reader was given to read.
+    void announced(QQuickItem *item, const QString &text);
 };
 
 } // namespace velmora

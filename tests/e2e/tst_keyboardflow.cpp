@@ -37,7 +37,13 @@ struct Stop
                 reply[QLatin1String("accessibleRole")].toString()};
     }
     bool isNothing() const { return objectName.isEmpty() && type.isEmpty(); }
-    bool matches(const QString &wanted) const { return objectName == wanted || name == wanted; }
+    // The browser engine's item holding a web page's content.
+    bool isWebContent() const { return type == QLatin1String("RenderWidgetHostViewQtDelegateItem"); }
+    bool matches(const QString &wanted) const
+    {
+        return objectName == wanted || name == wanted ||
+               (wanted == QLatin1String("(web content)") && isWebContent());
+    }
     QString describe() const { return QStringLiteral("%1 %2 \"%3\" (%4)").arg(type, objectName, name, role); }
     bool operator==(const Stop &) const = default;
 };
@@ -91,16 +97,34 @@ class TestKeyboardFlow : public QObject
         QList<Stop> stops{first};
         for (int step = 0; step < 80; ++step) {
             press(QStringLiteral("Tab"));
+            // Keys inside web content go through the browser engine's own process first: let it pass
+            // on a Tab that leaves the page.
+            if (stops.last().isWebContent())
+                QTest::qWait(150);
             const Stop next = focus();
             if (next == first)
                 break;
             QVERIFY2(!next.isNothing(), qPrintable(where + ": Tab left every control"));
+            // Tab walks through a web page's own links inside its content: one stop here.
+            if (next.isWebContent() && stops.last().isWebContent())
+                continue;
             stops.append(next);
         }
         QVERIFY2(focus() == first, qPrintable(where + ": the chain does not come round"));
+        // On a page (no dialog over it) every control shown that takes the focus from Tab is a stop.
+        if (popups().isEmpty()) {
+            const QStringList missed = offTheChain(stops);
+            QVERIFY2(missed.isEmpty(), qPrintable(where + ": not reached with Tab: " + missed.join(", ")));
+        }
         QStringList names;
         for (const Stop &stop : std::as_const(stops)) {
             names.append(stop.objectName.isEmpty() ? stop.name : stop.objectName);
+            // A web page's content: the browser engine hands screen readers the page's own tree (its
+            // title, headings, links), built only while one is running; here it is one named stop.
+            if (stop.isWebContent()) {
+                names.last() = QStringLiteral("(web content)");
+                continue;
+            }
             QVERIFY2(!stop.name.isEmpty(), qPrintable(where + ": no accessible name: " + stop.describe()));
             QVERIFY2(!stop.role.isEmpty() && stop.role != QLatin1String("NoRole") &&
                          stop.role != QLatin1String("Client") && stop.role != QLatin1String("Pane"),
@@ -121,11 +145,56 @@ class TestKeyboardFlow : public QObject
                          (positions.at(i - 1) - origin + stops.size()) % stops.size(),
                      qPrintable(where + ": " + expected.at(i) + " comes before " + expected.at(i - 1)));
         // Shift+Tab goes the same way back.
+        bool inWebContent = false;
         for (qsizetype i = stops.size() - 1; i >= 0; --i) {
             press(QStringLiteral("Tab"), true);
+            // Shift+Tab goes back through the web page's own links before it leaves the content.
+            for (int step = 0; inWebContent && !stops.at(i).isWebContent() && step < 80; ++step) {
+                QTest::qWait(150);
+                if (!focus().isWebContent())
+                    break;
+                press(QStringLiteral("Tab"), true);
+            }
+            inWebContent = stops.at(i).isWebContent();
             QVERIFY2(focus() == stops.at(i), qPrintable(where + ": Shift+Tab reached " + focus().describe() +
                                                         " instead of " + stops.at(i).describe()));
         }
+    }
+    // The enabled controls the page shows (by objectName) whose focus policy takes Tab but that are no
+    // stop of the chain. Items without a focus policy are no controls (texts, pictures, layouts).
+    QStringList offTheChain(const QList<Stop> &stops)
+    {
+        QSet<QString> reached;
+        for (const Stop &stop : stops)
+            reached.insert(stop.objectName);
+        QHash<QString, int> seen;
+        QStringList missed;
+        const QJsonArray items = ui().texts();
+        for (const QJsonValue &entry : items) {
+            const QJsonObject item = entry.toObject();
+            const QString name = item[QLatin1String("objectName")].toString();
+            if (name.isEmpty())
+                continue;
+            const int index = seen[name]++;
+            if (!item[QLatin1String("enabled")].toBool() || reached.contains(name))
+                continue;
+            const QJsonObject reply = ui().request({{QStringLiteral("cmd"), QStringLiteral("property")},
+                                                    {QStringLiteral("objectName"), name},
+                                                    {QStringLiteral("index"), index},
+                                                    {QStringLiteral("name"), QStringLiteral("focusPolicy")}});
+            if (!reply[QLatin1String("ok")].toBool())
+                continue;
+            const QJsonValue policy = reply[QLatin1String("value")];
+            const bool takesTab = policy.isDouble()
+                                      ? (policy.toInt() & Qt::TabFocus) != 0
+                                      : policy.toString().contains(QLatin1String("Tab")) ||
+                                            policy.toString().contains(QLatin1String("Strong")) ||
+                                            policy.toString().contains(QLatin1String("Wheel"));
+            if (takesTab)
+                missed.append(name + QLatin1Char('(') + item[QLatin1String("type")].toString() +
+                              QLatin1Char(')'));
+        }
+        return missed;
     }
     // With VELMORA_SCREENSHOT_DIR set: the page at the three sizes, then the smallest window again.
     void pictures(const QString &name)
@@ -359,6 +428,7 @@ private slots:
 
         arrive(QStringLiteral("HomeScreen"), QStringLiteral("connectButton"));
         QCOMPARE(focus().name, QStringLiteral("开始加速"));
+        QVERIFY(ui().waitForText(QStringLiteral("香港 01"), 15s)); // the node entry's name stays put
         walk(QStringLiteral("HomeScreen"),
              {"activityEntry", "remainingTimeBlock", "connectButton", "nodeEntry", "smartModeItem",
               "globalModeItem", "首页", "套餐", "设置"});
@@ -369,6 +439,11 @@ private slots:
         walk(QStringLiteral("PlanRechargeScreen"),
              {"backButton", "planCard_0", "planBuyButton_0", "planCard_1"});
         pictures(QStringLiteral("plan-recharge"));
+        activate(QStringLiteral("planBuyButton_0"));
+        QTRY_VERIFY(popups().contains(QStringLiteral("payChooser")));
+        walk(QStringLiteral("payChooser on PlanRechargeScreen"), {"payPlatformChip_0", "payConfirmButton"});
+        pictures(QStringLiteral("plan-recharge-chooser"));
+        escapeBackTo(QStringLiteral("planBuyButton_0"));
         press(QStringLiteral("Escape"));
         arrive(QStringLiteral("HomeScreen"), QStringLiteral("套餐"));
 
@@ -383,12 +458,18 @@ private slots:
         walk(QStringLiteral("sourceDialog"), {"source_0", "sourceClose"});
         pictures(QStringLiteral("settings-source"));
         escapeBackTo(QStringLiteral("sourceRow"));
+        activate(QStringLiteral("shareRow"));
+        QTRY_VERIFY(popups().contains(QStringLiteral("shareDialog")));
+        walk(QStringLiteral("shareDialog"), {"shareClose", "shareCopy"});
+        pictures(QStringLiteral("settings-share"));
+        escapeBackTo(QStringLiteral("shareRow"));
 
         // A web page (the service terms): its back arrow first; Escape goes back.
         activate(QStringLiteral("termsRow"));
         arrive(QStringLiteral("WebPageScreen"), QStringLiteral("backButton"));
         QTRY_VERIFY_WITH_TIMEOUT(
             !ui().property(QStringLiteral("webPageSpinner"), QStringLiteral("visible")).toBool(), 20000);
+        walk(QStringLiteral("WebPageScreen"), {"backButton", "(web content)"});
         pictures(QStringLiteral("web-page"));
         press(QStringLiteral("Escape"));
         arrive(QStringLiteral("SettingsScreen"), QStringLiteral("termsRow"));

@@ -12,8 +12,11 @@
 #include "standincore.h"
 #include "testbackend.h"
 #include "tunnel/vpnprovider.h"
+#include "ui/announcer.h"
 
+#include <QAccessible>
 #include <QElapsedTimer>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QtTest>
 
@@ -23,6 +26,12 @@ using State = VPNProvider::VPNConnectionState;
 namespace {
 
 const QDateTime Now = QDateTime(QDate(2026, 12, 15), QTime(10, 0), Qt::UTC);
+
+QString accessible(QQuickItem *item, QAccessible::Text text)
+{
+    QAccessibleInterface *interface = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+    return interface ? interface->text(text) : QStringLiteral("(no interface)");
+}
 
 QByteArray subscription()
 {
@@ -227,6 +236,41 @@ private slots:
         click(visibleText(QStringLiteral("取消")));
         QTRY_VERIFY(!m_root->dialogs()->isOpen());
         QCOMPARE(m_root->navigator()->current(), Navigator::Screen::HomeScreen);
+    }
+
+    // What a screen reader says on the main form: the connect button's state, the remaining time, the
+    // node with its signal, the modes as checkable choices; a message bar is announced as it appears.
+    void aScreenReaderHearsTheMainForm()
+    {
+        start(600, Navigator::Screen::AccelerateHomeScreen);
+        QTRY_VERIFY(visibleText(QStringLiteral("香港 01")));
+        QQuickItem *connect = test::findItem(page(), QStringLiteral("connectButton"));
+        QCOMPARE(accessible(connect, QAccessible::Name), QStringLiteral("点击连接"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(connect)->role(), QAccessible::Button);
+        QCOMPARE(accessible(test::findItem(page(), QStringLiteral("remainingTimeBlock")), QAccessible::Name),
+                 QStringLiteral("剩余10小时"));
+        QQuickItem *node = test::findItem(page(), QStringLiteral("nodeEntry"));
+        QVERIFY2(accessible(node, QAccessible::Name).startsWith(QStringLiteral("当前节点 香港 01")),
+                 qPrintable(accessible(node, QAccessible::Name)));
+        QVERIFY(accessible(node, QAccessible::Description).startsWith(QStringLiteral("信号")));
+        QAccessibleInterface *smart =
+            QAccessible::queryAccessibleInterface(test::findItem(page(), QStringLiteral("smartModeItem")));
+        QCOMPARE(smart->role(), QAccessible::RadioButton);
+        QVERIFY(smart->state().checked);
+
+        QQmlEngine *engine = m_window->view()->engine();
+        auto *announcer = engine->singletonInstance<Announcer *>(qmlTypeId("Velmora", 1, 0, "Announcer"));
+        QVERIFY(announcer);
+        QSignalSpy announced(announcer, &Announcer::announced);
+        click(test::findItem(page(), QStringLiteral("globalModeItem")));
+        QTRY_VERIFY(visibleText(QStringLiteral("请先开启加速后再切换模式")));
+        QTRY_VERIFY(!announced.isEmpty());
+        QCOMPARE(announced.last().at(0).value<QQuickItem *>(),
+                 test::findItem(page(), QStringLiteral("messageBar")));
+        QCOMPARE(announced.last().at(1).toString(), QStringLiteral("请先开启加速后再切换模式"));
+
+        click(connect);
+        QTRY_VERIFY_WITH_TIMEOUT(accessible(connect, QAccessible::Name) == QStringLiteral("已加速"), 5000);
     }
 
     // The smallest window: the middle of both forms scrolls, and the mode selector, reached with Tab,

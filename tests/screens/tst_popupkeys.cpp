@@ -124,11 +124,14 @@ private slots:
         QCOMPARE(m_rig->root->navigator()->depth(), 1);
     }
 
-    // A dangerous choice leaves the focus on "取消"; a dialog that cannot be dismissed and a progress
-    // ignore Escape.
-    void dialogsThatMustStayIgnoreEscape()
+    // A dangerous choice leaves the focus on "取消". A dialog a tap beside it cannot close (the expiry
+    // question) takes Escape as its first button, the keyboard's cancel; a progress ignores Escape,
+    // and so does the page under it.
+    void dialogsThatATapCannotClose()
     {
+        QVERIFY(m_shell->open(Screen::SettingsScreen));
         DialogService &dialogs = *m_rig->root->dialogs();
+        QSignalSpy answered(&dialogs, &DialogService::answered);
         auto danger = dialogs.ask({.name = QStringLiteral("deleteDialog"),
                                    .title = QStringLiteral("注销账号"),
                                    .text = QStringLiteral("确定吗？"),
@@ -144,31 +147,62 @@ private slots:
                                    .buttons = {QStringLiteral("稍后再说"), QStringLiteral("立即开通")},
                                    .dismissable = false});
         QTRY_VERIFY(focusIn(popupOf(QStringLiteral("立即开通"))));
-        m_shell->press(Qt::Key_Escape);
-        QTest::qWait(100);
+        m_shell->clickAt({5, 5}); // beside it: nothing
+        QTest::qWait(50);
         QVERIFY(dialogs.isOpen());
-        dialogs.choose(0);
+        m_shell->press(Qt::Key_Escape);
         QTRY_VERIFY(!dialogs.isOpen());
+        QCOMPARE(answered.last().first().toInt(), 0);
+        QCOMPARE(m_rig->root->navigator()->current(), Screen::SettingsScreen);
 
         dialogs.showProgress(QStringLiteral("progressDialog"), QStringLiteral("创建订单中..."));
         QTRY_VERIFY(m_shell->text(QStringLiteral("创建订单中...")));
         m_shell->press(Qt::Key_Escape);
         QTest::qWait(100);
         QVERIFY(dialogs.isOpen());
-        QCOMPARE(m_rig->root->navigator()->current(), Screen::LoginScreen);
+        QCOMPARE(m_rig->root->navigator()->current(), Screen::SettingsScreen);
         dialogs.closeProgress();
         QTRY_VERIFY(!dialogs.isOpen());
     }
 
-    void thePaymentChooserClosesOnEscape()
+    // Each page's own dialogs: opened from their control, closed by Escape with the focus back on it,
+    // the page still there.
+    void pageDialogsCloseOnEscape_data()
     {
-        QVERIFY(m_shell->open(Screen::PlansScreen));
-        QTRY_VERIFY(item(QStringLiteral("buyButton"))->isEnabled());
-        open(QStringLiteral("buyButton"), QStringLiteral("payChooserContent"));
+        QTest::addColumn<Screen>("screen");
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plans: payment chooser") << Screen::PlansScreen << "buyButton"
+                                                << "payChooserContent";
+        QTest::newRow("recharge: payment chooser") << Screen::PlanRechargeScreen << "planBuyButton_0"
+                                                   << "payChooserContent";
+        QTest::newRow("recharge: binding") << Screen::PlanRechargeScreen << "bindButton"
+                                           << "bindAccountField";
+        QTest::newRow("settings: loss prevention") << Screen::SettingsScreen << "lossPreventionRow"
+                                                   << "lossPreventionDialog";
+        QTest::newRow("settings: share") << Screen::SettingsScreen << "shareRow"
+                                         << "shareDialog";
+        QTest::newRow("settings: source") << Screen::SettingsScreen << "sourceRow"
+                                          << "sourceDialog";
+        QTest::newRow("panel: loss prevention") << Screen::SettingsPanelScreen << "lossPreventionTile"
+                                                << "lossPreventionDialog";
+        QTest::newRow("panel: share") << Screen::SettingsPanelScreen << "shareTile"
+                                      << "shareDialog";
+        QTest::newRow("panel: source") << Screen::SettingsPanelScreen << "sourceTile"
+                                       << "sourceDialog";
+    }
+    void pageDialogsCloseOnEscape()
+    {
+        QFETCH(Screen, screen);
+        QFETCH(QString, opener);
+        QFETCH(QString, shown);
+        QVERIFY(m_shell->open(screen));
+        QTRY_VERIFY2(item(opener) && item(opener)->isEnabled(), qPrintable(opener));
+        open(opener, shown);
         m_shell->press(Qt::Key_Escape);
-        QTRY_VERIFY(!item(QStringLiteral("payChooserContent")));
-        QTRY_VERIFY(item(QStringLiteral("buyButton"))->hasActiveFocus());
-        QCOMPARE(m_rig->root->navigator()->current(), Screen::PlansScreen);
+        QTRY_VERIFY(!item(shown));
+        QTRY_VERIFY(item(opener)->hasActiveFocus());
+        QCOMPARE(m_rig->root->navigator()->current(), screen);
     }
 
     // The binding dialog takes the typing into its first field; while a binding runs it stays.
@@ -196,16 +230,6 @@ private slots:
         QTest::qWait(100);
         QVERIFY(item(QStringLiteral("bindAccountField")));
         QTRY_VERIFY_WITH_TIMEOUT(!item(QStringLiteral("bindAccountField")), 5000);
-    }
-
-    void theSettingsDialogsCloseOnEscape()
-    {
-        QVERIFY(m_shell->open(Screen::SettingsScreen));
-        open(QStringLiteral("lossPreventionRow"), QStringLiteral("lossPreventionDialog"));
-        m_shell->press(Qt::Key_Escape);
-        QTRY_VERIFY(!item(QStringLiteral("lossPreventionDialog")));
-        QTRY_VERIFY(item(QStringLiteral("lossPreventionRow"))->hasActiveFocus());
-        QCOMPARE(m_rig->root->navigator()->current(), Screen::SettingsScreen);
     }
 
     void theDetailsSheetClosesOnEscape()

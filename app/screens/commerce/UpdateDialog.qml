@@ -5,7 +5,7 @@ import Velmora
 
 // The update dialog raised by the home screen's version check over its page: the orange update icon
 // with "发现新版本", the version line when the version is known, "更新内容:" with the description, and
-// "稍后更新" / "立即更新". Only its buttons close it.
+// "稍后更新" / "立即更新". Only its buttons close it; Escape is "稍后更新", the keyboard's cancel.
 Popup {
     id: dialog
     objectName: "updateDialog"
@@ -40,6 +40,7 @@ Popup {
     contentItem: ColumnLayout {
         objectName: "updateDialogContent"
         spacing: 14
+        Keys.onEscapePressed: if (dialog.prompt) dialog.prompt.later()
 
         RowLayout {
             spacing: 12

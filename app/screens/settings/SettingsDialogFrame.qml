@@ -66,17 +66,24 @@ Popup {
             }
         }
         Flickable {
+            id: bodyArea
+            // Room round the content for the focus ring, which the clip would cut.
+            readonly property real ringRoom: 4
             Layout.fillWidth: true
             Layout.fillHeight: true
-            implicitHeight: body.implicitHeight
-            contentHeight: body.implicitHeight
+            Layout.leftMargin: -ringRoom
+            Layout.rightMargin: -ringRoom
+            implicitHeight: body.implicitHeight + 2 * ringRoom
+            contentHeight: body.implicitHeight + 2 * ringRoom
             contentWidth: width
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
             ColumnLayout {
                 id: body
-                width: parent.width
+                x: bodyArea.ringRoom
+                y: bodyArea.ringRoom
+                width: bodyArea.width - 2 * bodyArea.ringRoom
                 spacing: 14
             }
         }
