@@ -214,7 +214,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(tray()[QLatin1String("tooltip")].toString(),
                                   QStringLiteral("已加速 · 香港 01"), 5000);
         QTRY_VERIFY(regWrites(tools).contains(QStringLiteral("ProxyEnable=1")));
-        QTRY_VERIFY_WITH_TIMEOUT(core.calls().size() >= 3, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(core.calls(), QStringList{QStringLiteral("run")}, 5000);
 
         QFile::remove(tools.recordFile());
         QVERIFY(tray(QStringLiteral("退出"))[QLatin1String("ok")].toBool());
