@@ -49,6 +49,7 @@ Popup {
         Text {
             visible: text.length > 0
             Layout.fillWidth: true
+            textFormat: Text.PlainText
             text: popup.service.title
             color: Theme.text
             font.pixelSize: Theme.fontTitle
@@ -86,6 +87,7 @@ Popup {
             }
             Text {
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: popup.service.text
                 color: Theme.textSecondary
                 font.pixelSize: Theme.fontBody
@@ -103,6 +105,7 @@ Popup {
                 delegate: Text {
                     required property string modelData
                     Layout.fillWidth: true
+                    textFormat: Text.PlainText
                     text: modelData
                     color: Theme.textSecondary
                     font.pixelSize: Theme.fontSmall
@@ -114,6 +117,7 @@ Popup {
                 visible: text.length > 0
                 Layout.fillWidth: true
                 Layout.topMargin: 4
+                textFormat: Text.PlainText
                 text: popup.service.warning
                 color: Theme.danger
                 font.pixelSize: Theme.fontSmall
@@ -138,6 +142,7 @@ Popup {
                     onClicked: popup.service.choose(index)
                     FocusRing { controlRadius: 10 }
                     contentItem: Text {
+                        textFormat: Text.PlainText
                         text: parent.text
                         color: parent.confirming ? Theme.text : Theme.textSecondary
                         font.pixelSize: Theme.fontBody

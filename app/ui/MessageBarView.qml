@@ -45,6 +45,7 @@ Rectangle {
         Text {
             objectName: "messageBarText"
             anchors.verticalCenter: parent.verticalCenter
+            textFormat: Text.PlainText
             text: bar.source.text
             color: Theme.text
             font.pixelSize: Theme.fontBody
@@ -61,6 +62,7 @@ Rectangle {
             onClicked: bar.source.triggerAction()
             FocusRing { controlRadius: 8 }
             contentItem: Text {
+                textFormat: Text.PlainText
                 text: parent.text
                 color: Theme.text
                 font.pixelSize: Theme.fontBody

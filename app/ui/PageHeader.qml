@@ -61,6 +61,7 @@ Item {
         anchors.right: actionRow.left
         anchors.rightMargin: 12
         anchors.verticalCenter: parent.verticalCenter
+        textFormat: Text.PlainText
         text: header.title
         color: Theme.text
         font.pixelSize: Theme.fontTitle

@@ -39,6 +39,7 @@ Button {
         Text {
             anchors.centerIn: parent
             visible: !button.busy
+            textFormat: Text.PlainText
             text: button.text
             color: Theme.text
             font.pixelSize: Theme.fontBody + 2

@@ -54,6 +54,7 @@ Column {
 
         Text {
             id: caption
+            textFormat: Text.PlainText
             text: root.label
             x: input.x
             y: box.floating ? 7 : (box.height - height) / 2
@@ -127,6 +128,7 @@ Column {
         objectName: root.fieldName + "Error"
         visible: box.failing
         leftPadding: 4
+        textFormat: Text.PlainText
         text: root.errorText
         color: Theme.danger
         font.pixelSize: Theme.fontSmall

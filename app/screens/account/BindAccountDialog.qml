@@ -185,6 +185,7 @@ Popup {
                 hoverEnabled: true
                 onClicked: controller.cancel()
                 contentItem: Text {
+                    textFormat: Text.PlainText
                     text: cancel.text
                     color: cancel.enabled ? Theme.textSecondary : Theme.textDim
                     font.pixelSize: Theme.fontBody

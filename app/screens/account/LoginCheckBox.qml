@@ -43,6 +43,7 @@ CheckBox {
     contentItem: Text {
         leftPadding: box.text.length > 0 ? box.indicator.width + box.spacing : box.indicator.width
         verticalAlignment: Text.AlignVCenter
+        textFormat: Text.PlainText
         text: box.text
         font: box.font
         color: Theme.textSecondary

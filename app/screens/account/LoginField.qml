@@ -46,6 +46,7 @@ Column {
 
         Text {
             id: caption
+            textFormat: Text.PlainText
             text: root.label
             x: input.x
             y: box.floating ? 8 : (box.height - height) / 2
@@ -98,6 +99,7 @@ Column {
     Text {
         visible: root.errorText.length > 0
         leftPadding: 4
+        textFormat: Text.PlainText
         text: root.errorText
         color: Theme.danger
         font.pixelSize: Theme.fontSmall

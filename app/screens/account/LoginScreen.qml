@@ -166,6 +166,7 @@ Rectangle {
                         }
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
+                            textFormat: Text.PlainText
                             text: controller.defaultPassword
                             color: Theme.textSecondary
                             font.pixelSize: Theme.fontSmall

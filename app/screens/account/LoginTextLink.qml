@@ -12,6 +12,7 @@ TapButton {
     onClicked: tapped()
 
     contentItem: Text {
+        textFormat: Text.PlainText
         text: link.text
         font: link.font
         color: link.hovered ? Theme.text : Theme.accent

@@ -65,6 +65,7 @@ Item {
         }
         Text {
             objectName: row.boxName + "Link"
+            textFormat: Text.PlainText
             text: row.link
             color: Theme.accent
             font.pixelSize: Theme.fontSmall + 1

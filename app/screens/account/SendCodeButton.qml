@@ -32,6 +32,7 @@ Button {
             anchors.centerIn: parent
             width: parent.width
             visible: !button.spinning
+            textFormat: Text.PlainText
             text: button.text
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideRight

@@ -36,6 +36,7 @@ TapButton {
             Text {
                 id: label
                 anchors.verticalCenter: parent.verticalCenter
+                textFormat: Text.PlainText
                 text: button.text
                 color: button.primary ? Theme.text : Theme.textSecondary
                 font.pixelSize: Theme.fontBody

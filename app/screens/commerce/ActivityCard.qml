@@ -59,6 +59,7 @@ RowButton {
                     Text {
                         objectName: "activityTitle"
                         width: parent.width
+                        textFormat: Text.PlainText
                         text: card.title
                         color: Theme.text
                         font.pixelSize: Theme.fontBody + 2
@@ -71,6 +72,7 @@ RowButton {
                         objectName: "activityContent"
                         width: parent.width
                         visible: text.length > 0
+                        textFormat: Text.PlainText
                         text: card.body
                         color: Theme.textSecondary
                         font.pixelSize: Theme.fontSmall + 1
@@ -88,6 +90,7 @@ RowButton {
                             anchors.right: more.left
                             anchors.rightMargin: 12
                             anchors.bottom: parent.bottom
+                            textFormat: Text.PlainText
                             text: card.createTime
                             color: Theme.textDim
                             font.pixelSize: Theme.fontSmall

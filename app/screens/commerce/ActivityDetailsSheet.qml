@@ -125,6 +125,7 @@ Popup {
                     Text {
                         objectName: "detailTitle"
                         width: parent.width
+                        textFormat: Text.PlainText
                         text: sheet.controller ? sheet.controller.detailTitle : ""
                         color: Theme.text
                         font.pixelSize: Theme.fontTitle + 4
@@ -134,6 +135,7 @@ Popup {
                     Text {
                         objectName: "detailTime"
                         visible: text.length > 0
+                        textFormat: Text.PlainText
                         text: sheet.controller ? sheet.controller.detailTime : ""
                         color: Theme.textDim
                         font.pixelSize: Theme.fontSmall
@@ -152,6 +154,7 @@ Popup {
                         objectName: "detailContent"
                         width: parent.width
                         topPadding: 4
+                        textFormat: Text.PlainText
                         text: sheet.controller ? sheet.controller.detailContent : ""
                         color: Qt.rgba(1, 1, 1, 0.82)
                         font.pixelSize: Theme.fontBody

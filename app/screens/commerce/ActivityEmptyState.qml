@@ -64,6 +64,7 @@ Column {
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
+                    textFormat: Text.PlainText
                     text: reload.text
                     color: Theme.text
                     font.pixelSize: Theme.fontBody

@@ -64,6 +64,7 @@ Rectangle {
                 Keys.onRightPressed: go(index + 1)
                 background: Item {}
                 contentItem: Text {
+                    textFormat: Text.PlainText
                     text: tab.text
                     color: tab.current ? Theme.background : tab.hovered ? Theme.text : Theme.textSecondary
                     font.pixelSize: Theme.fontBody + 1

@@ -18,6 +18,7 @@ ChoiceButton {
 
     contentItem: Text {
         id: label
+        textFormat: Text.PlainText
         text: chip.text
         color: chip.filled ? "#04121A" : chip.chosen ? Theme.accent : Theme.text
         font.pixelSize: Theme.fontBody

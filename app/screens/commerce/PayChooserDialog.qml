@@ -186,6 +186,7 @@ Popup {
                 hoverEnabled: true
                 onClicked: dialog.chooser.cancel()
                 contentItem: Text {
+                    textFormat: Text.PlainText
                     text: cancel.text
                     color: Theme.textSecondary
                     font.pixelSize: Theme.fontBody

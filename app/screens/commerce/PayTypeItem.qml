@@ -34,6 +34,7 @@ ChoiceButton {
             anchors.right: mark.left
             anchors.rightMargin: 10
             anchors.verticalCenter: parent.verticalCenter
+            textFormat: Text.PlainText
             text: item.text
             color: Theme.text
             font.pixelSize: Theme.fontBody

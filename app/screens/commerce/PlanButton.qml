@@ -21,6 +21,7 @@ Button {
 
     contentItem: Text {
         id: label
+        textFormat: Text.PlainText
         text: button.text
         color: button.enabled ? Theme.text : Theme.textDim
         font.pixelSize: button.fontSize

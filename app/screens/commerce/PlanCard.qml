@@ -88,6 +88,7 @@ ChoiceButton {
                 Text {
                     id: badgeText
                     anchors.centerIn: parent
+                    textFormat: Text.PlainText
                     text: card.subscription ? "自动续费" : card.giftText
                     color: card.subscription ? "#E9D5FF" : Theme.success
                     font.pixelSize: 12
@@ -97,6 +98,7 @@ ChoiceButton {
         }
         Text {
             width: parent.width
+            textFormat: Text.PlainText
             text: card.title
             color: Theme.text
             font.pixelSize: 18
@@ -106,6 +108,7 @@ ChoiceButton {
         Text {
             visible: card.info.length > 0
             width: parent.width
+            textFormat: Text.PlainText
             text: card.info
             color: Theme.textSecondary
             font.pixelSize: Theme.fontSmall
@@ -129,6 +132,7 @@ ChoiceButton {
         Text {
             id: price
             objectName: "planPrice"
+            textFormat: Text.PlainText
             text: card.priceText
             color: card.accent
             font.pixelSize: 30

@@ -68,6 +68,7 @@ ChoiceButton {
                 anchors.fill: parent
                 anchors.leftMargin: 8
                 anchors.rightMargin: 8
+                textFormat: Text.PlainText
                 text: card.title
                 color: Theme.text
                 font.pixelSize: 11
@@ -111,6 +112,7 @@ ChoiceButton {
             spacing: 8
             Text {
                 Layout.maximumWidth: parent.width - (gift.visible ? gift.width + 8 : 0)
+                textFormat: Text.PlainText
                 text: card.title
                 color: card.subscription ? "#FDBA74" : Theme.text
                 font.pixelSize: 18
@@ -129,6 +131,7 @@ ChoiceButton {
                 Text {
                     id: giftLabel
                     anchors.centerIn: parent
+                    textFormat: Text.PlainText
                     text: card.giftText
                     color: Theme.success
                     font.pixelSize: 11
@@ -139,6 +142,7 @@ ChoiceButton {
         }
         Text {
             objectName: "planPrice"
+            textFormat: Text.PlainText
             text: "￥" + card.priceText
             color: card.subscription ? card.accent : Theme.text
             font.pixelSize: 26
@@ -147,6 +151,7 @@ ChoiceButton {
         Text {
             visible: card.info.length > 0
             Layout.fillWidth: true
+            textFormat: Text.PlainText
             text: card.info
             color: Theme.textSecondary
             font.pixelSize: Theme.fontSmall
@@ -171,6 +176,7 @@ ChoiceButton {
         onClicked: card.buyClicked()
         FocusRing { controlRadius: 12 }
         contentItem: Text {
+            textFormat: Text.PlainText
             text: buy.text
             color: Theme.text
             font.pixelSize: Theme.fontBody

@@ -72,6 +72,7 @@ Rectangle {
                         }
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
+                            textFormat: Text.PlainText
                             text: bindChip.text
                             color: Theme.accent
                             font.pixelSize: Theme.fontSmall

@@ -70,6 +70,7 @@ Popup {
             objectName: "updateVersion"
             visible: text.length > 0
             Layout.fillWidth: true
+            textFormat: Text.PlainText
             text: dialog.prompt ? dialog.prompt.versionLine : ""
             color: Theme.accent
             font.pixelSize: Theme.fontBody
@@ -101,6 +102,7 @@ Popup {
                     id: notes
                     objectName: "updateDescription"
                     width: parent.width
+                    textFormat: Text.PlainText
                     text: dialog.prompt ? dialog.prompt.description : ""
                     color: Theme.textSecondary
                     font.pixelSize: Theme.fontBody - 1

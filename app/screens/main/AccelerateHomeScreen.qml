@@ -89,6 +89,7 @@ Rectangle {
                 Text {
                     objectName: "remainingText"
                     anchors.verticalCenter: parent.verticalCenter
+                    textFormat: Text.PlainText
                     text: controller.remainingText
                     color: controller.remainingColor
                     font.pixelSize: Theme.fontBody

@@ -123,6 +123,7 @@ TapButton {
             Text {
                 objectName: "connectLabel"
                 anchors.horizontalCenter: parent.horizontalCenter
+                textFormat: Text.PlainText
                 text: button.label
                 color: button.tint
                 font.pixelSize: 22
@@ -139,6 +140,7 @@ TapButton {
         anchors.topMargin: 36 // clear of the glow
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.max(button.diameter + 80, 280)
+        textFormat: Text.PlainText
         text: button.message
         color: Theme.danger
         font.pixelSize: Theme.fontSmall

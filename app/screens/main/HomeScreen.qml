@@ -132,6 +132,7 @@ Rectangle {
                             spacing: 4
                             Text {
                                 objectName: "remainingText"
+                                textFormat: Text.PlainText
                                 text: controller.remainingText
                                 color: controller.remainingColor
                                 font.pixelSize: Theme.fontTitle
@@ -140,6 +141,7 @@ Rectangle {
                             Text {
                                 objectName: "expiryLine"
                                 visible: text.length > 0
+                                textFormat: Text.PlainText
                                 text: controller.expiryLine
                                 color: Theme.textSecondary
                                 font.pixelSize: Theme.fontSmall

@@ -46,6 +46,7 @@ Rectangle {
                         }
                         Text {
                             anchors.horizontalCenter: parent.horizontalCenter
+                            textFormat: Text.PlainText
                             text: tab.text
                             color: tab.current ? Theme.accent : Theme.textSecondary
                             font.pixelSize: Theme.fontSmall

@@ -59,6 +59,7 @@ Rectangle {
                         }
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
+                            textFormat: Text.PlainText
                             text: item.modelData.label
                             color: item.current ? Theme.text : Theme.textSecondary
                             font.pixelSize: Theme.fontBody

@@ -37,6 +37,7 @@ TapButton {
     contentItem: RowLayout {
         spacing: 14
         Text {
+            textFormat: Text.PlainText
             text: entry.flag
             font.pixelSize: 26
             Accessible.ignored: true
@@ -46,6 +47,7 @@ TapButton {
             spacing: 2
             Text {
                 width: parent.width
+                textFormat: Text.PlainText
                 text: entry.name
                 color: entry.hasNode ? Theme.text : Theme.textSecondary
                 font.pixelSize: Theme.fontBody + 1
@@ -54,6 +56,7 @@ TapButton {
             }
             Text {
                 visible: !entry.hasNode || !entry.showLatency
+                textFormat: Text.PlainText
                 text: entry.hasNode ? "当前节点" : "点击选择一个节点"
                 color: Theme.textDim
                 font.pixelSize: Theme.fontSmall - 1
@@ -64,6 +67,7 @@ TapButton {
             spacing: 8
             Text {
                 anchors.verticalCenter: parent.verticalCenter
+                textFormat: Text.PlainText
                 text: entry.latencyText
                 color: entry.signalColor
                 font.pixelSize: Theme.fontSmall

@@ -49,6 +49,7 @@ RowButton {
                 objectName: "nodeFlag"
                 anchors.centerIn: parent
                 Accessible.ignored: true
+                textFormat: Text.PlainText
                 text: row.flag
                 font.family: "Noto Color Emoji"
                 font.pixelSize: 24
@@ -65,6 +66,7 @@ RowButton {
             Text {
                 objectName: "nodeName"
                 width: parent.width
+                textFormat: Text.PlainText
                 text: row.name
                 color: Theme.text
                 font.pixelSize: Theme.fontBody

@@ -72,6 +72,7 @@ Column {
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
+                    textFormat: Text.PlainText
                     text: reload.text
                     color: Theme.text
                     font.pixelSize: Theme.fontBody
@@ -97,6 +98,7 @@ Column {
             border.color: Theme.danger
         }
         contentItem: Text {
+            textFormat: Text.PlainText
             text: signOut.text
             color: Theme.danger
             font.pixelSize: Theme.fontBody

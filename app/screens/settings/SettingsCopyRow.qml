@@ -25,6 +25,7 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 4
         Text {
+            textFormat: Text.PlainText
             text: row.label
             color: Theme.textSecondary
             font.pixelSize: Theme.fontSmall
@@ -32,6 +33,7 @@ Rectangle {
         Text {
             objectName: "copyValue"
             width: parent.width
+            textFormat: Text.PlainText
             text: row.value
             color: Theme.text
             font.pixelSize: Theme.fontBody

@@ -32,6 +32,7 @@ TapButton {
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
+                textFormat: Text.PlainText
                 text: button.text
                 color: button.filled ? Theme.text : Theme.textSecondary
                 font.pixelSize: Theme.fontBody

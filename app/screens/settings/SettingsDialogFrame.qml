@@ -59,6 +59,7 @@ Popup {
             }
             Text {
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: frame.title
                 color: Theme.text
                 font.pixelSize: Theme.fontTitle

@@ -93,6 +93,7 @@ Rectangle {
                         objectName: "accountName"
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
+                        textFormat: Text.PlainText
                         text: panel.accountName
                         color: Theme.text
                         font.pixelSize: 18
@@ -111,6 +112,7 @@ Rectangle {
                             id: badgeText
                             objectName: "memberBadge"
                             anchors.centerIn: parent
+                            textFormat: Text.PlainText
                             text: panel.badge
                             color: parent.tone
                             font.pixelSize: Theme.fontSmall
@@ -205,6 +207,7 @@ Rectangle {
                         }
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
+                            textFormat: Text.PlainText
                             text: signOut.text
                             color: Theme.danger
                             font.pixelSize: Theme.fontBody
@@ -224,6 +227,7 @@ Rectangle {
                 onClicked: panel.askDeleteAccount()
                 background: Item {}
                 contentItem: Text {
+                    textFormat: Text.PlainText
                     text: deleteAccount.text
                     color: deleteAccount.hovered ? Theme.textSecondary : Theme.textDim
                     font.pixelSize: Theme.fontSmall
@@ -236,6 +240,7 @@ Rectangle {
                 objectName: "versionLine"
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: 6
+                textFormat: Text.PlainText
                 text: panel.versionLine
                 color: Theme.textDim
                 font.pixelSize: 12

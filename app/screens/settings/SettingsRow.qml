@@ -58,6 +58,7 @@ TapButton {
             spacing: 3
             Text {
                 width: parent.width
+                textFormat: Text.PlainText
                 text: row.text
                 color: Theme.text
                 font.pixelSize: Theme.fontBody
@@ -66,6 +67,7 @@ TapButton {
             Text {
                 width: parent.width
                 visible: text.length > 0
+                textFormat: Text.PlainText
                 text: row.subtitle
                 color: Theme.textSecondary
                 font.pixelSize: Theme.fontSmall

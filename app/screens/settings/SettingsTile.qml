@@ -36,6 +36,7 @@ TapButton {
             }
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
+                textFormat: Text.PlainText
                 text: tile.text
                 color: Theme.text
                 font.pixelSize: Theme.fontSmall

@@ -20,6 +20,7 @@ SettingsDialogFrame {
     Text {
         visible: text.length > 0
         Layout.fillWidth: true
+        textFormat: Text.PlainText
         text: dialog.intro
         color: Theme.textSecondary
         font.pixelSize: Theme.fontBody
@@ -55,6 +56,7 @@ SettingsDialogFrame {
                     color: source.current ? Theme.cyan : Theme.surfaceRaised
                     Text {
                         anchors.centerIn: parent
+                        textFormat: Text.PlainText
                         text: source.modelData.number
                         color: Theme.text
                         font.pixelSize: Theme.fontSmall
@@ -64,6 +66,7 @@ SettingsDialogFrame {
                 Text {
                     objectName: "sourceLabel"
                     Layout.fillWidth: true
+                    textFormat: Text.PlainText
                     text: source.modelData.label
                     color: source.current ? Theme.cyan : Theme.text
                     font.pixelSize: Theme.fontBody
