@@ -5,9 +5,10 @@
 #include "hostwindow.h"
 #include "platformhost.h"
 #include "singleinstance.h"
+#include "tray/systemtray.h"
 #include "webenginesetup.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QQuickStyle>
 #include <cstdio>
 
@@ -16,9 +17,9 @@ int main(int argc, char *argv[])
     if (velmora::PlatformHost::isProxyGuardMode(argc, argv))
         return velmora::PlatformHost::runProxyGuard(argc, argv);
 
-    velmora::PlatformHost platform; // first of all: where DLLs may come from, console, COM, crash guard
-    velmora::prepareWebEngine();    // before the application object
-    QGuiApplication application(argc, argv);
+    velmora::PlatformHost platform;       // first of all: where DLLs may come from, console, COM, crash guard
+    velmora::prepareWebEngine();          // before the application object
+    QApplication application(argc, argv); // the notification-area menu is a widget
     QGuiApplication::setApplicationName(QStringLiteral("velmora"));
     QGuiApplication::setApplicationDisplayName(velmora::AppRoot::displayName());
     QGuiApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION "+" VELMORA_BUILD_NUMBER));
@@ -44,5 +45,6 @@ int main(int argc, char *argv[])
         std::fputs("Failed to create view controller.\n", stderr);
         return 1;
     }
+    new velmora::SystemTray(root, *window.view()); // lives with the window
     return QGuiApplication::exec();
 }

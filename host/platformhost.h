@@ -29,6 +29,12 @@ public:
     // values the system proxy remembers (Windows; elsewhere the switch-offs read them themselves).
     void followSystemProxy(SystemProxy &proxy);
 
+    // Keeps the shown window invisible to the user until its first frame is ready, then shows it: on
+    // Windows the frame is cloaked (the compositor draws it but does not display it); elsewhere the
+    // window shows at once, with the theme's background until its first frame.
+    static void veilWindow(QWindow &window);
+    static void revealWindow(QWindow &window);
+
     // The window's teardown: switches the system proxy off (the user's own values written back) and
     // waits, then ends the proxy guard. Windows runs the command lines itself; elsewhere the `reg`
     // tool is run directly, as at start-up.

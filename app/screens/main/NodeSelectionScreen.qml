@@ -14,6 +14,12 @@ Rectangle {
         id: nodeSelection
     }
     Component.onCompleted: nodeSelection.reload()
+    // The current node's row when the list is there, else the empty page's "重新加载".
+    PageFocus {
+        page: page
+        initial: () => nodeList.visible && nodeList.currentRow ? nodeList.currentRow
+                     : empty.visible ? empty.firstAction : null
+    }
 
     PageHeader {
         id: header
@@ -22,12 +28,12 @@ Rectangle {
         anchors.right: parent.right
         title: "选择节点"
 
-        AbstractButton {
+        TapButton {
             id: reloadButton
             objectName: "reloadButton"
             width: 40
             height: 40
-            hoverEnabled: true
+            Accessible.name: "刷新节点列表"
             onClicked: nodeSelection.reload()
             background: Rectangle {
                 radius: 12
@@ -67,12 +73,14 @@ Rectangle {
         }
 
         NodeList {
+            id: nodeList
             anchors.fill: parent
             visible: nodeSelection.content === NodeSelectionController.List
             controller: nodeSelection
         }
 
         NodesEmptyState {
+            id: empty
             objectName: "nodesEmpty"
             anchors.centerIn: parent
             anchors.verticalCenterOffset: -24

@@ -1,5 +1,6 @@
 #include "screens/main/nodelistmodel.h"
 
+#include "screens/main/hometexts.h"
 #include "screens/main/nodegroups.h"
 
 namespace velmora {
@@ -43,6 +44,15 @@ std::optional<ServerNode> NodeListModel::nodeAt(int row) const
     return m_nodes.at(m_rows.at(row).node);
 }
 
+int NodeListModel::selectedRow() const
+{
+    for (int row = 0; row < m_rows.size(); ++row) {
+        if (!m_selectedName.isEmpty() && m_nodes.at(m_rows.at(row).node).name == m_selectedName)
+            return row;
+    }
+    return -1;
+}
+
 QString NodeListModel::groupTitleAt(int row) const
 {
     return row >= 0 && row < m_rows.size() ? m_rows.at(row).groupTitle : QString();
@@ -72,6 +82,8 @@ QVariant NodeListModel::data(const QModelIndex &index, int role) const
         return !m_selectedName.isEmpty() && node.name == m_selectedName;
     case GroupTitleRole:
         return row.groupTitle;
+    case SignalTextRole:
+        return HomeTexts::signalWords(node.signal);
     default:
         return {};
     }
@@ -79,8 +91,13 @@ QVariant NodeListModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> NodeListModel::roleNames() const
 {
-    return {{NameRole, "name"},          {FlagRole, "flag"},         {CountryCodeRole, "countryCode"},
-            {SignalRole, "signalLevel"}, {SelectedRole, "selected"}, {GroupTitleRole, "groupTitle"}};
+    return {{NameRole, "name"},
+            {FlagRole, "flag"},
+            {CountryCodeRole, "countryCode"},
+            {SignalRole, "signalLevel"},
+            {SelectedRole, "selected"},
+            {GroupTitleRole, "groupTitle"},
+            {SignalTextRole, "signalText"}};
 }
 
 } // namespace velmora

@@ -26,6 +26,7 @@ public:
         SignalRole,
         SelectedRole,
         GroupTitleRole,
+        SignalTextRole,
     };
     Q_ENUM(Role)
 
@@ -38,6 +39,8 @@ public:
     // The node drawn in `row`; nothing for a row that does not exist.
     std::optional<ServerNode> nodeAt(int row) const;
     QString groupTitleAt(int row) const;
+    // The row of the selected node; -1 when none is shown.
+    Q_INVOKABLE int selectedRow() const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
