@@ -6,10 +6,12 @@
 #include "hostwindow.h"
 #include "platformhost.h"
 #include "singleinstance.h"
+#include "tray/systemtray.h"
 #include "webenginesetup.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QQuickStyle>
+#include <QSystemTrayIcon>
 #include <cstdio>
 
 int main(int argc, char *argv[])
@@ -17,9 +19,9 @@ int main(int argc, char *argv[])
     if (velmora::PlatformHost::isProxyGuardMode(argc, argv))
         return velmora::PlatformHost::runProxyGuard(argc, argv);
 
-    velmora::PlatformHost platform; // first of all: where DLLs may come from, console, COM, crash guard
-    velmora::prepareWebEngine();    // before the application object
-    QGuiApplication application(argc, argv);
+    velmora::PlatformHost platform;       // first of all: where DLLs may come from, console, COM, crash guard
+    velmora::prepareWebEngine();          // before the application object
+    QApplication application(argc, argv); // the notification-area menu is a widget
     QGuiApplication::setApplicationName(QStringLiteral("velmora"));
     QGuiApplication::setApplicationDisplayName(velmora::AppRoot::displayName());
     QGuiApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION "+" VELMORA_BUILD_NUMBER));
@@ -39,7 +41,9 @@ int main(int argc, char *argv[])
     velmora::AppRoot root(std::move(config));
     platform.followSystemProxy(root.systemProxy());
     velmora::HostWindow window;
-    window.setStartMinimized(velmora::StartupOptions::startsMinimized(QCoreApplication::arguments().mid(1)));
+    if (velmora::StartupOptions::startsMinimized(QCoreApplication::arguments().mid(1)))
+        window.setStartAs(QSystemTrayIcon::isSystemTrayAvailable() ? velmora::HostWindow::StartAs::InTray
+                                                                   : velmora::HostWindow::StartAs::Minimized);
     platform.watchWindow(*window.view());
     QObject::connect(&instance, &velmora::SingleInstance::activationRequested, &application,
                      [&window] { window.bringToFront(); });
@@ -47,5 +51,6 @@ int main(int argc, char *argv[])
         std::fputs("Failed to create view controller.\n", stderr);
         return 1;
     }
+    new velmora::SystemTray(root, *window.view()); // lives with the window
     return QGuiApplication::exec();
 }

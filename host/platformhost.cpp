@@ -18,6 +18,7 @@
 #include "win32/instancelock.h"
 #include "win32/processwait.h"
 #include "win32/proxyswitchoff.h"
+#include "win32/windowcloak.h"
 #include "win32/windowicon.h"
 #include "win32/windowtheme.h"
 #include "windowsmessagefilter.h"
@@ -150,6 +151,16 @@ int PlatformHost::runProxyGuard(int argc, char *argv[])
 
 void PlatformHost::quitOnSessionEnd() {}
 
+void PlatformHost::veilWindow(QWindow &window)
+{
+    win::setWindowCloaked(reinterpret_cast<void *>(window.winId()), true);
+}
+
+void PlatformHost::revealWindow(QWindow &window)
+{
+    win::setWindowCloaked(reinterpret_cast<void *>(window.winId()), false);
+}
+
 #else
 
 namespace {
@@ -272,6 +283,10 @@ int PlatformHost::runProxyGuard(int argc, char *argv[])
     logLine(QStringLiteral("代理守护: 客户端已结束，系统代理已关闭"));
     return 0;
 }
+
+void PlatformHost::veilWindow(QWindow &) {}
+
+void PlatformHost::revealWindow(QWindow &) {}
 
 #endif
 

@@ -34,6 +34,12 @@ public:
     // Windows the window's messages do this (WM_ENDSESSION). Call once the application object exists.
     static void quitOnSessionEnd();
 
+    // Keeps the shown window invisible to the user until its first frame is ready, then shows it: on
+    // Windows the frame is cloaked (the compositor draws it but does not display it); elsewhere the
+    // window shows at once, with the theme's background until its first frame.
+    static void veilWindow(QWindow &window);
+    static void revealWindow(QWindow &window);
+
     // The window's teardown: switches the system proxy off (the user's own values written back) and
     // waits, then ends the proxy guard. Windows runs the command lines itself; elsewhere the `reg`
     // tool is run directly, as at start-up.

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Checks that our C++ follows .clang-format and that no Latin-1 literal holds non-ASCII text.
+# Checks that our C++ follows .clang-format, that no Latin-1 literal holds non-ASCII text, and that no
+# QML Text shows a bound value as rich text.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mapfile -t files < <(git ls-files '*.cpp' '*.h')
@@ -9,5 +10,12 @@ fi
 # QLatin1String("…") with Chinese text garbles it silently; such literals must be QStringLiteral.
 if git grep -nP 'QLatin1String\("[^"]*[^\x00-\x7F]' -- '*.cpp' '*.h'; then
     echo "lint: non-ASCII text in QLatin1String (use QStringLiteral)" >&2
+    exit 1
+fi
+# A QML Text or Label showing a bound value (a model or controller value, a property passed on) must set
+# its textFormat: Qt's automatic rich text would turn a tag in outside data into markup.
+mapfile -t qml < <(git ls-files '*.qml')
+if [ ${#qml[@]} -gt 0 ] && ! awk -f scripts/qmltextformat.awk "${qml[@]}"; then
+    echo "lint: bound Text without textFormat (set textFormat: Text.PlainText)" >&2
     exit 1
 fi

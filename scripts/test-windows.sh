@@ -30,7 +30,7 @@ cmake --build "$build_dir" --parallel "$(nproc)"
 # against this machine's Qt headers (configured for Linux, so this checks the code, not a build).
 qt=/usr/include/x86_64-linux-gnu/qt6
 qt_includes=()
-for module in "" QtCore QtGui QtQml QtQuick QtNetwork QtQuickControls2; do qt_includes+=(-isystem "$qt/$module"); done
+for module in "" QtCore QtGui QtWidgets QtQml QtQuick QtNetwork QtQuickControls2; do qt_includes+=(-isystem "$qt/$module"); done
 for source in host/platformhost.cpp host/windowsmessagefilter.cpp host/hostwindow.cpp host/main.cpp \
     app/core/packageinfo.cpp app/platform/dpapiprotectedstore.cpp app/platform/protectedstorefactory.cpp \
     app/platform/deviceinformationfactory.cpp app/platform/urllauncher.cpp app/tunnel/xraycorelibrary.cpp \

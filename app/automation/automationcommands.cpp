@@ -1,12 +1,16 @@
 #include "automation/automationcommands.h"
 
+#include "automation/accessibleinfo.h"
 #include "automation/inputdelivery.h"
 #include "automation/itemquery.h"
 #include "automation/jsonproperty.h"
+#include "automation/keystroke.h"
 #include "automation/sceneitems.h"
 #include "core/approot.h"
 #include "core/navigator.h"
+#include "tray/traymenu.h"
 
+#include <QAction>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QJsonArray>
@@ -60,6 +64,14 @@ QJsonObject AutomationCommands::run(const QJsonObject &request)
         return screenshot(request);
     if (name == QLatin1String("quit"))
         return quit();
+    if (name == QLatin1String("key"))
+        return key(request);
+    if (name == QLatin1String("focus"))
+        return focus();
+    if (name == QLatin1String("resize"))
+        return resize(request);
+    if (name == QLatin1String("tray"))
+        return tray(request);
     return failure(QStringLiteral("unknown cmd \"%1\"").arg(name));
 }
 
@@ -70,9 +82,11 @@ QJsonObject AutomationCommands::page() const
     const QList<QObject *> open = openPopups(m_window);
     for (const QObject *popup : open)
         popups.append(popup->objectName());
+    const QQuickItem *stack = pageStack(m_window);
     return success({{QLatin1String("page"), Navigator::screenName(navigator->current())},
                     {QLatin1String("depth"), navigator->depth()},
-                    {QLatin1String("popups"), popups}});
+                    {QLatin1String("popups"), popups},
+                    {QLatin1String("busy"), stack && stack->property("busy").toBool()}});
 }
 
 QJsonObject AutomationCommands::texts() const
@@ -170,6 +184,87 @@ QJsonObject AutomationCommands::quit()
     // Closed once the reply is on its way, as a person closes it: the window gets its close event.
     QMetaObject::invokeMethod(m_window, &QWindow::close, Qt::QueuedConnection);
     return success();
+}
+
+QJsonObject AutomationCommands::key(const QJsonObject &request)
+{
+    const auto stroke = Keystroke::fromRequest(request);
+    if (const auto *error = std::get_if<QString>(&stroke))
+        return failure(*error);
+    if (!m_window->isVisible())
+        return failure(QStringLiteral("the window is not shown"));
+    deliver(m_window, std::get<Keystroke>(stroke));
+    return success();
+}
+
+QJsonObject AutomationCommands::focus() const
+{
+    QQuickItem *item = m_window->activeFocusItem();
+    QString objectName;
+    if (item && item != m_window->contentItem()) {
+        // A popup that holds the focus itself is known by the popup's name.
+        objectName = item->objectName();
+        if (objectName.isEmpty() && item->inherits("QQuickPopupItem") && item->parent())
+            objectName = item->parent()->objectName();
+    } else {
+        item = nullptr;
+    }
+    return success({{QLatin1String("objectName"), objectName},
+                    {QLatin1String("type"), item ? itemTypeName(item) : QString()},
+                    {QLatin1String("text"), item ? itemText(item) : QString()},
+                    {QLatin1String("accessibleName"), accessibleName(item)},
+                    {QLatin1String("accessibleRole"), item ? accessibleRole(item) : QString()}});
+}
+
+QJsonObject AutomationCommands::resize(const QJsonObject &request)
+{
+    const QJsonValue width = request.value(QLatin1String("width"));
+    const QJsonValue height = request.value(QLatin1String("height"));
+    if (!width.isDouble() || !height.isDouble() || width.toDouble() < 1 || height.toDouble() < 1)
+        return failure(QStringLiteral("\"width\" and \"height\" must be positive numbers"));
+    // As a person dragging the border: the window's own limits hold.
+    const QSize wanted(qRound(width.toDouble()), qRound(height.toDouble()));
+    const QSize applied = wanted.expandedTo(m_window->minimumSize()).boundedTo(m_window->maximumSize());
+    m_window->resize(applied);
+    return success({{QLatin1String("width"), applied.width()}, {QLatin1String("height"), applied.height()}});
+}
+
+QJsonObject AutomationCommands::tray(const QJsonObject &request)
+{
+    const TrayMenu *menu = m_window->findChild<TrayMenu *>();
+    const QJsonValue action = request.value(QLatin1String("action"));
+    if (!action.isUndefined() && !action.isString())
+        return failure(QStringLiteral("\"action\" is not a string"));
+    if (!action.isUndefined()) {
+        QAction *entry = nullptr;
+        const QList<QAction *> entries = menu ? menu->actions() : QList<QAction *>();
+        for (QAction *candidate : entries) {
+            if (!candidate->isSeparator() && candidate->text() == action.toString())
+                entry = candidate;
+        }
+        if (!entry)
+            return failure(QStringLiteral("the tray menu has no entry \"%1\"").arg(action.toString()));
+        if (!entry->isEnabled())
+            return failure(QStringLiteral("the tray entry \"%1\" is disabled").arg(action.toString()));
+        entry->trigger();
+        if (!m_window)
+            return failure(QStringLiteral("the window is gone"));
+        return tray({});
+    }
+    QJsonArray entries;
+    if (menu) {
+        const QList<QAction *> actions = menu->actions();
+        for (const QAction *entry : actions) {
+            if (entry->isSeparator())
+                continue;
+            entries.append(QJsonObject{{QLatin1String("text"), entry->text()},
+                                       {QLatin1String("enabled"), entry->isEnabled()},
+                                       {QLatin1String("checked"), entry->isChecked()}});
+        }
+    }
+    return success({{QLatin1String("available"), menu && menu->isAvailable()},
+                    {QLatin1String("tooltip"), menu ? menu->toolTip() : QString()},
+                    {QLatin1String("menu"), entries}});
 }
 
 } // namespace velmora::automation

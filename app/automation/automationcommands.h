@@ -1,7 +1,7 @@
 #pragma once
 // The requests of the automation protocol ("page", "texts", "click", "type", "property", "back",
-// "screenshot", "quit") carried out on one window and its application root. A request is checked in
-// full before it acts, so a failed request changes nothing.
+// "screenshot", "quit", "key", "focus", "resize", "tray") carried out on one window and its application
+// root. A request is checked in full before it acts, so a failed request changes nothing.
 
 #include <QJsonObject>
 #include <QPointer>
@@ -33,6 +33,10 @@ private:
     QJsonObject back();
     QJsonObject screenshot(const QJsonObject &request) const;
     QJsonObject quit();
+    QJsonObject key(const QJsonObject &request);
+    QJsonObject focus() const;
+    QJsonObject resize(const QJsonObject &request);
+    QJsonObject tray(const QJsonObject &request);
 
     QPointer<QQuickWindow> m_window;
     QPointer<AppRoot> m_root;

@@ -94,6 +94,11 @@ void collect(QQuickItem *item, QList<QQuickItem *> &out, const QQuickItem *skip 
 
 } // namespace
 
+QQuickItem *pageStack(QQuickWindow *window)
+{
+    return window ? pageStackIn(window->contentItem(), overlayOf(window)) : nullptr;
+}
+
 QList<QObject *> openPopups(QQuickWindow *window)
 {
     QList<QObject *> popups;

@@ -13,6 +13,9 @@ class QQuickWindow;
 
 namespace velmora::automation {
 
+// The page stack: the outermost StackView outside the popup layer; null when there is none.
+QQuickItem *pageStack(QQuickWindow *window);
+
 // The open popups, dialogs and sheets of the window, topmost first.
 QList<QObject *> openPopups(QQuickWindow *window);
 

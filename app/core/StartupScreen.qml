@@ -40,6 +40,7 @@ Rectangle {
         Text {
             objectName: "statusText"
             anchors.horizontalCenter: parent.horizontalCenter
+            textFormat: Text.PlainText
             text: controller.statusText
             color: Theme.textSecondary
             font.pixelSize: Theme.fontSmall

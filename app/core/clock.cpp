@@ -1,11 +1,19 @@
 #include "core/clock.h"
 
+#include <QElapsedTimer>
+
 namespace velmora {
 
 namespace {
 std::function<QDateTime()> &source()
 {
     static std::function<QDateTime()> function;
+    return function;
+}
+
+std::function<qint64()> &steadySource()
+{
+    static std::function<qint64()> function;
     return function;
 }
 } // namespace
@@ -23,6 +31,21 @@ qint64 Clock::nowMicroseconds()
 void Clock::setSource(std::function<QDateTime()> function)
 {
     source() = std::move(function);
+}
+
+qint64 Clock::steadyMs()
+{
+    if (steadySource())
+        return steadySource()();
+    static QElapsedTimer timer;
+    if (!timer.isValid())
+        timer.start();
+    return timer.elapsed();
+}
+
+void Clock::setSteadySource(std::function<qint64()> function)
+{
+    steadySource() = std::move(function);
 }
 
 } // namespace velmora

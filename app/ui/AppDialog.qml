@@ -15,10 +15,19 @@ Popup {
     anchors.centerIn: parent
     width: Math.min(380, parent ? parent.width - 48 : 380)
     modal: true
+    focus: true
     visible: service.open
+    // Escape counts as a tap beside it. A dialog a tap beside it cannot close takes Escape as its first
+    // button ("稍后再说"), the keyboard's cancel; a progress has no buttons and ignores it.
     closePolicy: service.dismissable ? Popup.CloseOnPressOutside | Popup.CloseOnEscape : Popup.NoAutoClose
     padding: 24
     onClosed: if (service.open) service.dismiss()
+
+    // The confirming button has the focus, as a dialog's default button; for a dangerous choice "取消".
+    PopupFocus {
+        popup: popup
+        initial: () => buttons.count > 0 ? buttons.itemAt(popup.service.dangerConfirm ? 0 : buttons.count - 1) : null
+    }
 
     Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.55) }
     background: Rectangle {
@@ -29,9 +38,18 @@ Popup {
 
     contentItem: ColumnLayout {
         spacing: 16
+        Keys.onEscapePressed: event => {
+            if (!popup.service.dismissable && !popup.service.busy && popup.service.buttons.length > 0)
+                popup.service.choose(0);
+            else
+                event.accepted = false; // the popup's own Escape handling closes a dismissable dialog
+        }
+        Accessible.role: Accessible.Dialog
+        Accessible.name: popup.service.title.length > 0 ? popup.service.title : popup.service.text
         Text {
             visible: text.length > 0
             Layout.fillWidth: true
+            textFormat: Text.PlainText
             text: popup.service.title
             color: Theme.text
             font.pixelSize: Theme.fontTitle
@@ -69,6 +87,7 @@ Popup {
             }
             Text {
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: popup.service.text
                 color: Theme.textSecondary
                 font.pixelSize: Theme.fontBody
@@ -86,6 +105,7 @@ Popup {
                 delegate: Text {
                     required property string modelData
                     Layout.fillWidth: true
+                    textFormat: Text.PlainText
                     text: modelData
                     color: Theme.textSecondary
                     font.pixelSize: Theme.fontSmall
@@ -97,6 +117,7 @@ Popup {
                 visible: text.length > 0
                 Layout.fillWidth: true
                 Layout.topMargin: 4
+                textFormat: Text.PlainText
                 text: popup.service.warning
                 color: Theme.danger
                 font.pixelSize: Theme.fontSmall
@@ -109,14 +130,19 @@ Popup {
             Layout.alignment: Qt.AlignRight
             spacing: 10
             Repeater {
+                id: buttons
                 model: popup.service.buttons
                 delegate: Button {
+                    id: choice
                     required property int index
                     required property string modelData
                     readonly property bool confirming: index === popup.service.buttons.length - 1
                     text: modelData
+                    Accessible.name: modelData
                     onClicked: popup.service.choose(index)
+                    FocusRing { controlRadius: 10 }
                     contentItem: Text {
+                        textFormat: Text.PlainText
                         text: parent.text
                         color: parent.confirming ? Theme.text : Theme.textSecondary
                         font.pixelSize: Theme.fontBody

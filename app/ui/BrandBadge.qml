@@ -9,6 +9,8 @@ Rectangle {
     width: size
     height: size
     radius: size * 0.24
+    Accessible.role: Accessible.Graphic
+    Accessible.name: "Velmora加速器"
     gradient: Gradient {
         orientation: Gradient.Vertical
         GradientStop { position: 0.0; color: Theme.accent }

@@ -32,6 +32,11 @@ Rectangle {
         onClicked: AppRoot.navigator.requestBack()
     }
 
+    // Enter presses buttons; the focused item scrolls into view.
+    KeyboardNavigation {
+        window: shell.Window.window
+    }
+
     AppDialog {}
     // Moved into the popup layer, above every dialog and its dimming, so a notice given while a dialog
     // stays open is seen at full strength. The layer exists only once the shell is in its window.

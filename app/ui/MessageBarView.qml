@@ -26,6 +26,16 @@ Rectangle {
         }
     }
     border.color: Qt.rgba(1, 1, 1, 0.08)
+    // Read out by screen readers as it appears, wherever the focus is.
+    Accessible.role: Accessible.AlertMessage
+    Accessible.name: source.text
+    Connections {
+        target: bar.source
+        function onChanged() {
+            if (bar.source.shown)
+                Announcer.announce(bar);
+        }
+    }
     Behavior on anchors.bottomMargin { NumberAnimation { duration: 160; easing.type: Easing.OutCubic } }
 
     Row {
@@ -35,6 +45,7 @@ Rectangle {
         Text {
             objectName: "messageBarText"
             anchors.verticalCenter: parent.verticalCenter
+            textFormat: Text.PlainText
             text: bar.source.text
             color: Theme.text
             font.pixelSize: Theme.fontBody
@@ -47,8 +58,11 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             text: bar.source.actionText
             flat: true
+            Accessible.name: text
             onClicked: bar.source.triggerAction()
+            FocusRing { controlRadius: 8 }
             contentItem: Text {
+                textFormat: Text.PlainText
                 text: parent.text
                 color: Theme.text
                 font.pixelSize: Theme.fontBody

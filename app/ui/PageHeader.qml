@@ -3,20 +3,20 @@ import QtQuick.Controls
 import QtQuick.Shapes
 import Velmora
 
-// The title bar of a page opened over another: a back button that closes the page through the
-// navigator, the page's title, and on the right the page's own actions (items declared inside the
-// header go there).
+// The title bar of a page opened over another: a back button that asks the navigator to go back (the
+// page may hold it back, as the system back request), the page's title, and on the right the page's own
+// actions (items declared inside the header go there).
 Item {
     id: header
     property string title
-    // A page that decides itself what back does sets this to false and handles backClicked.
-    property bool popOnBack: true
+    // Off while the page holds back (its back arrow is dimmed then).
+    property bool backEnabled: true
     default property alias actions: actionRow.data
-    signal backClicked()
+    readonly property Item backButton: back
 
     implicitHeight: 68
 
-    AbstractButton {
+    TapButton {
         id: back
         objectName: "backButton"
         anchors.left: parent.left
@@ -24,12 +24,10 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         width: 40
         height: 40
-        hoverEnabled: true
-        onClicked: {
-            header.backClicked();
-            if (header.popOnBack)
-                AppRoot.navigator.pop();
-        }
+        enabled: header.backEnabled
+        opacity: enabled ? 1 : 0.4
+        Accessible.name: "返回"
+        onClicked: AppRoot.navigator.requestBack()
         background: Rectangle {
             radius: 12
             color: back.down ? Theme.surfaceRaised : back.hovered ? Theme.surface : "transparent"
@@ -63,11 +61,14 @@ Item {
         anchors.right: actionRow.left
         anchors.rightMargin: 12
         anchors.verticalCenter: parent.verticalCenter
+        textFormat: Text.PlainText
         text: header.title
         color: Theme.text
         font.pixelSize: Theme.fontTitle
         font.bold: true
         elide: Text.ElideRight
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
     }
 
     Row {

@@ -9,6 +9,7 @@ Rectangle {
     Text {
         objectName: "placeholderName"
         anchors.centerIn: parent
+        textFormat: Text.PlainText
         text: parent.screenName
         color: Theme.textSecondary
         font.pixelSize: Theme.fontTitle

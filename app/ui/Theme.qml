@@ -25,6 +25,8 @@ QtObject {
     readonly property color text: "#FFFFFF"
     readonly property color textSecondary: Qt.rgba(1, 1, 1, 0.6)
     readonly property color textDim: Qt.rgba(1, 1, 1, 0.4)
+    // Light enough to stand out on every surface and on the accent and gradient buttons.
+    readonly property color focusRing: "#BAE6FD"
 
     readonly property int radius: 12
     readonly property int fontSmall: 13

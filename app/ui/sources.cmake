@@ -8,9 +8,19 @@ list(APPEND APP_QML_FILES
     ui/AppDialog.qml
     ui/SvgIcon.qml
     ui/LineGlyph.qml
+    ui/LineIcon.qml
     ui/Icons.qml
+    ui/FocusRing.qml
+    ui/TapButton.qml
+    ui/ChoiceButton.qml
+    ui/TabChoice.qml
+    ui/RowButton.qml
+    ui/PopupFocus.qml
+    ui/PageFocus.qml
 )
 list(APPEND APP_SOURCES
     ui/messagebar.h ui/messagebar.cpp
     ui/dialogservice.h ui/dialogservice.cpp
+    ui/keyboardnavigation.h ui/keyboardnavigation.cpp
+    ui/announcer.h ui/announcer.cpp
 )

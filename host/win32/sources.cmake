@@ -11,5 +11,6 @@ set(VELMORA_HOST_WIN32_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/instancelock.h ${CMAKE_CURRENT_LIST_DIR}/instancelock.cpp
     ${CMAKE_CURRENT_LIST_DIR}/windowicon.h ${CMAKE_CURRENT_LIST_DIR}/windowicon.cpp
     ${CMAKE_CURRENT_LIST_DIR}/windowtheme.h ${CMAKE_CURRENT_LIST_DIR}/windowtheme.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/windowcloak.h ${CMAKE_CURRENT_LIST_DIR}/windowcloak.cpp
 )
 set(VELMORA_HOST_WIN32_LIBRARIES ole32 dwmapi user32 advapi32)

@@ -13,6 +13,7 @@
 #include "memoryprotectedstore.h"
 #include "offlinesettings.h"
 #include "quickitems.h"
+#include "tray/systemtray.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -22,6 +23,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -435,6 +437,150 @@ private slots:
         QVERIFY(isOk(reply));
         QCOMPARE(reply.value(QStringLiteral("page")).toString(), QStringLiteral("LoginScreen"));
         QVERIFY(isOk(second.request(cmd("texts"))));
+    }
+
+    // Keys reach whatever has the focus, as a person's keyboard: the sign-in page starts in its account
+    // field; characters are typed, Tab and Shift+Tab move, Space ticks a box, Enter submits, Escape is the
+    // back request. "focus" names the focused item as a screen reader hears it.
+    void keysGoWhereTheFocusIs()
+    {
+        auto focus = [this] { return m_client->request(cmd("focus")); };
+        auto key = [this](const QString &name, const QJsonArray &modifiers = {}) {
+            QJsonObject request = cmd("key", {{QStringLiteral("key"), name}});
+            if (!modifiers.isEmpty())
+                request.insert(QStringLiteral("modifiers"), modifiers);
+            const QJsonObject reply = m_client->request(request);
+            QVERIFY2(isOk(reply), qPrintable(reply.value(QStringLiteral("error")).toString()));
+        };
+        QTRY_COMPARE(focus().value(QStringLiteral("objectName")).toString(), QStringLiteral("accountField"));
+        QCOMPARE(focus(), (QJsonObject{{QStringLiteral("ok"), true},
+                                       {QStringLiteral("objectName"), QStringLiteral("accountField")},
+                                       {QStringLiteral("type"), QStringLiteral("TextField")},
+                                       {QStringLiteral("text"), QString()},
+                                       {QStringLiteral("accessibleName"), QStringLiteral("邮箱/ID")},
+                                       {QStringLiteral("accessibleRole"), QStringLiteral("EditableText")}}));
+        key(QStringLiteral("a"));
+        key(QStringLiteral("b"), {QStringLiteral("Shift")});
+        QCOMPARE(m_client->property(QStringLiteral("accountField"), QStringLiteral("text")),
+                 QJsonValue("aB"));
+
+        key(QStringLiteral("Tab"));
+        QCOMPARE(focus().value(QStringLiteral("objectName")).toString(), QStringLiteral("passwordField"));
+        key(QStringLiteral("Tab"), {QStringLiteral("Shift")});
+        QCOMPARE(focus().value(QStringLiteral("objectName")).toString(), QStringLiteral("accountField"));
+        key(QStringLiteral("Tab"));
+        key(QStringLiteral("Backtab"));
+        QCOMPARE(focus().value(QStringLiteral("objectName")).toString(), QStringLiteral("accountField"));
+
+        // Enter in a field submits the form: the empty password is reported under its field.
+        key(QStringLiteral("Return"));
+        QVERIFY(m_client->waitForText(QStringLiteral("请输入密码")));
+
+        // Space on the focused box ticks it.
+        const bool remembered =
+            m_client->property(QStringLiteral("rememberPasswordBox"), QStringLiteral("checked")).toBool();
+        for (int step = 0;
+             step < 6 && focus().value(QStringLiteral("objectName")) != QStringLiteral("rememberPasswordBox");
+             ++step)
+            key(QStringLiteral("Tab"));
+        QCOMPARE(focus().value(QStringLiteral("accessibleRole")).toString(), QStringLiteral("CheckBox"));
+        QCOMPARE(focus().value(QStringLiteral("accessibleName")).toString(), QStringLiteral("记住密码"));
+        key(QStringLiteral("Space"));
+        QCOMPARE(
+            m_client->property(QStringLiteral("rememberPasswordBox"), QStringLiteral("checked")).toBool(),
+            !remembered);
+
+        // Escape is the back request: on the only page it changes nothing.
+        key(QStringLiteral("Escape"));
+        QCOMPARE(m_client->page().value(QStringLiteral("depth")).toInt(), 1);
+
+        for (const QByteArray &bad :
+             {QByteArray(R"({"cmd":"key"})"), QByteArray(R"({"cmd":"key","key":"NoSuchKey"})"),
+              QByteArray(R"({"cmd":"key","key":"a","modifiers":["Hyper"]})"),
+              QByteArray(R"({"cmd":"key","key":"a","modifiers":"Shift"})")}) {
+            m_client->send(bad + '\n');
+            const QJsonObject reply = m_client->nextReply();
+            QVERIFY2(!isOk(reply) && !reply.value(QStringLiteral("error")).toString().isEmpty(),
+                     bad.constData());
+        }
+        QCOMPARE(m_client->property(QStringLiteral("accountField"), QStringLiteral("text")),
+                 QJsonValue("aB"));
+    }
+
+    // The client area is resized as a border drag would; the minimum size refuses what is smaller.
+    void resizeAppliesWhatTheWindowAllows()
+    {
+        QJsonObject reply = m_client->request(
+            cmd("resize", {{QStringLiteral("width"), 900}, {QStringLiteral("height"), 600}}));
+        QVERIFY(isOk(reply));
+        QCOMPARE(reply.value(QStringLiteral("width")).toInt(), 900);
+        QCOMPARE(reply.value(QStringLiteral("height")).toInt(), 600);
+        QTRY_COMPARE(view().size(), QSize(900, 600));
+
+        reply = m_client->request(
+            cmd("resize", {{QStringLiteral("width"), 300}, {QStringLiteral("height"), 1000}}));
+        QVERIFY(isOk(reply));
+        QCOMPARE(reply.value(QStringLiteral("width")).toInt(), HostWindow::kMinimumSize.width());
+        QCOMPARE(reply.value(QStringLiteral("height")).toInt(), 1000);
+        QTRY_COMPARE(view().size(), QSize(HostWindow::kMinimumSize.width(), 1000));
+
+        for (const QJsonObject &bad :
+             {cmd("resize"), cmd("resize", {{QStringLiteral("width"), 0}, {QStringLiteral("height"), 500}}),
+              cmd("resize", {{QStringLiteral("width"), "900"}, {QStringLiteral("height"), 500}})})
+            QVERIFY(!isOk(m_client->request(bad)));
+        QTRY_COMPARE(view().size(), QSize(HostWindow::kMinimumSize.width(), 1000));
+    }
+
+    // "busy" while a page comes in, and no longer once it is in place.
+    void pageSaysWhileATransitionRuns()
+    {
+        QCOMPARE(m_client->page().value(QStringLiteral("busy")), QJsonValue(false));
+        m_root->navigator()->push(Navigator::Screen::SettingsScreen);
+        QCOMPARE(m_client->page().value(QStringLiteral("busy")), QJsonValue(true));
+        QTRY_COMPARE(m_client->page().value(QStringLiteral("busy")), QJsonValue(false));
+        QCOMPARE(m_client->page().value(QStringLiteral("page")).toString(), QStringLiteral("SettingsScreen"));
+    }
+
+    // The notification area's icon: its state and menu, and an entry triggered as a click would. This
+    // desktop has none, which the reply says; the menu works all the same.
+    void trayReadsAndTriggersTheMenu()
+    {
+        QJsonObject reply = m_client->request(cmd("tray"));
+        QVERIFY(isOk(reply));
+        QCOMPARE(reply.value(QStringLiteral("available")), QJsonValue(false));
+        QCOMPARE(reply.value(QStringLiteral("menu")).toArray(), QJsonArray());
+
+        new SystemTray(*m_root, view());
+        reply = m_client->request(cmd("tray"));
+        QVERIFY(isOk(reply));
+        QCOMPARE(reply.value(QStringLiteral("available")).toBool(), QSystemTrayIcon::isSystemTrayAvailable());
+        QCOMPARE(reply.value(QStringLiteral("tooltip")).toString(), QStringLiteral("未连接"));
+        auto entry = [](const char *text, bool enabled, bool checked) {
+            return QJsonObject{{QStringLiteral("text"), QString::fromUtf8(text)},
+                               {QStringLiteral("enabled"), enabled},
+                               {QStringLiteral("checked"), checked}};
+        };
+        QCOMPARE(reply.value(QStringLiteral("menu")).toArray(),
+                 (QJsonArray{entry("连接", false, false), entry("智能模式", false, true),
+                             entry("全局模式", false, false), entry("显示窗口", true, false),
+                             entry("退出", true, false)}));
+
+        view().showMinimized();
+        QVERIFY(
+            isOk(m_client->request(cmd("tray", {{QStringLiteral("action"), QStringLiteral("显示窗口")}}))));
+        QTRY_VERIFY(!(view().windowStates() & Qt::WindowMinimized));
+
+        // Not signed in: "连接" is disabled and refused; an unknown entry is refused.
+        for (const QString &refused : {QStringLiteral("连接"), QStringLiteral("飞行")}) {
+            reply = m_client->request(cmd("tray", {{QStringLiteral("action"), refused}}));
+            QVERIFY2(!isOk(reply) && !reply.value(QStringLiteral("error")).toString().isEmpty(),
+                     qPrintable(refused));
+        }
+        QVERIFY(!isOk(m_client->request(cmd("tray", {{QStringLiteral("action"), 3}}))));
+
+        // "退出" closes the window as its own close button does.
+        QVERIFY(isOk(m_client->request(cmd("tray", {{QStringLiteral("action"), QStringLiteral("退出")}}))));
+        QTRY_VERIFY(!view().isVisible());
     }
 
     void listensOverAStaleSocketAndLogsItsName()

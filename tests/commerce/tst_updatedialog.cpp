@@ -201,6 +201,23 @@ private slots:
         QCOMPARE(m_root->navigator()->current(), Screen::HomeScreen);
     }
 
+    // With the keyboard: the dialog holds the focus (on "立即更新", its default) and Escape is "稍后更新",
+    // the way out a tap beside it does not offer.
+    void escapeIsLater()
+    {
+        serveVersion({{"type", true}, {"fileUrl", "https://download.example/velmora.exe"}});
+        start(Screen::HomeScreen);
+        QTRY_VERIFY(dialog());
+        QQuickItem *now = test::findItem(dialog(), QStringLiteral("updateNowButton"));
+        QTRY_VERIFY(m_window->view()->activeFocusItem() &&
+                    (m_window->view()->activeFocusItem() == now ||
+                     dialog()->isAncestorOf(m_window->view()->activeFocusItem())));
+        QTest::keyClick(m_window->view(), Qt::Key_Escape);
+        QTRY_VERIFY(!dialog());
+        QVERIFY(m_launcher->opened.isEmpty());
+        QCOMPARE(m_root->navigator()->current(), Screen::HomeScreen);
+    }
+
     // The main form never checks; a home screen replaced before the reply shows nothing.
     void noDialogWithoutAShownHomeScreen()
     {

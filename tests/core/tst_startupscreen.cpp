@@ -77,7 +77,7 @@ private slots:
         QVERIFY(window.start(root));
         QQuickView &view = *window.view();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QCOMPARE(view.size(), QSize(1280, 720));
+        QCOMPARE(view.frameGeometry().size(), QSize(1280, 720)); // the outer window, frame included
 
         auto *screen = test::findItem(view.rootObject(), QStringLiteral("StartupScreen"));
         QVERIFY(screen);

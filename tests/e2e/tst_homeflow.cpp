@@ -183,6 +183,47 @@ private slots:
         QVERIFY(ui.request({{QStringLiteral("cmd"), QStringLiteral("quit")}})[QLatin1String("ok")].toBool());
         QVERIFY(client.process().waitForFinished(10000));
     }
+
+    // The notification-area menu of the running client: "连接" connects and the tooltip names the node;
+    // "退出" disconnects first (the core stops, the proxy goes off) and the program ends as at any exit.
+    void theTrayConnectsAndQuitsAfterDisconnecting()
+    {
+        test::FakeTools tools;
+        test::StandInCore core;
+        test::DevBackendProcess backend(QStringLiteral(DEV_BACKEND_EXECUTABLE),
+                                        {QStringLiteral("--port"), QStringLiteral("18680")});
+        QVERIFY2(backend.isRunning(), "the development backend did not start on its port");
+        QTemporaryDir home;
+        test::ClientProcess client(QStringLiteral(TORVIK_EXECUTABLE), home.path(), core.libraryPath());
+        test::AutomationClient ui(client.socket());
+        QVERIFY(ui.connectToServer(20s));
+        QVERIFY(ui.waitForPage(QStringLiteral("AccelerateHomeScreen"), 20s));
+        QVERIFY(ui.waitForText(QStringLiteral("香港 01"), 15s));
+        auto tray = [&ui](const QString &action = {}) {
+            QJsonObject request{{QStringLiteral("cmd"), QStringLiteral("tray")}};
+            if (!action.isEmpty())
+                request.insert(QStringLiteral("action"), action);
+            return ui.request(request);
+        };
+        QJsonObject state = tray();
+        QVERIFY(state[QLatin1String("ok")].toBool());
+        QCOMPARE(state[QLatin1String("tooltip")].toString(), QStringLiteral("未连接"));
+
+        QVERIFY(tray(QStringLiteral("连接"))[QLatin1String("ok")].toBool());
+        QVERIFY(ui.waitForText(QStringLiteral("已加速"), 10s));
+        QTRY_COMPARE_WITH_TIMEOUT(tray()[QLatin1String("tooltip")].toString(),
+                                  QStringLiteral("已加速 · 香港 01"), 5000);
+        QTRY_VERIFY(regWrites(tools).contains(QStringLiteral("ProxyEnable=1")));
+        QTRY_COMPARE_WITH_TIMEOUT(core.calls(), QStringList{QStringLiteral("run")}, 5000);
+
+        QFile::remove(tools.recordFile());
+        QVERIFY(tray(QStringLiteral("退出"))[QLatin1String("ok")].toBool());
+        QVERIFY(client.process().waitForFinished(15000));
+        QCOMPARE(client.process().exitCode(), 0);
+        QCOMPARE(core.calls().last(), QStringLiteral("stop"));
+        // The tunnel holder's switch-off, then the window's own at teardown.
+        QCOMPARE(regWrites(tools), (QStringList{"ProxyEnable=0", "ProxyEnable=0"}));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestHomeFlow)

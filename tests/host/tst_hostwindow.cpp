@@ -1,5 +1,7 @@
-// The host window: 1280 x 720 at (10, 10) with the product's title, and the proxy switched off when
-// the window goes away, before its engine is destroyed.
+// The host window: its outer frame 1280 x 720 at (10, 10) with the product's title, no smaller than the
+// size every page is laid out for, shown once its first frame is ready, and the proxy switched off when
+// the window goes away, before its engine is destroyed. The offscreen platform draws a frame of 2 on
+// each side, so the frame and the client area differ as on a real desktop.
 
 #include "core/approot.h"
 #include "faketools.h"
@@ -31,32 +33,92 @@ class TestHostWindow : public QObject
     }
 
 private slots:
-    void opensTheSingleWindow()
+    // The frame (title bar and borders) starts at (10, 10) and the whole window is 1280 x 720: the
+    // client area is what the frame's margins leave.
+    void opensTheSingleWindowFrameFirst()
     {
         test::FakeTools tools;
         QTemporaryDir dir;
         AppRoot root(offlineConfig(dir));
         HostWindow window;
+        QQuickView &view = *window.view();
         QVERIFY(window.start(root));
-        QCOMPARE(window.view()->title(), QStringLiteral("Velmora加速器"));
-        QCOMPARE(window.view()->geometry(), QRect(10, 10, 1280, 720));
-        QVERIFY(window.view()->isVisible());
+        const QMargins margins = view.frameMargins();
+        QVERIFY2(!margins.isNull(), "the platform draws no frame: nothing to check");
+        QCOMPARE(view.title(), QStringLiteral("Velmora加速器"));
+        QCOMPARE(view.framePosition(), QPoint(10, 10));
+        QCOMPARE(view.frameGeometry(), QRect(10, 10, 1280, 720));
+        QCOMPARE(view.geometry(), QRect(10, 10, 1280, 720).marginsRemoved(margins));
+        QVERIFY(view.isVisible());
     }
 
-    // Started by the autostart entry ("--minimized"): the window starts minimised, and a second start
-    // of the client brings it back.
-    void startsMinimisedWhenAsked()
+    // Shown, so it renders, but revealed only once its first frame has been drawn (on Windows it is
+    // cloaked until then).
+    void revealsTheWindowWithItsFirstFrame()
     {
         test::FakeTools tools;
         QTemporaryDir dir;
         AppRoot root(offlineConfig(dir));
         HostWindow window;
-        window.setStartMinimized(true);
+        int frames = 0;
+        bool revealedBeforeAFrame = false;
+        QObject::connect(window.view(), &QQuickWindow::frameSwapped, window.view(), [&] {
+            if (frames++ == 0)
+                revealedBeforeAFrame = window.isRevealed();
+        });
         QVERIFY(window.start(root));
-        QVERIFY(window.view()->windowStates() & Qt::WindowMinimized);
+        QVERIFY(window.view()->isVisible());
+        QVERIFY(!window.isRevealed());
+        QTRY_VERIFY(window.isRevealed());
+        QVERIFY(frames > 0);
+        QVERIFY(!revealedBeforeAFrame);
+    }
+
+    // The user may shrink the window down to the size every page is laid out for, not below.
+    void theWindowHasAMinimumSize()
+    {
+        test::FakeTools tools;
+        QTemporaryDir dir;
+        AppRoot root(offlineConfig(dir));
+        HostWindow window;
+        QVERIFY(window.start(root));
+        QCOMPARE(window.view()->minimumSize(), HostWindow::kMinimumSize);
+        QVERIFY(HostWindow::kMinimumSize.height() <= 540); // a maximised window on a laptop at 125 %
+
+        // A frame smaller than that keeps the minimum client area.
+        QWindow small;
+        small.setMinimumSize(HostWindow::kMinimumSize);
+        HostWindow::placeFrame(small, QRect(0, 0, 400, 300));
+        QCOMPARE(small.size(), HostWindow::kMinimumSize);
+    }
+
+    // Started by the autostart entry ("--minimized"): the window starts minimised, or only as the
+    // notification-area icon where there is one; a second start of the client (or the icon) brings it
+    // back.
+    void startsMinimisedWhenAsked_data()
+    {
+        QTest::addColumn<bool>("intoTray");
+        QTest::newRow("minimised") << false;
+        QTest::newRow("in the tray") << true;
+    }
+    void startsMinimisedWhenAsked()
+    {
+        QFETCH(bool, intoTray);
+        const auto startAs = intoTray ? HostWindow::StartAs::InTray : HostWindow::StartAs::Minimized;
+        test::FakeTools tools;
+        QTemporaryDir dir;
+        AppRoot root(offlineConfig(dir));
+        HostWindow window;
+        window.setStartAs(startAs);
+        QVERIFY(window.start(root));
+        if (startAs == HostWindow::StartAs::InTray)
+            QVERIFY(!window.view()->isVisible());
+        else
+            QVERIFY(window.view()->windowStates() & Qt::WindowMinimized);
         window.bringToFront();
         QVERIFY(!(window.view()->windowStates() & Qt::WindowMinimized));
         QVERIFY(window.view()->isVisible());
+        QCOMPARE(window.view()->frameGeometry(), HostWindow::kInitialFrame);
     }
 
     // Run a second time by CTest with QT_SCALE_FACTOR=1.5, as a 150 % monitor: the window keeps its
@@ -69,9 +131,10 @@ private slots:
         HostWindow window;
         QVERIFY(window.start(root));
         const qreal scale = qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1")).toDouble();
-        QCOMPARE(window.view()->devicePixelRatio(), scale);
-        QCOMPARE(window.view()->geometry(), QRect(10, 10, 1280, 720));
-        QCOMPARE(window.view()->grabWindow().size(), QSize(qRound(1280 * scale), qRound(720 * scale)));
+        QQuickView &view = *window.view();
+        QCOMPARE(view.devicePixelRatio(), scale);
+        QCOMPARE(view.frameGeometry(), QRect(10, 10, 1280, 720));
+        QCOMPARE(view.grabWindow().size(), view.size() * scale);
     }
 
     void teardownSwitchesProxyOffBeforeTheEngineGoes()

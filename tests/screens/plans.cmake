@@ -5,3 +5,6 @@ velmora_add_test(tst_planscontroller LABELS integration SOURCES tst_planscontrol
                  LIBRARIES Qt6::HttpServer)
 velmora_add_test(tst_plansscreen LABELS ui SOURCES tst_plansscreen.cpp ${PLANS_RIG} screenshell.h screenshell.cpp
                  LIBRARIES Qt6::HttpServer torvikhost)
+# Every dialog and sheet with the keyboard: focus in and back, Escape where it may close.
+velmora_add_test(tst_popupkeys LABELS ui SOURCES tst_popupkeys.cpp ${PLANS_RIG} screenshell.h screenshell.cpp
+                 LIBRARIES Qt6::HttpServer torvikhost)

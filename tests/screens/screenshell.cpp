@@ -134,6 +134,17 @@ void ScreenShell::type(QQuickItem *field, const QString &text) const
     QCoreApplication::sendEvent(field, &commit);
 }
 
+void ScreenShell::press(Qt::Key key, Qt::KeyboardModifiers modifiers) const
+{
+    QTest::keyClick(view(), key, modifiers);
+}
+
+QQuickItem *ScreenShell::focused() const
+{
+    QQuickItem *item = view()->activeFocusItem();
+    return item == scene() ? nullptr : item;
+}
+
 void ScreenShell::picture(const QString &name) const
 {
     const QByteArray out = qgetenv("VELMORA_SCREENSHOT_DIR");

@@ -36,6 +36,10 @@ public:
     void clickAt(QPointF scenePoint) const;
     // Focuses a text field and types `text` into it, replacing what it held, as a person would.
     void type(QQuickItem *field, const QString &text) const;
+    // A keystroke on the keyboard, to whatever has the focus (shortcuts first, as the system delivers it).
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const;
+    // The item with the keyboard focus; null when nothing has it.
+    QQuickItem *focused() const;
     // Saves a picture of the window when VELMORA_SCREENSHOT_DIR is set.
     void picture(const QString &name) const;
 

@@ -1,7 +1,8 @@
 // The activity centre drawn offscreen through the real shell, against a scripted backend on 127.0.0.1
 // that also serves the pictures: the spinner, both tabs of cards (with a served, a missing and no
 // picture), the empty and failed states, the details sheet with its drag range and buttons, and the tap
-// that opens a link at once. Pictures of each state go to VELMORA_SCREENSHOT_DIR when it is set.
+// that opens a link at once; tags in the backend's texts shown as typed. Pictures of each state go to
+// VELMORA_SCREENSHOT_DIR when it is set.
 #include "core/approot.h"
 #include "core/preferences.h"
 #include "hostwindow.h"
@@ -14,6 +15,7 @@
 #include "ui/messagebar.h"
 
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QJsonDocument>
 #include <QPainter>
@@ -420,6 +422,37 @@ private slots:
         QVERIFY(!sheet());
         QCOMPARE(m_launcher->opened.size(), 1);
         picture(QStringLiteral("activity-link-refused"));
+    }
+
+    // Outside text is drawn as text: a tag in an activity's title or content fetches nothing (the
+    // picture's address is this backend, which records every request) and shows as typed, on the card
+    // and in the details sheet.
+    void tagsInAnActivityAreShownAsTyped()
+    {
+        const QString picture = m_backend->baseUrl() + QStringLiteral("/x");
+        const QString title = QStringLiteral("<img src=\"%1\"><b>x</b>").arg(picture);
+        const QString content = QStringLiteral("<font size=7>大</font><img src=\"%1\">").arg(picture);
+        serveList({QJsonObject{
+            {"id", 301}, {"title", title}, {"content", content}, {"createTime", "2026-03-01 10:00:00"}}});
+        openCentre();
+        QTRY_COMPARE(count(0), 1);
+        tapCard(0, 0);
+        waitForSheet();
+        QTest::qWait(300); // time for a picture request to arrive
+        for (const test::RecordedRequest &request : m_backend->requests())
+            QVERIFY2(request.path != QStringLiteral("/x"), "a tag in outside text fetched its picture");
+
+        // Shown as typed: as wide as the whole tag text in the item's font, not as a bold "x".
+        for (const QString &text : {title, content}) {
+            QQuickItem *shown = visibleText(text, sheet());
+            QVERIFY2(shown, qPrintable(text));
+            const QFontMetricsF metrics(shown->property("font").value<QFont>());
+            QVERIFY2(shown->implicitWidth() >= metrics.horizontalAdvance(text) - 1, qPrintable(text));
+        }
+        QQuickItem *cardTitle = visibleText(title, card(0, 0));
+        QVERIFY(cardTitle);
+        QVERIFY(cardTitle->implicitWidth() >=
+                QFontMetricsF(cardTitle->property("font").value<QFont>()).horizontalAdvance(title) - 1);
     }
 };
 

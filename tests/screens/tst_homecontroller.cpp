@@ -66,6 +66,14 @@ class TestHomeController : public QObject
     std::unique_ptr<AppRoot> m_root;
     QTemporaryDir m_dir;
     QDateTime m_now = Now;
+    qint64 m_steadyMs = 0;
+
+    // Time passes: the wall clock and the steady clock move on together.
+    void wait(qint64 ms)
+    {
+        m_now = m_now.addMSecs(ms);
+        m_steadyMs += ms;
+    }
 
     AuthProvider &auth() { return *m_root->authProvider(); }
     VPNProvider &vpn() { return *m_root->vpnProvider(); }
@@ -117,7 +125,9 @@ private slots:
     void init()
     {
         Clock::setSource([this] { return m_now; });
+        Clock::setSteadySource([this] { return m_steadyMs; });
         m_now = Now;
+        m_steadyMs = 0;
         m_core = std::make_unique<test::StandInCore>();
         m_tools = std::make_unique<test::FakeTools>();
         m_backend = std::make_unique<test::TestBackend>();
@@ -150,6 +160,7 @@ private slots:
         m_tools.reset();
         m_core.reset();
         Clock::setSource({});
+        Clock::setSteadySource({});
     }
 
     void theRefreshRunsAtMostOnceASecond()
@@ -157,13 +168,29 @@ private slots:
         serveUser(600);
         auto home = controller(HomeForm::Accelerate);
         QCoro::waitFor(home->runRefresh());
-        m_now = m_now.addMSecs(999);
+        wait(999);
         QCoro::waitFor(home->runRefresh());
         QCOMPARE(userInfoRequests(), 1);
-        m_now = m_now.addMSecs(1);
+        wait(1);
         QCoro::waitFor(home->runRefresh());
         QCOMPARE(userInfoRequests(), 2);
         QCOMPARE(home->remainingText(), QStringLiteral("剩余10小时"));
+    }
+
+    // The user corrects a system clock that ran a day ahead: the next tap a second later still
+    // refreshes, and the throttle still holds a tap right after it.
+    void theRefreshThrottleIgnoresTheWallClockGoingBack()
+    {
+        serveUser(600);
+        auto home = controller(HomeForm::Accelerate);
+        QCoro::waitFor(home->runRefresh());
+        m_now = m_now.addDays(-1);
+        wait(1000);
+        QCoro::waitFor(home->runRefresh());
+        QCOMPARE(userInfoRequests(), 2);
+        m_now = m_now.addDays(-1);
+        QCoro::waitFor(home->runRefresh());
+        QCOMPARE(userInfoRequests(), 2);
     }
 
     void theMainFormsRefreshInitialisesOrStopsAnExpiredTunnel()
@@ -178,7 +205,7 @@ private slots:
 
         // The membership ran out: the tunnel stops, the node is forgotten, the dialog asks once.
         serveUser(0, QStringLiteral("member"));
-        m_now = m_now.addSecs(2);
+        wait(2000);
         auto refresh = home->runRefresh(); // ends when the dialog is answered
         QTRY_COMPARE(vpn().state(), State::Disconnected);
         QVERIFY(m_log->contains(QStringLiteral("订阅已过期，自动停止加速")));
@@ -192,7 +219,7 @@ private slots:
         QCoro::waitFor(std::move(refresh));
         QCOMPARE(m_root->navigator()->current(), Screen::PlansScreen);
 
-        m_now = m_now.addSecs(2);
+        wait(2000);
         QCoro::waitFor(home->runRefresh());
         QTest::qWait(20);
         QVERIFY(!dialogs().isOpen());

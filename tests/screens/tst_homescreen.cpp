@@ -12,8 +12,11 @@
 #include "standincore.h"
 #include "testbackend.h"
 #include "tunnel/vpnprovider.h"
+#include "ui/announcer.h"
 
+#include <QAccessible>
 #include <QElapsedTimer>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QtTest>
 
@@ -23,6 +26,12 @@ using State = VPNProvider::VPNConnectionState;
 namespace {
 
 const QDateTime Now = QDateTime(QDate(2026, 12, 15), QTime(10, 0), Qt::UTC);
+
+QString accessible(QQuickItem *item, QAccessible::Text text)
+{
+    QAccessibleInterface *interface = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+    return interface ? interface->text(text) : QStringLiteral("(no interface)");
+}
 
 QByteArray subscription()
 {
@@ -175,7 +184,11 @@ private slots:
     {
         start(0, Navigator::Screen::AccelerateHomeScreen);
         QTRY_VERIFY(visibleText(QStringLiteral("已过期!")));
-        QVERIFY(visibleText(QStringLiteral("←充值后点击刷新时间")));
+        // The hint stands after its chip, so its arrow points at it.
+        QQuickItem *hint = visibleText(QStringLiteral("←充值后点击刷新时间"));
+        QQuickItem *chip = test::findItem(page(), QStringLiteral("remainingTimeBlock"));
+        QVERIFY(hint && chip);
+        QVERIFY(hint->mapToScene({0, 0}).x() >= chip->mapToScene({chip->width(), 0}).x());
         QVERIFY(visibleText(QStringLiteral("选择节点")));
         QTRY_VERIFY(visibleText(QStringLiteral("免费时间已结束")));
         QVERIFY(visibleText(QStringLiteral("立即开通")));
@@ -223,6 +236,77 @@ private slots:
         click(visibleText(QStringLiteral("取消")));
         QTRY_VERIFY(!m_root->dialogs()->isOpen());
         QCOMPARE(m_root->navigator()->current(), Navigator::Screen::HomeScreen);
+    }
+
+    // What a screen reader says on the main form: the connect button's state, the remaining time, the
+    // node with its signal, the modes as checkable choices; a message bar is announced as it appears.
+    void aScreenReaderHearsTheMainForm()
+    {
+        start(600, Navigator::Screen::AccelerateHomeScreen);
+        QTRY_VERIFY(visibleText(QStringLiteral("香港 01")));
+        QQuickItem *connect = test::findItem(page(), QStringLiteral("connectButton"));
+        QCOMPARE(accessible(connect, QAccessible::Name), QStringLiteral("点击连接"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(connect)->role(), QAccessible::Button);
+        QCOMPARE(accessible(test::findItem(page(), QStringLiteral("remainingTimeBlock")), QAccessible::Name),
+                 QStringLiteral("剩余10小时"));
+        QQuickItem *node = test::findItem(page(), QStringLiteral("nodeEntry"));
+        QVERIFY2(accessible(node, QAccessible::Name).startsWith(QStringLiteral("当前节点 香港 01")),
+                 qPrintable(accessible(node, QAccessible::Name)));
+        QVERIFY(accessible(node, QAccessible::Description).startsWith(QStringLiteral("信号")));
+        QAccessibleInterface *smart =
+            QAccessible::queryAccessibleInterface(test::findItem(page(), QStringLiteral("smartModeItem")));
+        QCOMPARE(smart->role(), QAccessible::RadioButton);
+        QVERIFY(smart->state().checked);
+
+        QQmlEngine *engine = m_window->view()->engine();
+        auto *announcer = engine->singletonInstance<Announcer *>(qmlTypeId("Velmora", 1, 0, "Announcer"));
+        QVERIFY(announcer);
+        QSignalSpy announced(announcer, &Announcer::announced);
+        click(test::findItem(page(), QStringLiteral("globalModeItem")));
+        QTRY_VERIFY(visibleText(QStringLiteral("请先开启加速后再切换模式")));
+        QTRY_VERIFY(!announced.isEmpty());
+        QCOMPARE(announced.last().at(0).value<QQuickItem *>(),
+                 test::findItem(page(), QStringLiteral("messageBar")));
+        QCOMPARE(announced.last().at(1).toString(), QStringLiteral("请先开启加速后再切换模式"));
+
+        click(connect);
+        QTRY_VERIFY_WITH_TIMEOUT(accessible(connect, QAccessible::Name) == QStringLiteral("已加速"), 5000);
+    }
+
+    // The smallest window: the middle of both forms scrolls, and the mode selector, reached with Tab,
+    // comes into view above the bottom bar and takes a tap.
+    void bothFormsScrollInTheSmallestWindow_data()
+    {
+        QTest::addColumn<Navigator::Screen>("screen");
+        QTest::newRow("main form") << Navigator::Screen::AccelerateHomeScreen;
+        QTest::newRow("home form") << Navigator::Screen::HomeScreen;
+    }
+    void bothFormsScrollInTheSmallestWindow()
+    {
+        QFETCH(Navigator::Screen, screen);
+        start(600, screen);
+        QQuickView &view = *m_window->view();
+        view.resize(HostWindow::kMinimumSize);
+        QTRY_COMPARE(page()->size(), QSizeF(HostWindow::kMinimumSize));
+        QQuickItem *content = test::findItem(page(), QStringLiteral("homeContent"));
+        QVERIFY(content);
+        QTRY_VERIFY(content->property("contentHeight").toReal() > content->height());
+        QTRY_VERIFY(test::findItem(page(), QStringLiteral("connectButton"))->hasActiveFocus());
+        picture(Navigator::screenName(screen) + QStringLiteral("-smallest"));
+
+        QQuickItem *global = test::findItem(page(), QStringLiteral("globalModeItem"));
+        for (int step = 0; step < 8 && !global->hasActiveFocus(); ++step)
+            QTest::keyClick(&view, Qt::Key_Tab);
+        QVERIFY(global->hasActiveFocus());
+        const QQuickItem *tabBar = visibleText(QStringLiteral("套餐"));
+        QTRY_VERIFY(global->mapToScene({0, global->height()}).y() <=
+                    content->mapToScene({0, content->height()}).y());
+        QVERIFY(global->mapToScene({0, global->height()}).y() <= tabBar->mapToScene({0, 0}).y());
+        QVERIFY(global->mapToScene({0, 0}).y() >= content->mapToScene({0, 0}).y());
+        picture(Navigator::screenName(screen) + QStringLiteral("-smallest-scrolled"));
+
+        click(global);
+        QTRY_VERIFY(visibleText(QStringLiteral("请先开启加速后再切换模式")));
     }
 };
 

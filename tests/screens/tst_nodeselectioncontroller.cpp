@@ -49,6 +49,7 @@ class TestNodeSelectionController : public QObject
 
     std::unique_ptr<test::NodeSelectionRig> m_rig;
     QDateTime m_now;
+    qint64 m_steadyMs = 0;
     // The settle pauses the page's choice asked for, with the tunnel state shown while each ran.
     Settles m_settles;
 
@@ -87,7 +88,9 @@ private slots:
         m_rig->serveNodes({HongKong, Tokyo, Us});
         vpn().setTiming(instantTiming());
         m_now = QDateTime(QDate(2026, 3, 1), QTime(9, 0));
+        m_steadyMs = 0;
         Clock::setSource([this] { return m_now; });
+        Clock::setSteadySource([this] { return m_steadyMs; });
         m_settles.clear();
     }
 
@@ -95,6 +98,7 @@ private slots:
     {
         QTRY_VERIFY(!vpn().hasPendingCoreOperations());
         Clock::setSource({});
+        Clock::setSteadySource({});
         m_rig.reset();
     }
 
@@ -122,21 +126,26 @@ private slots:
     void reloadRunsAtMostOncePerFiveSeconds_data()
     {
         QTest::addColumn<qint64>("laterMs");
+        QTest::addColumn<qint64>("wallClockMs");
         QTest::addColumn<int>("loads");
-        QTest::newRow("at once") << qint64(0) << 1;
-        QTest::newRow("just under five seconds") << qint64(4999) << 1;
-        QTest::newRow("five seconds") << qint64(5000) << 2;
-        QTest::newRow("clock set back") << qint64(-60000) << 2;
+        QTest::newRow("at once") << qint64(0) << qint64(0) << 1;
+        QTest::newRow("just under five seconds") << qint64(4999) << qint64(4999) << 1;
+        QTest::newRow("five seconds") << qint64(5000) << qint64(5000) << 2;
+        // Only time that passed counts, whatever the system clock is set to meanwhile.
+        QTest::newRow("wall clock set back, no time passed") << qint64(0) << qint64(-3600000) << 1;
+        QTest::newRow("wall clock set back, five seconds passed") << qint64(5000) << qint64(-3600000) << 2;
     }
     void reloadRunsAtMostOncePerFiveSeconds()
     {
         QFETCH(qint64, laterMs);
+        QFETCH(qint64, wallClockMs);
         QFETCH(int, loads);
         m_rig->fetchSubscription();
         std::unique_ptr<NodeSelectionController> controller(openPage());
         QCoro::waitFor(controller->runReload());
         QCOMPARE(m_rig->nodeLoads(), 1);
-        m_now = m_now.addMSecs(laterMs);
+        m_steadyMs += laterMs;
+        m_now = m_now.addMSecs(wallClockMs);
         controller->reload(); // the button and the pull both come here
         QTRY_COMPARE(m_rig->nodeLoads(), loads);
         QTest::qWait(20);
@@ -144,7 +153,7 @@ private slots:
         QVERIFY(!root().messageBar()->isShown());
 
         // A skipped reload does not move the window: five seconds after the last one carried out, it runs.
-        m_now = m_now.addMSecs(5000 - (loads == 1 ? laterMs : 0));
+        m_steadyMs += 5000 - (loads == 1 ? laterMs : 0);
         QCoro::waitFor(controller->runReload());
         QCOMPARE(m_rig->nodeLoads(), loads + 1);
     }
@@ -164,7 +173,7 @@ private slots:
         // Once the subscription arrived, the next reload fills the list without a bar.
         bar.dismiss();
         m_rig->fetchSubscription();
-        m_now = m_now.addSecs(6);
+        m_steadyMs += 6000;
         QCoro::waitFor(controller->runReload());
         QVERIFY(!bar.isShown());
         QCOMPARE(controller->content(), Content::List);

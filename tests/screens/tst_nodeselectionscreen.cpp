@@ -23,6 +23,7 @@ class TestNodeSelectionScreen : public QObject
     std::unique_ptr<test::NodeSelectionRig> m_rig;
     std::unique_ptr<HostWindow> m_window;
     QDateTime m_now;
+    qint64 m_steadyMs = 0;
 
     AppRoot &root() { return m_rig->root(); }
     VPNProvider &vpn() { return *root().vpnProvider(); }
@@ -76,6 +77,8 @@ private slots:
             {[] { return qint64(0); }, [](std::chrono::milliseconds) -> QCoro::Task<> { co_return; }});
         m_now = QDateTime(QDate(2026, 3, 1), QTime(9, 0));
         Clock::setSource([this] { return m_now; });
+        m_steadyMs = 0;
+        Clock::setSteadySource([this] { return m_steadyMs; });
     }
 
     void cleanup()
@@ -83,6 +86,7 @@ private slots:
         m_window.reset();
         QTRY_VERIFY(!vpn().hasPendingCoreOperations());
         Clock::setSource({});
+        Clock::setSteadySource({});
         m_rig.reset();
     }
 
@@ -118,7 +122,7 @@ private slots:
 
         // The empty page's button reloads once the five seconds have passed; while the load runs on an
         // empty list, the page shows only the spinner.
-        m_now = m_now.addSecs(6);
+        m_steadyMs += 6000;
         bool spinnerShown = false;
         bool emptyHidden = false;
         QImage loading;
@@ -223,7 +227,7 @@ private slots:
                  "the selected row is tinted blue");
 
         // Pulled down past the top and let go: a reload (once the five seconds have passed).
-        m_now = m_now.addSecs(6);
+        m_steadyMs += 6000;
         const int loads = m_rig->nodeLoads();
         const QPoint start = list->mapToScene(QPointF(list->width() / 2, 80)).toPoint();
         QTest::mousePress(&view(), Qt::LeftButton, {}, start);

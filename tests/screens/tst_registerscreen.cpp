@@ -172,6 +172,13 @@ private slots:
         QTRY_VERIFY(m_shell->item(QStringLiteral("registerSpinner")));
         QVERIFY(!m_shell->item(QStringLiteral("registerButton"))->isEnabled());
         m_shell->picture(QStringLiteral("register-busy"));
+        // While the registration runs the page holds back: neither its arrow nor Escape leaves it, so
+        // the new account never ends up signed in behind the sign-in page.
+        m_shell->click(m_shell->item(QStringLiteral("backButton")));
+        m_shell->press(Qt::Key_Escape);
+        m_rig->root->navigator()->requestBack();
+        QTest::qWait(50);
+        QCOMPARE(m_rig->root->navigator()->current(), Navigator::Screen::RegisterScreen);
         QTRY_COMPARE(m_rig->root->navigator()->stack(), QList{Navigator::Screen::HomeScreen});
         QVERIFY(m_shell->settle());
         QCOMPARE(m_shell->page()->property("screenName").toString(), QStringLiteral("HomeScreen"));

@@ -155,9 +155,10 @@ bool AutomationClient::waitForPage(const QString &name, std::chrono::millisecond
     const QDeadlineTimer deadline(limit);
     while (isConnected()) {
         // The page counts once the page stack has finished bringing it in: while it moves, the stack
-        // takes no clicks.
-        if (page().value(QStringLiteral("page")).toString() == name &&
-            property(QStringLiteral("pageStack"), QStringLiteral("busy")) != QJsonValue(true))
+        // takes no input.
+        const QJsonObject reply = page();
+        if (reply.value(QStringLiteral("page")).toString() == name &&
+            reply.value(QStringLiteral("busy")) == QJsonValue(false))
             return true;
         if (deadline.hasExpired())
             return false;

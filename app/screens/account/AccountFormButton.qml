@@ -12,6 +12,13 @@ Button {
     enabled: !busy
     implicitHeight: 50
     hoverEnabled: true
+    Accessible.name: text
+    Accessible.description: busy ? "正在处理" : ""
+
+    FocusRing {
+        controlRadius: 14
+        visible: button.visualFocus
+    }
 
     background: Rectangle {
         radius: 14
@@ -32,6 +39,7 @@ Button {
         Text {
             anchors.centerIn: parent
             visible: !button.busy
+            textFormat: Text.PlainText
             text: button.text
             color: Theme.text
             font.pixelSize: Theme.fontBody + 2

@@ -18,6 +18,10 @@ Column {
     property bool revealable: false
     property int inputMethodHints: Qt.ImhNone
     property int boxHeight: 56
+    // In a popup the icons are drawn as shapes (see LineIcon).
+    property bool inPopup: false
+    // The text field itself, for the page to focus.
+    readonly property alias field: input
     signal edited(string text)
     signal revealToggled()
     signal accepted()
@@ -36,8 +40,9 @@ Column {
         border.color: failing ? Theme.danger : input.activeFocus ? Theme.accent : Theme.border
         Behavior on border.color { ColorAnimation { duration: 120 } }
 
-        SvgIcon {
+        LineIcon {
             id: icon
+            inPopup: root.inPopup
             anchors.left: parent.left
             anchors.leftMargin: 16
             anchors.verticalCenter: parent.verticalCenter
@@ -49,6 +54,7 @@ Column {
 
         Text {
             id: caption
+            textFormat: Text.PlainText
             text: root.label
             x: input.x
             y: box.floating ? 7 : (box.height - height) / 2
@@ -77,6 +83,9 @@ Column {
             echoMode: root.concealed ? TextInput.Password : TextInput.Normal
             passwordCharacter: "•"
             inputMethodHints: root.inputMethodHints
+            Accessible.role: Accessible.EditableText
+            Accessible.name: root.label
+            Accessible.description: root.errorText
             color: Theme.text
             selectionColor: Theme.accentDeep
             selectedTextColor: Theme.text
@@ -85,7 +94,7 @@ Column {
             background: null
         }
 
-        AbstractButton {
+        TapButton {
             id: eye
             objectName: root.fieldName + "Visibility"
             visible: root.revealable
@@ -94,15 +103,16 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             width: 36
             height: 36
-            hoverEnabled: true
-            focusPolicy: Qt.NoFocus
+            ringRadius: 10
+            Accessible.name: root.concealed ? "显示" + root.label : "隐藏" + root.label
             onClicked: root.revealToggled()
             background: Rectangle {
                 radius: 10
                 color: eye.hovered ? Qt.rgba(1, 1, 1, 0.08) : "transparent"
             }
             contentItem: Item {
-                SvgIcon {
+                LineIcon {
+                    inPopup: root.inPopup
                     anchors.centerIn: parent
                     // The open eye while the text is hidden, the crossed eye while it is shown.
                     path: root.concealed ? AccountIcons.eye : AccountIcons.eyeOff
@@ -118,6 +128,7 @@ Column {
         objectName: root.fieldName + "Error"
         visible: box.failing
         leftPadding: 4
+        textFormat: Text.PlainText
         text: root.errorText
         color: Theme.danger
         font.pixelSize: Theme.fontSmall

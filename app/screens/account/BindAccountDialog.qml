@@ -23,11 +23,17 @@ Popup {
     width: Math.min(card ? 440 : 400, parent ? parent.width - 48 : 440)
     height: Math.min(implicitHeight, parent ? parent.height - 48 : implicitHeight)
     modal: true
+    focus: true
     visible: controller.opened
     // A binding under way cannot be walked away from; otherwise a tap beside the dialog closes it.
     closePolicy: controller.binding ? Popup.NoAutoClose : Popup.CloseOnPressOutside | Popup.CloseOnEscape
     onClosed: controller.dismissed()
     padding: 0
+
+    PopupFocus {
+        popup: dialog
+        initial: accountField.field
+    }
 
     Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.6) }
     background: Rectangle {
@@ -104,6 +110,9 @@ Popup {
                 spacing: 12
 
                 AccountFormField {
+                    onAccepted: controller.confirm()
+                    inPopup: true
+                    id: accountField
                     Layout.fillWidth: true
                     fieldName: "bindAccountField"
                     boxHeight: 52
@@ -114,6 +123,8 @@ Popup {
                     onEdited: text => controller.account = text
                 }
                 AccountFormField {
+                    onAccepted: controller.confirm()
+                    inPopup: true
                     Layout.fillWidth: true
                     fieldName: "bindPasswordField"
                     boxHeight: 52
@@ -127,6 +138,8 @@ Popup {
                     Layout.fillWidth: true
                     spacing: 10
                     AccountFormField {
+                        onAccepted: controller.confirm()
+                        inPopup: true
                         Layout.fillWidth: true
                         fieldName: "bindCodeField"
                         boxHeight: 52
@@ -135,7 +148,6 @@ Popup {
                         inputMethodHints: Qt.ImhDigitsOnly
                         text: controller.code
                         onEdited: text => controller.code = text
-                        onAccepted: controller.confirm()
                     }
                     SendCodeButton {
                         objectName: "bindSendCodeButton"
@@ -168,16 +180,19 @@ Popup {
                 id: cancel
                 objectName: "bindCancelButton"
                 text: "取消"
+                Accessible.name: text
                 enabled: !controller.binding
                 hoverEnabled: true
                 onClicked: controller.cancel()
                 contentItem: Text {
+                    textFormat: Text.PlainText
                     text: cancel.text
                     color: cancel.enabled ? Theme.textSecondary : Theme.textDim
                     font.pixelSize: Theme.fontBody
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                 }
+                FocusRing { controlRadius: 12 }
                 background: Rectangle {
                     implicitWidth: 92
                     implicitHeight: 42

@@ -19,6 +19,7 @@ Item {
         anchors.top: parent.top
         checked: root.checked
         onToggled: root.toggled(checked)
+        Accessible.name: "我已阅读并同意《服务条款》和《隐私政策》"
     }
 
     Flow {

@@ -11,6 +11,14 @@ Button {
     enabled: !busy
     implicitHeight: 50
     hoverEnabled: true
+    Accessible.name: text
+    Accessible.description: busy ? "正在处理" : ""
+
+    FocusRing {
+        controlRadius: 14
+        // Still shown while the spinner turns, so the focus is not lost from sight.
+        visible: button.visualFocus
+    }
 
     background: Rectangle {
         radius: 14
@@ -31,6 +39,7 @@ Button {
         Text {
             anchors.centerIn: parent
             visible: !button.busy
+            textFormat: Text.PlainText
             text: button.text
             color: Theme.text
             font.pixelSize: Theme.fontBody + 2

@@ -10,6 +10,15 @@ CheckBox {
     padding: 0
     font.pixelSize: Theme.fontSmall + 1
     hoverEnabled: true
+    Accessible.role: Accessible.CheckBox
+    Accessible.name: text
+    Accessible.checkable: true
+    Accessible.checked: checked
+
+    FocusRing {
+        anchors.fill: box.indicator
+        controlRadius: 6
+    }
 
     indicator: Rectangle {
         x: box.leftPadding
@@ -21,7 +30,7 @@ CheckBox {
         border.width: box.checked ? 0 : 1.5
         border.color: box.hovered ? Theme.accent : Qt.rgba(1, 1, 1, 0.35)
 
-        SvgIcon {
+        LineGlyph {
             anchors.centerIn: parent
             visible: box.checked
             path: "M5 12.5 L10 17 L19 7"
@@ -34,6 +43,7 @@ CheckBox {
     contentItem: Text {
         leftPadding: box.text.length > 0 ? box.indicator.width + box.spacing : box.indicator.width
         verticalAlignment: Text.AlignVCenter
+        textFormat: Text.PlainText
         text: box.text
         font: box.font
         color: Theme.textSecondary

@@ -14,6 +14,8 @@ Column {
     property string errorText
     property bool concealed: false
     default property alias trailing: trailingSlot.data
+    // The text field itself, for the page to focus.
+    readonly property alias field: input
     signal edited(string text)
     signal accepted()
 
@@ -31,7 +33,7 @@ Column {
                                                 : input.activeFocus ? Theme.accent : Theme.border
         Behavior on border.color { ColorAnimation { duration: 120 } }
 
-        SvgIcon {
+        LineGlyph {
             id: icon
             anchors.left: parent.left
             anchors.leftMargin: 16
@@ -44,6 +46,7 @@ Column {
 
         Text {
             id: caption
+            textFormat: Text.PlainText
             text: root.label
             x: input.x
             y: box.floating ? 8 : (box.height - height) / 2
@@ -72,6 +75,9 @@ Column {
             onAccepted: root.accepted()
             echoMode: root.concealed ? TextInput.Password : TextInput.Normal
             passwordCharacter: "•"
+            Accessible.role: Accessible.EditableText
+            Accessible.name: root.label
+            Accessible.description: root.errorText
             color: Theme.text
             selectionColor: Theme.accentDeep
             selectedTextColor: Theme.text
@@ -93,6 +99,7 @@ Column {
     Text {
         visible: root.errorText.length > 0
         leftPadding: 4
+        textFormat: Text.PlainText
         text: root.errorText
         color: Theme.danger
         font.pixelSize: Theme.fontSmall

@@ -25,6 +25,10 @@ Rectangle {
     LoginController {
         id: controller
     }
+    PageFocus {
+        page: page
+        initial: accountField.field
+    }
 
     Flickable {
         id: scroller
@@ -99,6 +103,7 @@ Rectangle {
                     spacing: 12
 
                     LoginField {
+                        id: accountField
                         Layout.fillWidth: true
                         fieldName: "accountField"
                         label: "邮箱/ID"
@@ -119,21 +124,21 @@ Rectangle {
                         onEdited: text => controller.editPassword(text)
                         onAccepted: controller.signIn()
 
-                        AbstractButton {
+                        TapButton {
                             id: eye
                             objectName: "passwordVisibilityButton"
                             width: 40
                             height: 40
                             anchors.verticalCenter: parent.verticalCenter
-                            hoverEnabled: true
-                            focusPolicy: Qt.NoFocus
+                            ringRadius: 10
+                            Accessible.name: controller.passwordHidden ? "显示密码" : "隐藏密码"
                             onClicked: controller.togglePasswordHidden()
                             background: Rectangle {
                                 radius: 10
                                 color: eye.hovered ? Qt.rgba(1, 1, 1, 0.08) : "transparent"
                             }
                             contentItem: Item {
-                                SvgIcon {
+                                LineGlyph {
                                     anchors.centerIn: parent
                                     path: controller.passwordHidden ? page.eyeIcon : page.eyeOffIcon
                                     size: 20
@@ -146,7 +151,7 @@ Rectangle {
 
                     Row {
                         spacing: 6
-                        SvgIcon {
+                        LineGlyph {
                             anchors.verticalCenter: parent.verticalCenter
                             path: page.infoIcon
                             size: 16
@@ -161,6 +166,7 @@ Rectangle {
                         }
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
+                            textFormat: Text.PlainText
                             text: controller.defaultPassword
                             color: Theme.textSecondary
                             font.pixelSize: Theme.fontSmall

@@ -1,21 +1,26 @@
 import QtQuick
 import Velmora
 
-// A tappable text: the accent colour, brighter while hovered, optionally underlined.
-Text {
+// A tappable text: the accent colour, brighter while hovered, optionally underlined. A link to a screen
+// reader; Space and Enter follow it.
+TapButton {
     id: link
     signal tapped()
 
-    color: area.containsMouse ? Theme.text : Theme.accent
     font.pixelSize: Theme.fontSmall + 1
-    Behavior on color { ColorAnimation { duration: 100 } }
+    ringRadius: 4
+    onClicked: tapped()
 
-    MouseArea {
-        id: area
+    contentItem: Text {
+        textFormat: Text.PlainText
+        text: link.text
+        font: link.font
+        color: link.hovered ? Theme.text : Theme.accent
+        Behavior on color { ColorAnimation { duration: 100 } }
+    }
+    background: Item {
+        // A little more room to hit than the words themselves.
         anchors.fill: parent
         anchors.margins: -4
-        hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
-        onClicked: link.tapped()
     }
 }

@@ -21,6 +21,10 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         checked: row.checked
         onToggled: row.toggled(checked)
+        Accessible.role: Accessible.CheckBox
+        Accessible.name: "我已阅读并同意" + row.link
+        Accessible.checkable: true
+        Accessible.checked: checked
         padding: 0
         spacing: 0
         implicitWidth: 28
@@ -33,7 +37,7 @@ Item {
             color: box.checked ? Theme.accentDeep : "transparent"
             border.width: 1.5
             border.color: box.checked ? Theme.accentDeep : Theme.textDim
-            SvgIcon {
+            LineGlyph {
                 anchors.centerIn: parent
                 visible: box.checked
                 path: AccountIcons.check
@@ -43,6 +47,9 @@ Item {
             }
         }
         contentItem: Item {}
+        FocusRing {
+            controlRadius: 8
+        }
     }
 
     Flow {
@@ -58,16 +65,19 @@ Item {
         }
         Text {
             objectName: row.boxName + "Link"
+            textFormat: Text.PlainText
             text: row.link
             color: Theme.accent
             font.pixelSize: Theme.fontSmall + 1
             font.underline: true
         }
     }
-    // Over the whole text, so a tap on either part opens the page.
-    MouseArea {
+    // Over the whole text, so a tap on either part opens the page; a link for the keyboard too.
+    TapButton {
+        objectName: row.boxName + "Page"
         anchors.fill: words
-        cursorShape: Qt.PointingHandCursor
+        ringRadius: 4
+        Accessible.name: row.link
         onClicked: row.opened()
     }
 }

@@ -10,7 +10,13 @@ Rectangle {
     property string screenName: "RegisterScreen"
     color: Theme.background
 
+    function handleBack() { return controller.handleBack() }
+
     RegisterController { id: controller }
+    PageFocus {
+        page: page
+        initial: emailField.field
+    }
 
     // A soft glow of the brand colour behind the form.
     Rectangle {
@@ -32,6 +38,7 @@ Rectangle {
         anchors.right: parent.right
         anchors.top: parent.top
         title: "新用户注册"
+        backEnabled: !controller.busy
     }
 
     Flickable {
@@ -66,6 +73,8 @@ Rectangle {
             spacing: 14
 
             AccountFormField {
+                id: emailField
+                onAccepted: controller.submit()
                 Layout.fillWidth: true
                 fieldName: "emailField"
                 label: "邮箱"
@@ -80,6 +89,7 @@ Rectangle {
                 Layout.fillWidth: true
                 spacing: 10
                 AccountFormField {
+                    onAccepted: controller.submit()
                     Layout.fillWidth: true
                     Layout.alignment: Qt.AlignTop
                     fieldName: "codeField"
@@ -103,6 +113,7 @@ Rectangle {
             }
 
             AccountFormField {
+                onAccepted: controller.submit()
                 Layout.fillWidth: true
                 fieldName: "passwordField"
                 label: "密码"
@@ -116,6 +127,7 @@ Rectangle {
             }
 
             AccountFormField {
+                onAccepted: controller.submit()
                 Layout.fillWidth: true
                 fieldName: "confirmPasswordField"
                 label: "确认密码"
@@ -126,7 +138,6 @@ Rectangle {
                 errorText: controller.confirmationError
                 onEdited: text => controller.confirmation = text
                 onRevealToggled: controller.confirmationHidden = !controller.confirmationHidden
-                onAccepted: controller.submit()
             }
 
             // The agreement box.

@@ -11,6 +11,10 @@ Rectangle {
     color: Theme.background
 
     ResetPasswordController { id: controller }
+    PageFocus {
+        page: page
+        initial: emailField.field
+    }
 
     Rectangle {
         anchors.horizontalCenter: parent.horizontalCenter
@@ -65,6 +69,8 @@ Rectangle {
             spacing: 14
 
             AccountFormField {
+                id: emailField
+                onAccepted: controller.submit()
                 Layout.fillWidth: true
                 fieldName: "emailField"
                 label: "邮箱"
@@ -79,6 +85,7 @@ Rectangle {
                 Layout.fillWidth: true
                 spacing: 10
                 AccountFormField {
+                    onAccepted: controller.submit()
                     Layout.fillWidth: true
                     Layout.alignment: Qt.AlignTop
                     fieldName: "codeField"
@@ -102,6 +109,7 @@ Rectangle {
             }
 
             AccountFormField {
+                onAccepted: controller.submit()
                 Layout.fillWidth: true
                 fieldName: "newPasswordField"
                 label: "新密码"
@@ -112,7 +120,6 @@ Rectangle {
                 errorText: controller.newPasswordError
                 onEdited: text => controller.newPassword = text
                 onRevealToggled: controller.passwordHidden = !controller.passwordHidden
-                onAccepted: controller.submit()
             }
 
             AccountFormButton {

@@ -12,7 +12,12 @@ Button {
     implicitWidth: 120
     implicitHeight: 56
     hoverEnabled: true
-    focusPolicy: Qt.NoFocus
+    Accessible.name: counting ? "重新发送验证码，剩余" + text : text
+    Accessible.description: spinning ? "正在发送" : ""
+
+    FocusRing {
+        controlRadius: 14
+    }
 
     background: Rectangle {
         radius: 14
@@ -27,6 +32,7 @@ Button {
             anchors.centerIn: parent
             width: parent.width
             visible: !button.spinning
+            textFormat: Text.PlainText
             text: button.text
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideRight

@@ -57,6 +57,9 @@ public:
     // "注册": checks the form and the agreements, registers, and lands on the home screen.
     Q_INVOKABLE void submit() { runSubmit(); }
     QCoro::Task<> runSubmit();
+    // The system back request and the back arrow: held back while "注册" runs, so the user is never
+    // left signed in on the sign-in page by a registration that finishes after the page closed.
+    Q_INVOKABLE bool handleBack() const { return m_busy; }
     // The agreement rows' texts: the service terms and the privacy policy over this screen.
     Q_INVOKABLE void openTerms() const;
     Q_INVOKABLE void openPrivacy() const;

@@ -4,7 +4,7 @@ import Velmora
 
 // A wide button of the details sheet and the update dialog: filled in the accent colour when it is the
 // main action, quiet otherwise, with an optional line icon before the label.
-AbstractButton {
+TapButton {
     id: button
     property bool primary: false
     property string iconPath
@@ -36,6 +36,7 @@ AbstractButton {
             Text {
                 id: label
                 anchors.verticalCenter: parent.verticalCenter
+                textFormat: Text.PlainText
                 text: button.text
                 color: button.primary ? Theme.text : Theme.textSecondary
                 font.pixelSize: Theme.fontBody

@@ -2,8 +2,9 @@ import QtQuick
 import Velmora
 
 // One item of a tab: the picture (when the item has one), the title (two lines at most), the content
-// (three lines at most, grey) and a last row with the time and "查看详情 >". The whole card is a button.
-Item {
+// (three lines at most, grey) and a last row with the time and "查看详情 >". The whole card is a list
+// row a screen reader hears with the title and the text; Up and Down move between cards.
+RowButton {
     id: card
     required property int index
     required property string title
@@ -15,6 +16,10 @@ Item {
     signal tapped(int row)
 
     implicitHeight: frame.height + 16
+    showRing: false
+    Accessible.name: title
+    Accessible.description: body
+    onClicked: tapped(index)
 
     Rectangle {
         id: frame
@@ -23,7 +28,7 @@ Item {
         width: card.cardWidth
         height: column.implicitHeight
         radius: card.radius
-        color: touch.pressed ? Theme.surfaceRaised : touch.containsMouse ? "#18203A" : Theme.surface
+        color: card.down ? Theme.surfaceRaised : card.hovered ? "#18203A" : Theme.surface
 
         Column {
             id: column
@@ -54,6 +59,7 @@ Item {
                     Text {
                         objectName: "activityTitle"
                         width: parent.width
+                        textFormat: Text.PlainText
                         text: card.title
                         color: Theme.text
                         font.pixelSize: Theme.fontBody + 2
@@ -66,6 +72,7 @@ Item {
                         objectName: "activityContent"
                         width: parent.width
                         visible: text.length > 0
+                        textFormat: Text.PlainText
                         text: card.body
                         color: Theme.textSecondary
                         font.pixelSize: Theme.fontSmall + 1
@@ -83,6 +90,7 @@ Item {
                             anchors.right: more.left
                             anchors.rightMargin: 12
                             anchors.bottom: parent.bottom
+                            textFormat: Text.PlainText
                             text: card.createTime
                             color: Theme.textDim
                             font.pixelSize: Theme.fontSmall
@@ -93,7 +101,7 @@ Item {
                             anchors.right: parent.right
                             anchors.bottom: parent.bottom
                             text: "查看详情 >"
-                            color: touch.containsMouse ? Theme.accent : Theme.blue
+                            color: card.hovered ? Theme.accent : Theme.blue
                             font.pixelSize: Theme.fontSmall
                             font.bold: true
                         }
@@ -107,15 +115,12 @@ Item {
             anchors.fill: parent
             radius: card.radius
             color: "transparent"
-            border.color: touch.containsMouse ? Qt.rgba(0.133, 0.827, 0.933, 0.45) : Theme.border
+            border.color: card.hovered ? Qt.rgba(0.133, 0.827, 0.933, 0.45) : Theme.border
         }
-
-        MouseArea {
-            id: touch
-            anchors.fill: parent
-            hoverEnabled: true
-            cursorShape: Qt.PointingHandCursor
-            onClicked: card.tapped(card.index)
-        }
+    }
+    FocusRing {
+        control: card
+        anchors.fill: frame
+        controlRadius: card.radius
     }
 }

@@ -14,6 +14,10 @@ Rectangle {
         id: controller
     }
     Component.onCompleted: controller.reload()
+    PageFocus {
+        page: page
+        initial: () => tabs.currentTab
+    }
 
     PageHeader {
         id: header

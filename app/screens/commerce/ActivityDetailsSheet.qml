@@ -22,10 +22,15 @@ Popup {
     height: parent ? parent.height : 0
     padding: 0
     modal: true
+    focus: true
     visible: controller ? controller.detailsOpen : false
     closePolicy: Popup.CloseOnEscape
     onAboutToShow: fraction = 0.9
     onClosed: if (controller) controller.closeDetails()
+
+    PopupFocus {
+        popup: sheet
+    }
 
     Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.55) }
     background: Item {}
@@ -120,6 +125,7 @@ Popup {
                     Text {
                         objectName: "detailTitle"
                         width: parent.width
+                        textFormat: Text.PlainText
                         text: sheet.controller ? sheet.controller.detailTitle : ""
                         color: Theme.text
                         font.pixelSize: Theme.fontTitle + 4
@@ -129,6 +135,7 @@ Popup {
                     Text {
                         objectName: "detailTime"
                         visible: text.length > 0
+                        textFormat: Text.PlainText
                         text: sheet.controller ? sheet.controller.detailTime : ""
                         color: Theme.textDim
                         font.pixelSize: Theme.fontSmall
@@ -147,6 +154,7 @@ Popup {
                         objectName: "detailContent"
                         width: parent.width
                         topPadding: 4
+                        textFormat: Text.PlainText
                         text: sheet.controller ? sheet.controller.detailContent : ""
                         color: Qt.rgba(1, 1, 1, 0.82)
                         font.pixelSize: Theme.fontBody

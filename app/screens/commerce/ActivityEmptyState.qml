@@ -37,7 +37,7 @@ Column {
     }
     Item { width: 1; height: 8 }
 
-    AbstractButton {
+    TapButton {
         id: reload
         objectName: "emptyReloadButton"
         anchors.horizontalCenter: parent.horizontalCenter
@@ -64,6 +64,7 @@ Column {
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
+                    textFormat: Text.PlainText
                     text: reload.text
                     color: Theme.text
                     font.pixelSize: Theme.fontBody

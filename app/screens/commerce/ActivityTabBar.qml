@@ -11,6 +11,7 @@ Rectangle {
     readonly property var names: ["promotionsTab", "announcementsTab"]
     readonly property real tabWidth: 150
     signal selected(int position)
+    readonly property Item currentTab: tabRepeater.count > currentIndex ? tabRepeater.itemAt(currentIndex) : null
 
     width: tabWidth * labels.length + 8
     height: 48
@@ -37,8 +38,9 @@ Rectangle {
         x: 4
         y: 4
         Repeater {
+            id: tabRepeater
             model: bar.labels
-            delegate: AbstractButton {
+            delegate: TabChoice {
                 id: tab
                 required property int index
                 required property string modelData
@@ -48,9 +50,21 @@ Rectangle {
                 height: bar.height - 8
                 text: modelData
                 hoverEnabled: true
+                ringRadius: 10
+                checked: current
                 onClicked: bar.selected(index)
+                // The arrows choose the neighbouring tab and keep the focus on it.
+                function go(position) {
+                    if (position < 0 || position >= tabRepeater.count)
+                        return;
+                    bar.selected(position);
+                    tabRepeater.itemAt(position).forceActiveFocus(Qt.TabFocusReason);
+                }
+                Keys.onLeftPressed: go(index - 1)
+                Keys.onRightPressed: go(index + 1)
                 background: Item {}
                 contentItem: Text {
+                    textFormat: Text.PlainText
                     text: tab.text
                     color: tab.current ? Theme.background : tab.hovered ? Theme.text : Theme.textSecondary
                     font.pixelSize: Theme.fontBody + 1

@@ -35,6 +35,22 @@ Item {
         anchors.fill: parent
         visible: tabPage.model && tabPage.model.content === ActivityTabModel.List
         model: tabPage.model
+        Accessible.role: Accessible.List
+        Accessible.name: "活动列表"
+        // The cards move the focus themselves; the list only keeps its current card in view.
+        keyNavigationEnabled: false
+        highlightFollowsCurrentItem: false
+        // Tab reaches the list at its first card, whenever the tab has cards.
+        function keepACurrentCard() {
+            if (count > 0 && (currentIndex < 0 || currentIndex >= count))
+                currentIndex = 0;
+        }
+        onCountChanged: Qt.callLater(keepACurrentCard)
+        Connections {
+            target: list.model
+            ignoreUnknownSignals: true
+            function onModelReset() { Qt.callLater(list.keepACurrentCard) }
+        }
         clip: true
         topMargin: 8
         bottomMargin: 24

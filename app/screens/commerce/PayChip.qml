@@ -4,18 +4,21 @@ import Velmora
 
 // A choice chip of the payment chooser: a platform (filled in the accent colour when chosen) or a
 // payment type on the plans page (`outlined`: an accent ring when chosen), so the two rows read apart.
-AbstractButton {
+ChoiceButton {
     id: chip
     property bool chosen: false
     property bool outlined: false
     readonly property bool filled: chosen && !outlined
 
     hoverEnabled: true
+    ringRadius: 12
+    checked: chosen
     implicitHeight: 38
     implicitWidth: Math.max(76, label.implicitWidth + 32)
 
     contentItem: Text {
         id: label
+        textFormat: Text.PlainText
         text: chip.text
         color: chip.filled ? "#04121A" : chip.chosen ? Theme.accent : Theme.text
         font.pixelSize: Theme.fontBody

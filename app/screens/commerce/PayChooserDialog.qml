@@ -17,11 +17,17 @@ Popup {
     parent: Overlay.overlay
     anchors.centerIn: parent
     width: Math.min(460, parent ? parent.width - 48 : 460)
+    height: Math.min(implicitHeight, parent ? parent.height - 32 : implicitHeight)
     modal: true
+    focus: true
     visible: chooser ? chooser.opened : false
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
     onClosed: if (chooser && chooser.opened) chooser.cancel()
     padding: 24
+
+    PopupFocus {
+        popup: dialog
+    }
 
     Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.6) }
     background: Rectangle {
@@ -33,111 +39,136 @@ Popup {
     contentItem: ColumnLayout {
         objectName: "payChooserContent"
         spacing: 14
+        Accessible.role: Accessible.Dialog
+        Accessible.name: "选择支付方式"
 
         Text {
             Layout.fillWidth: true
             text: "选择支付方式"
+            Accessible.role: Accessible.Heading
             color: Theme.text
             font.pixelSize: Theme.fontTitle
             font.bold: true
         }
 
-        Text {
-            visible: dialog.recharge
-            text: "支付平台"
-            color: Theme.textSecondary
-            font.pixelSize: Theme.fontSmall
-        }
-        Flow {
+        // The choices scroll when the window is too low for them; the title and the buttons stay.
+        Flickable {
+            id: choices
             Layout.fillWidth: true
-            spacing: 10
-            Repeater {
-                model: dialog.chooser ? dialog.chooser.platforms : []
-                delegate: PayChip {
-                    required property int index
-                    required property string modelData
-                    objectName: "payPlatformChip_" + index
-                    text: modelData
-                    chosen: index === dialog.chooser.platformIndex
-                    onClicked: dialog.chooser.choosePlatform(index)
-                }
-            }
-        }
+            Layout.fillHeight: true
+            // Room round the choices for the focus ring.
+            implicitHeight: body.implicitHeight + 8
+            contentWidth: width
+            contentHeight: body.implicitHeight + 8
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
 
-        Text {
-            visible: dialog.recharge
-            Layout.topMargin: 4
-            text: "支付类型"
-            color: Theme.textSecondary
-            font.pixelSize: Theme.fontSmall
-        }
-        ColumnLayout {
-            visible: dialog.recharge
-            Layout.fillWidth: true
-            spacing: 8
-            Repeater {
-                model: dialog.recharge ? dialog.chooser.types : []
-                delegate: PayTypeItem {
-                    required property int index
-                    required property var modelData
-                    Layout.fillWidth: true
-                    objectName: "payTypeItem_" + index
-                    text: modelData.label
-                    iconSource: modelData.icon
-                    chosen: modelData.selected
-                    onClicked: dialog.chooser.chooseType(index)
-                }
-            }
-        }
-        Rectangle {
-            visible: !dialog.recharge
-            Layout.fillWidth: true
-            Layout.preferredHeight: 1
-            color: Theme.border
-        }
-        Flow {
-            visible: !dialog.recharge
-            Layout.fillWidth: true
-            spacing: 10
-            Repeater {
-                model: !dialog.recharge && dialog.chooser ? dialog.chooser.types : []
-                delegate: PayChip {
-                    required property int index
-                    required property var modelData
-                    objectName: "payTypeItem_" + index
-                    text: modelData.label
-                    chosen: modelData.selected
-                    outlined: true
-                    onClicked: dialog.chooser.chooseType(index)
-                }
-            }
-        }
+            ColumnLayout {
+                id: body
+                x: 4
+                y: 4
+                width: choices.width - 8
+                spacing: 14
 
-        Rectangle {
-            objectName: "payWarning"
-            visible: !dialog.recharge
-            Layout.fillWidth: true
-            Layout.preferredHeight: warningRow.implicitHeight + 24
-            radius: 12
-            color: Qt.rgba(0.96, 0.62, 0.04, 0.12)
-            border.color: Qt.rgba(0.96, 0.62, 0.04, 0.55)
-            RowLayout {
-                id: warningRow
-                anchors.fill: parent
-                anchors.margins: 12
-                spacing: 10
-                SvgIcon {
-                    Layout.alignment: Qt.AlignTop
-                    path: PlanIcons.warning
-                    size: 18
-                    color: Theme.amber
-                }
                 Text {
-                    Layout.fillWidth: true
-                    text: "如果出现无法充值，请关闭所有代理再发起充值"
-                    color: "#FCD34D"
+                    visible: dialog.recharge
+                    text: "支付平台"
+                    color: Theme.textSecondary
                     font.pixelSize: Theme.fontSmall
-                    wrapMode: Text.Wrap
+                }
+                Flow {
+                    Layout.fillWidth: true
+                    spacing: 10
+                    Repeater {
+                        model: dialog.chooser ? dialog.chooser.platforms : []
+                        delegate: PayChip {
+                            required property int index
+                            required property string modelData
+                            objectName: "payPlatformChip_" + index
+                            text: modelData
+                            chosen: index === dialog.chooser.platformIndex
+                            onClicked: dialog.chooser.choosePlatform(index)
+                        }
+                    }
+                }
+
+                Text {
+                    visible: dialog.recharge
+                    Layout.topMargin: 4
+                    text: "支付类型"
+                    color: Theme.textSecondary
+                    font.pixelSize: Theme.fontSmall
+                }
+                ColumnLayout {
+                    visible: dialog.recharge
+                    Layout.fillWidth: true
+                    spacing: 8
+                    Repeater {
+                        model: dialog.recharge ? dialog.chooser.types : []
+                        delegate: PayTypeItem {
+                            required property int index
+                            required property var modelData
+                            Layout.fillWidth: true
+                            objectName: "payTypeItem_" + index
+                            text: modelData.label
+                            iconSource: modelData.icon
+                            chosen: modelData.selected
+                            onClicked: dialog.chooser.chooseType(index)
+                        }
+                    }
+                }
+                Rectangle {
+                    visible: !dialog.recharge
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 1
+                    color: Theme.border
+                }
+                Flow {
+                    visible: !dialog.recharge
+                    Layout.fillWidth: true
+                    spacing: 10
+                    Repeater {
+                        model: !dialog.recharge && dialog.chooser ? dialog.chooser.types : []
+                        delegate: PayChip {
+                            required property int index
+                            required property var modelData
+                            objectName: "payTypeItem_" + index
+                            text: modelData.label
+                            chosen: modelData.selected
+                            outlined: true
+                            onClicked: dialog.chooser.chooseType(index)
+                        }
+                    }
+                }
+
+                Rectangle {
+                    objectName: "payWarning"
+                    visible: !dialog.recharge
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: warningRow.implicitHeight + 24
+                    radius: 12
+                    color: Qt.rgba(0.96, 0.62, 0.04, 0.12)
+                    border.color: Qt.rgba(0.96, 0.62, 0.04, 0.55)
+                    RowLayout {
+                        id: warningRow
+                        anchors.fill: parent
+                        anchors.margins: 12
+                        spacing: 10
+                        SvgIcon {
+                            Layout.alignment: Qt.AlignTop
+                            path: PlanIcons.warning
+                            size: 18
+                            color: Theme.amber
+                        }
+                        Text {
+                            Layout.fillWidth: true
+                            text: "如果出现无法充值，请关闭所有代理再发起充值"
+                            color: "#FCD34D"
+                            font.pixelSize: Theme.fontSmall
+                            wrapMode: Text.Wrap
+                        }
+                    }
                 }
             }
         }
@@ -151,15 +182,18 @@ Popup {
                 id: cancel
                 objectName: "payCancelButton"
                 text: "取消"
+                Accessible.name: text
                 hoverEnabled: true
                 onClicked: dialog.chooser.cancel()
                 contentItem: Text {
+                    textFormat: Text.PlainText
                     text: cancel.text
                     color: Theme.textSecondary
                     font.pixelSize: Theme.fontBody
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                 }
+                FocusRing { controlRadius: 12 }
                 background: Rectangle {
                     implicitWidth: 92
                     implicitHeight: 42

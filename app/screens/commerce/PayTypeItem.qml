@@ -4,12 +4,14 @@ import Velmora
 
 // A payment type on the plan recharge page's chooser: its icon, its label and a round mark, the chosen
 // one highlighted.
-AbstractButton {
+ChoiceButton {
     id: item
     property string iconSource
     property bool chosen: false
 
     hoverEnabled: true
+    ringRadius: 12
+    checked: chosen
     implicitHeight: 48
 
     background: Rectangle {
@@ -32,6 +34,7 @@ AbstractButton {
             anchors.right: mark.left
             anchors.rightMargin: 10
             anchors.verticalCenter: parent.verticalCenter
+            textFormat: Text.PlainText
             text: item.text
             color: Theme.text
             font.pixelSize: Theme.fontBody

@@ -50,6 +50,7 @@ Rectangle {
             Text {
                 objectName: "accountLine"
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: card.line
                 color: Theme.text
                 font.pixelSize: 17
@@ -59,6 +60,7 @@ Rectangle {
             Text {
                 objectName: "accountNote"
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: card.note
                 color: card.guest ? "#FDBA74" : Theme.textSecondary
                 font.pixelSize: Theme.fontSmall
@@ -71,8 +73,11 @@ Rectangle {
             visible: card.guest
             text: "绑定账号"
             hoverEnabled: true
+            Accessible.name: text
             onClicked: card.bindClicked()
+            FocusRing { controlRadius: 20 }
             contentItem: Text {
+                textFormat: Text.PlainText
                 text: bind.text
                 color: Theme.text
                 font.pixelSize: Theme.fontBody

@@ -3,13 +3,13 @@ import QtQuick.Controls
 import Velmora
 
 // The back arrow of a plan page without a title bar: closes the page.
-AbstractButton {
+TapButton {
     id: back
     objectName: "backButton"
     width: 40
     height: 40
-    hoverEnabled: true
-    onClicked: AppRoot.navigator.pop()
+    Accessible.name: "返回"
+    onClicked: AppRoot.navigator.requestBack()
     background: Rectangle {
         radius: 12
         color: back.down ? Theme.surfaceRaised : back.hovered ? Theme.surface : "transparent"

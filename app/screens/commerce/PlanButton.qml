@@ -13,9 +13,15 @@ Button {
     implicitHeight: 52
     implicitWidth: Math.max(120, label.implicitWidth + 48)
     hoverEnabled: true
+    Accessible.name: text
+
+    FocusRing {
+        controlRadius: 14
+    }
 
     contentItem: Text {
         id: label
+        textFormat: Text.PlainText
         text: button.text
         color: button.enabled ? Theme.text : Theme.textDim
         font.pixelSize: button.fontSize

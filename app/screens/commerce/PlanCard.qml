@@ -4,8 +4,8 @@ import Velmora
 // A plan card of PlansScreen: purple for an automatically renewed plan, cyan for the others; the
 // selected card has a stronger tint, a 2.5-point border in its colour and a soft glow. Top to bottom:
 // the badge ("自动续费", else the gift text in green, else an empty gap), the title, the description and
-// the price with a small "¥".
-Item {
+// the price with a small "¥". A radio button to a screen reader; the arrows move between cards.
+ChoiceButton {
     id: card
     required property int index
     required property string title
@@ -14,12 +14,22 @@ Item {
     required property string giftText
     required property bool subscription
     required property bool selected
-    signal clicked()
+    // An arrow key asks to move the focus by this many cards (the grid has two columns).
+    signal moveRequested(int step)
 
     readonly property color accent: subscription ? "#A855F7" : Theme.accent
     function tint(alpha) { return Qt.rgba(accent.r, accent.g, accent.b, alpha) }
 
     implicitHeight: 148
+    ringRadius: 16
+    checked: selected
+    contentItem: Item {}
+    Accessible.name: title + "，¥" + priceText
+    Accessible.description: [subscription ? "自动续费" : giftText, info].filter(part => part.length > 0).join("，")
+    Keys.onLeftPressed: moveRequested(-1)
+    Keys.onRightPressed: moveRequested(1)
+    Keys.onUpPressed: moveRequested(-2)
+    Keys.onDownPressed: moveRequested(2)
 
     // The glow: two faint rings outside the border.
     Rectangle {
@@ -78,6 +88,7 @@ Item {
                 Text {
                     id: badgeText
                     anchors.centerIn: parent
+                    textFormat: Text.PlainText
                     text: card.subscription ? "自动续费" : card.giftText
                     color: card.subscription ? "#E9D5FF" : Theme.success
                     font.pixelSize: 12
@@ -87,6 +98,7 @@ Item {
         }
         Text {
             width: parent.width
+            textFormat: Text.PlainText
             text: card.title
             color: Theme.text
             font.pixelSize: 18
@@ -96,6 +108,7 @@ Item {
         Text {
             visible: card.info.length > 0
             width: parent.width
+            textFormat: Text.PlainText
             text: card.info
             color: Theme.textSecondary
             font.pixelSize: Theme.fontSmall
@@ -119,16 +132,11 @@ Item {
         Text {
             id: price
             objectName: "planPrice"
+            textFormat: Text.PlainText
             text: card.priceText
             color: card.accent
             font.pixelSize: 30
             font.bold: true
         }
-    }
-
-    MouseArea {
-        anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
-        onClicked: card.clicked()
     }
 }

@@ -6,8 +6,8 @@ import Velmora
 // A plan card of PlanRechargeScreen: orange for an automatically renewed plan (with a corner badge
 // repeating its title), blue for the others; the selected card is tinted, bordered in its colour and
 // checked. The title with the gift badge, "￥" and the price, the description, and the card's own buy
-// button ("立即订阅" or "立即购买").
-Item {
+// button ("立即订阅" or "立即购买"). A radio button to a screen reader; the arrows move between cards.
+ChoiceButton {
     id: card
     required property int index
     required property string title
@@ -16,13 +16,23 @@ Item {
     required property string giftText
     required property bool subscription
     required property bool selected
-    signal clicked()
     signal buyClicked()
+    // An arrow key asks to move the focus by this many cards (the grid has two columns).
+    signal moveRequested(int step)
 
     readonly property color accent: subscription ? "#F97316" : "#3B82F6"
     function tint(alpha) { return Qt.rgba(accent.r, accent.g, accent.b, alpha) }
 
     implicitHeight: 200
+    ringRadius: 16
+    checked: selected
+    contentItem: Item {}
+    Accessible.name: title + "，￥" + priceText
+    Accessible.description: [subscription ? "自动续费" : "", giftText, info].filter(part => part.length > 0).join("，")
+    Keys.onLeftPressed: moveRequested(-1)
+    Keys.onRightPressed: moveRequested(1)
+    Keys.onUpPressed: moveRequested(-2)
+    Keys.onDownPressed: moveRequested(2)
 
     Rectangle {
         anchors.fill: parent
@@ -35,11 +45,6 @@ Item {
         color: card.tint(card.selected ? 0.16 : 0.04)
         border.width: card.selected ? 2 : 1
         border.color: card.selected ? card.accent : Theme.border
-    }
-    MouseArea {
-        anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
-        onClicked: card.clicked()
     }
 
     Row {
@@ -63,6 +68,7 @@ Item {
                 anchors.fill: parent
                 anchors.leftMargin: 8
                 anchors.rightMargin: 8
+                textFormat: Text.PlainText
                 text: card.title
                 color: Theme.text
                 font.pixelSize: 11
@@ -106,6 +112,7 @@ Item {
             spacing: 8
             Text {
                 Layout.maximumWidth: parent.width - (gift.visible ? gift.width + 8 : 0)
+                textFormat: Text.PlainText
                 text: card.title
                 color: card.subscription ? "#FDBA74" : Theme.text
                 font.pixelSize: 18
@@ -124,6 +131,7 @@ Item {
                 Text {
                     id: giftLabel
                     anchors.centerIn: parent
+                    textFormat: Text.PlainText
                     text: card.giftText
                     color: Theme.success
                     font.pixelSize: 11
@@ -134,6 +142,7 @@ Item {
         }
         Text {
             objectName: "planPrice"
+            textFormat: Text.PlainText
             text: "￥" + card.priceText
             color: card.subscription ? card.accent : Theme.text
             font.pixelSize: 26
@@ -142,6 +151,7 @@ Item {
         Text {
             visible: card.info.length > 0
             Layout.fillWidth: true
+            textFormat: Text.PlainText
             text: card.info
             color: Theme.textSecondary
             font.pixelSize: Theme.fontSmall
@@ -162,8 +172,11 @@ Item {
         height: 40
         text: card.subscription ? "立即订阅" : "立即购买"
         hoverEnabled: true
+        Accessible.name: text + " " + card.title
         onClicked: card.buyClicked()
+        FocusRing { controlRadius: 12 }
         contentItem: Text {
+            textFormat: Text.PlainText
             text: buy.text
             color: Theme.text
             font.pixelSize: Theme.fontBody

@@ -17,6 +17,10 @@ Rectangle {
         id: controller
         onBindingRequested: bindDialog.show()
     }
+    PageFocus {
+        page: page
+        initial: () => cards.count > 0 ? cards.itemAt(0) : header.backButton
+    }
 
     PageHeader {
         id: header
@@ -120,6 +124,7 @@ Rectangle {
                     columnSpacing: 12
                     rowSpacing: 12
                     Repeater {
+                        id: cards
                         model: controller.plans
                         delegate: PlanRechargeCard {
                             objectName: "planCard_" + index
@@ -127,6 +132,11 @@ Rectangle {
                             height: 200
                             onClicked: controller.selectPlan(index)
                             onBuyClicked: controller.buyPlan(index)
+                            onMoveRequested: step => {
+                                const next = cards.itemAt(index + step);
+                                if (next)
+                                    next.forceActiveFocus(Qt.TabFocusReason);
+                            }
                         }
                     }
                 }

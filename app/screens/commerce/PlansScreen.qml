@@ -22,6 +22,11 @@ Rectangle {
         id: controller
         onBindingRequested: bindDialog.show()
     }
+    // The first plan card when the plans are there, else the back arrow.
+    PageFocus {
+        page: page
+        initial: () => cards.count > 0 ? cards.itemAt(0) : back
+    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -33,12 +38,15 @@ Rectangle {
             Layout.fillWidth: true
             Layout.leftMargin: 12
             Layout.rightMargin: 20
-            PlanBackButton {}
+            PlanBackButton {
+                id: back
+            }
             Item { Layout.fillWidth: true }
-            AbstractButton {
+            TapButton {
                 id: bindChip
                 objectName: "bindChip"
                 visible: controller.guest
+                ringRadius: 16
                 text: "绑定账号"
                 hoverEnabled: true
                 implicitHeight: 32
@@ -64,6 +72,7 @@ Rectangle {
                         }
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
+                            textFormat: Text.PlainText
                             text: bindChip.text
                             color: Theme.accent
                             font.pixelSize: Theme.fontSmall
@@ -125,11 +134,17 @@ Rectangle {
                     columnSpacing: 12
                     rowSpacing: 12
                     Repeater {
+                        id: cards
                         model: controller.plans
                         delegate: PlanCard {
                             objectName: "planCard_" + index
                             width: (page.width - 52) / 2
                             onClicked: controller.selectPlan(index)
+                            onMoveRequested: step => {
+                                const next = cards.itemAt(index + step);
+                                if (next)
+                                    next.forceActiveFocus(Qt.TabFocusReason);
+                            }
                         }
                     }
                 }

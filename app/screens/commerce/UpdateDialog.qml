@@ -5,7 +5,7 @@ import Velmora
 
 // The update dialog raised by the home screen's version check over its page: the orange update icon
 // with "发现新版本", the version line when the version is known, "更新内容:" with the description, and
-// "稍后更新" / "立即更新". Only its buttons close it.
+// "稍后更新" / "立即更新". Only its buttons close it; Escape is "稍后更新", the keyboard's cancel.
 Popup {
     id: dialog
     objectName: "updateDialog"
@@ -16,8 +16,13 @@ Popup {
     anchors.centerIn: parent
     width: Math.min(440, parent ? parent.width - 48 : 440)
     modal: true
+    focus: true
     closePolicy: Popup.NoAutoClose
     padding: 26
+
+    PopupFocus {
+        popup: dialog
+    }
 
     Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.55) }
     background: Rectangle {
@@ -35,6 +40,7 @@ Popup {
     contentItem: ColumnLayout {
         objectName: "updateDialogContent"
         spacing: 14
+        Keys.onEscapePressed: if (dialog.prompt) dialog.prompt.later()
 
         RowLayout {
             spacing: 12
@@ -64,6 +70,7 @@ Popup {
             objectName: "updateVersion"
             visible: text.length > 0
             Layout.fillWidth: true
+            textFormat: Text.PlainText
             text: dialog.prompt ? dialog.prompt.versionLine : ""
             color: Theme.accent
             font.pixelSize: Theme.fontBody
@@ -95,6 +102,7 @@ Popup {
                     id: notes
                     objectName: "updateDescription"
                     width: parent.width
+                    textFormat: Text.PlainText
                     text: dialog.prompt ? dialog.prompt.description : ""
                     color: Theme.textSecondary
                     font.pixelSize: Theme.fontBody - 1

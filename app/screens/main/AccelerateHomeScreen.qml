@@ -1,9 +1,10 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Velmora
 
 // The main home form: remaining time and activities at the top, the connect button, the node and the
-// routing mode, and the bar "加速", "套餐", "设置".
+// routing mode, and the bar "加速", "套餐", "设置". The middle scrolls when the window is too low for it.
 Rectangle {
     id: page
     property string screenName: "AccelerateHomeScreen"
@@ -17,6 +18,10 @@ Rectangle {
         onLeaveApplicationRequested: page.Window.window.showMinimized()
     }
     Component.onCompleted: Qt.callLater(controller.start)
+    PageFocus {
+        page: page
+        initial: connectButton
+    }
 
     Item {
         anchors.fill: parent
@@ -34,126 +39,122 @@ Rectangle {
                 size: 40
             }
             Text {
+                Layout.fillWidth: true
+                Layout.minimumWidth: 60
                 text: "Velmora加速器"
                 color: Theme.text
                 font.pixelSize: Theme.fontTitle
                 font.bold: true
+                elide: Text.ElideRight
             }
-            Item { Layout.fillWidth: true }
 
+            HomeChip {
+                objectName: "activityEntry"
+                Accessible.name: "活动"
+                fillGradient: Gradient {
+                    orientation: Gradient.Horizontal
+                    GradientStop { position: 0; color: "#F97316" }
+                    GradientStop { position: 1; color: "#EF4444" }
+                }
+                onClicked: controller.tapActivity()
+                SvgIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    path: Icons.gift
+                    color: Theme.text
+                    size: 18
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "活动"
+                    color: Theme.text
+                    font.pixelSize: Theme.fontBody
+                    font.bold: true
+                }
+            }
+            // The remaining-time chip; tapping it refreshes the time.
+            HomeChip {
+                id: remainingChip
+                objectName: "remainingTimeBlock"
+                edge: Qt.rgba(controller.remainingColor.r, controller.remainingColor.g,
+                              controller.remainingColor.b, 0.55)
+                Accessible.name: controller.remainingText
+                Accessible.description: "点击刷新时间"
+                onClicked: controller.refresh()
+                SvgIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    path: Icons.clock
+                    color: controller.remainingColor
+                    size: 18
+                }
+                Text {
+                    objectName: "remainingText"
+                    anchors.verticalCenter: parent.verticalCenter
+                    textFormat: Text.PlainText
+                    text: controller.remainingText
+                    color: controller.remainingColor
+                    font.pixelSize: Theme.fontBody
+                    font.bold: true
+                }
+            }
+            // After the chip, so its arrow points at it.
             Text {
                 objectName: "rechargeHint"
                 visible: controller.expired
                 text: "←充值后点击刷新时间"
                 color: Theme.danger
                 font.pixelSize: Theme.fontSmall
-                Layout.rightMargin: 0
                 Layout.alignment: Qt.AlignVCenter
-            }
-            // Remaining-time chip, next to the activity chip.
-            Rectangle {
-                objectName: "remainingTimeBlock"
-                Layout.preferredHeight: 38
-                Layout.preferredWidth: chipRow.implicitWidth + 28
-                radius: 19
-                color: remainingTap.pressed ? Theme.surfaceRaised : Theme.surface
-                border.color: Qt.rgba(controller.remainingColor.r, controller.remainingColor.g,
-                                      controller.remainingColor.b, 0.55)
-                Row {
-                    id: chipRow
-                    anchors.centerIn: parent
-                    spacing: 8
-                    SvgIcon {
-                        anchors.verticalCenter: parent.verticalCenter
-                        path: Icons.clock
-                        color: controller.remainingColor
-                        size: 18
-                    }
-                    Text {
-                        objectName: "remainingText"
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: controller.remainingText
-                        color: controller.remainingColor
-                        font.pixelSize: Theme.fontBody
-                        font.bold: true
-                    }
-                }
-                MouseArea {
-                    id: remainingTap
-                    anchors.fill: parent
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: controller.refresh()
-                }
-            }
-            Rectangle {
-                objectName: "activityEntry"
-                Layout.preferredHeight: 38
-                Layout.preferredWidth: activityRow.implicitWidth + 28
-                radius: 19
-                gradient: Gradient {
-                    orientation: Gradient.Horizontal
-                    GradientStop { position: 0; color: "#F97316" }
-                    GradientStop { position: 1; color: "#EF4444" }
-                }
-                Row {
-                    id: activityRow
-                    anchors.centerIn: parent
-                    spacing: 6
-                    SvgIcon {
-                        anchors.verticalCenter: parent.verticalCenter
-                        path: Icons.gift
-                        color: Theme.text
-                        size: 18
-                    }
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: "活动"
-                        color: Theme.text
-                        font.pixelSize: Theme.fontBody
-                        font.bold: true
-                    }
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: controller.tapActivity()
-                }
             }
         }
 
-        ColumnLayout {
+        Flickable {
+            id: middle
+            objectName: "homeContent"
             anchors.top: header.bottom
             anchors.bottom: tabs.top
-            anchors.horizontalCenter: parent.horizontalCenter
-            spacing: 0
+            anchors.left: parent.left
+            anchors.right: parent.right
+            clip: true
+            contentWidth: width
+            contentHeight: Math.max(height, column.implicitHeight + 2 * column.margin)
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
 
-            Item { Layout.fillHeight: true }
-            ConnectButton {
-                Layout.alignment: Qt.AlignHCenter
-                diameter: 190
-                label: controller.buttonLabel
-                tint: controller.buttonColor
-                busy: controller.buttonBusy
-                onTapped: controller.tapConnect()
+            // Centred when there is room, from the top with a margin when there is not.
+            ColumnLayout {
+                id: column
+                readonly property real margin: 32
+                x: (middle.width - width) / 2
+                y: Math.max(margin, (middle.height - implicitHeight) / 2)
+                width: Math.min(440, middle.width - 48)
+                spacing: 0
+
+                ConnectButton {
+                    id: connectButton
+                    Layout.alignment: Qt.AlignHCenter
+                    diameter: 190
+                    label: controller.buttonLabel
+                    tint: controller.buttonColor
+                    busy: controller.buttonBusy
+                    onTapped: controller.tapConnect()
+                }
+                Item { Layout.preferredHeight: 44 }
+                NodeEntry {
+                    Layout.fillWidth: true
+                    flag: controller.nodeFlag
+                    name: controller.nodeName
+                    hasNode: controller.hasNode
+                    highlighted: controller.connected
+                    signalText: controller.signalText
+                    onTapped: controller.tapNode()
+                }
+                Item { Layout.preferredHeight: 14 }
+                ModeSelector {
+                    Layout.fillWidth: true
+                    globalMode: controller.globalMode
+                    onModeTapped: global => controller.tapMode(global)
+                }
             }
-            Item { Layout.preferredHeight: 44 }
-            NodeEntry {
-                Layout.alignment: Qt.AlignHCenter
-                Layout.preferredWidth: 440
-                flag: controller.nodeFlag
-                name: controller.nodeName
-                hasNode: controller.hasNode
-                highlighted: controller.connected
-                onTapped: controller.tapNode()
-            }
-            Item { Layout.preferredHeight: 14 }
-            ModeSelector {
-                Layout.alignment: Qt.AlignHCenter
-                Layout.preferredWidth: 440
-                globalMode: controller.globalMode
-                onModeTapped: global => controller.tapMode(global)
-            }
-            Item { Layout.fillHeight: true }
         }
 
         HomeTabBar {

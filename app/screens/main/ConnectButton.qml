@@ -3,8 +3,9 @@ import QtQuick.Controls
 import Velmora
 
 // The round connect button: an icon above the label in the state's colour, a rotating ring while the
-// tunnel is on its way; optionally a spinner in place of the icon and a message under the label.
-Item {
+// tunnel is on its way; optionally a spinner in place of the icon and a message under the label. A
+// screen reader hears the label (the tunnel's state) and, while busy, that it is working.
+TapButton {
     id: button
     objectName: "connectButton"
     property string label
@@ -17,6 +18,17 @@ Item {
 
     implicitWidth: diameter
     implicitHeight: diameter + (message.length > 0 ? messageText.height + 36 : 0)
+    onClicked: tapped()
+    Accessible.name: label
+    Accessible.description: busy ? "正在处理" : message
+    // The ring goes round the face.
+    showRing: false
+    FocusRing {
+        control: button
+        anchors.fill: face
+        controlRadius: face.radius
+        anchors.margins: -6
+    }
 
     // Soft glow in the state's colour.
     Rectangle {
@@ -76,7 +88,7 @@ Item {
         }
         border.color: button.tint
         border.width: 3
-        scale: tapArea.pressed ? 0.97 : 1
+        scale: button.down ? 0.97 : 1
         Behavior on scale { NumberAnimation { duration: 90 } }
 
         SequentialAnimation on opacity {
@@ -94,7 +106,7 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 56
                 height: 56
-                SvgIcon {
+                LineGlyph {
                     anchors.centerIn: parent
                     visible: !(button.busy && button.spinnerWhenBusy)
                     path: Icons.power
@@ -111,17 +123,12 @@ Item {
             Text {
                 objectName: "connectLabel"
                 anchors.horizontalCenter: parent.horizontalCenter
+                textFormat: Text.PlainText
                 text: button.label
                 color: button.tint
                 font.pixelSize: 22
                 font.bold: true
             }
-        }
-        MouseArea {
-            id: tapArea
-            anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
-            onClicked: button.tapped()
         }
     }
 
@@ -133,6 +140,7 @@ Item {
         anchors.topMargin: 36 // clear of the glow
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.max(button.diameter + 80, 280)
+        textFormat: Text.PlainText
         text: button.message
         color: Theme.danger
         font.pixelSize: Theme.fontSmall

@@ -4,24 +4,21 @@ import Velmora
 
 // The entry at the top of the node list that picks the node with the lowest latency (measuring first
 // when nothing is measured) and applies it as a tap on its row would.
-AbstractButton {
+TapButton {
     id: entry
     property bool measuring: false
 
     objectName: "fastestNodeEntry"
     height: 60
     text: "自动选择最快节点"
-    hoverEnabled: true
-    focusPolicy: Qt.StrongFocus
-    Accessible.name: text
+    ringRadius: 14
     Accessible.description: measuring ? "正在测速" : "选择延迟最低的节点并连接"
 
     background: Rectangle {
         radius: 14
         color: entry.down ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.22)
              : entry.hovered ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.14) : Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.08)
-        border.color: entry.visualFocus ? Theme.text : Theme.accent
-        border.width: entry.visualFocus ? 2 : 1
+        border.color: Theme.accent
     }
     contentItem: Item {
         Rectangle {
@@ -48,6 +45,7 @@ AbstractButton {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 3
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 text: entry.text
                 color: Theme.text
@@ -56,6 +54,7 @@ AbstractButton {
                 elide: Text.ElideRight
             }
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 text: entry.measuring ? "正在测速…" : "按延迟挑选节点，立即连接"
                 color: Theme.textSecondary

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Velmora
 
@@ -17,154 +18,177 @@ Rectangle {
         onLeaveApplicationRequested: page.Window.window.showMinimized()
     }
     Component.onCompleted: Qt.callLater(controller.start)
+    PageFocus {
+        page: page
+        initial: connectButton
+    }
 
     Item {
         anchors.fill: parent
         visible: controller.signedIn
 
-        ColumnLayout {
+        Flickable {
+            id: content
+            objectName: "homeContent"
             anchors.top: parent.top
             anchors.bottom: tabs.top
-            anchors.horizontalCenter: parent.horizontalCenter
-            anchors.topMargin: 20
-            width: Math.min(parent.width - 48, 560)
-            spacing: 14
+            anchors.left: parent.left
+            anchors.right: parent.right
+            clip: true
+            contentWidth: width
+            contentHeight: Math.max(height, column.implicitHeight + 40)
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
 
-            // Activity banner.
-            Rectangle {
-                objectName: "activityEntry"
-                Layout.fillWidth: true
-                Layout.preferredHeight: 54
-                radius: 14
-                gradient: Gradient {
-                    orientation: Gradient.Horizontal
-                    GradientStop { position: 0; color: "#7C3AED" }
-                    GradientStop { position: 1; color: "#DB2777" }
-                }
-                RowLayout {
-                    anchors.fill: parent
-                    anchors.leftMargin: 18
-                    anchors.rightMargin: 14
-                    spacing: 10
-                    SvgIcon { path: Icons.gift; color: Theme.text; size: 22 }
-                    Text {
-                        text: "活动"
-                        color: Theme.text
-                        font.pixelSize: Theme.fontBody + 1
-                        font.bold: true
-                    }
-                    Rectangle {
-                        width: hot.implicitWidth + 12
-                        height: 20
-                        radius: 10
-                        color: Theme.danger
-                        Text {
-                            id: hot
-                            anchors.centerIn: parent
-                            text: "HOT"
-                            color: Theme.text
-                            font.pixelSize: 11
-                            font.bold: true
-                        }
-                    }
-                    Item { Layout.fillWidth: true }
-                    SvgIcon { path: Icons.chevron; color: Theme.text; size: 18 }
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    cursorShape: Qt.PointingHandCursor
+            // Fills the height when there is room (the spacers share it); scrolls when there is not.
+            ColumnLayout {
+                id: column
+                x: (content.width - width) / 2
+                y: 20
+                width: Math.min(content.width - 48, 560)
+                height: content.contentHeight - 40
+                spacing: 14
+
+                // Activity banner.
+                TapButton {
+                    objectName: "activityEntry"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 54
+                    ringRadius: 14
+                    Accessible.name: "活动"
+                    Accessible.description: "HOT"
                     onClicked: controller.tapActivity()
-                }
-            }
-
-            // Remaining-time card.
-            Rectangle {
-                objectName: "remainingTimeBlock"
-                Layout.fillWidth: true
-                Layout.preferredHeight: 78
-                radius: 14
-                color: cardTap.pressed ? Theme.surfaceRaised : Theme.surface
-                border.color: Theme.border
-                RowLayout {
-                    anchors.fill: parent
-                    anchors.leftMargin: 18
-                    anchors.rightMargin: 18
-                    spacing: 14
-                    Rectangle {
-                        Layout.preferredWidth: 42
-                        Layout.preferredHeight: 42
-                        radius: 21
-                        color: Qt.rgba(controller.remainingColor.r, controller.remainingColor.g,
-                                       controller.remainingColor.b, 0.15)
-                        SvgIcon {
-                            anchors.centerIn: parent
-                            path: Icons.clock
-                            color: controller.remainingColor
-                            size: 22
+                    background: Rectangle {
+                        radius: 14
+                        gradient: Gradient {
+                            orientation: Gradient.Horizontal
+                            GradientStop { position: 0; color: "#7C3AED" }
+                            GradientStop { position: 1; color: "#DB2777" }
                         }
                     }
-                    Column {
-                        Layout.fillWidth: true
-                        spacing: 4
+                    contentItem: RowLayout {
+                        spacing: 10
+                        Item { Layout.preferredWidth: 8 }
+                        LineGlyph { path: Icons.gift; color: Theme.text; size: 22 }
                         Text {
-                            objectName: "remainingText"
-                            text: controller.remainingText
-                            color: controller.remainingColor
-                            font.pixelSize: Theme.fontTitle
+                            text: "活动"
+                            color: Theme.text
+                            font.pixelSize: Theme.fontBody + 1
                             font.bold: true
                         }
+                        Rectangle {
+                            width: hot.implicitWidth + 12
+                            height: 20
+                            radius: 10
+                            color: Theme.danger
+                            Text {
+                                id: hot
+                                anchors.centerIn: parent
+                                text: "HOT"
+                                color: Theme.text
+                                font.pixelSize: 11
+                                font.bold: true
+                            }
+                        }
+                        Item { Layout.fillWidth: true }
+                        LineGlyph { path: Icons.chevron; color: Theme.text; size: 18 }
+                        Item { Layout.preferredWidth: 4 }
+                    }
+                }
+
+                // Remaining-time card; tapping it refreshes the time.
+                TapButton {
+                    id: remainingCard
+                    objectName: "remainingTimeBlock"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 78
+                    ringRadius: 14
+                    Accessible.name: controller.remainingText
+                    Accessible.description: (controller.expiryLine.length > 0 ? controller.expiryLine + "，" : "") + "点我刷新时间"
+                    onClicked: controller.refresh()
+                    background: Rectangle {
+                        radius: 14
+                        color: remainingCard.down ? Theme.surfaceRaised : Theme.surface
+                        border.color: Theme.border
+                    }
+                    contentItem: RowLayout {
+                        spacing: 14
+                        Item { Layout.preferredWidth: 4 }
+                        Rectangle {
+                            Layout.preferredWidth: 42
+                            Layout.preferredHeight: 42
+                            radius: 21
+                            color: Qt.rgba(controller.remainingColor.r, controller.remainingColor.g,
+                                           controller.remainingColor.b, 0.15)
+                            LineGlyph {
+                                anchors.centerIn: parent
+                                path: Icons.clock
+                                color: controller.remainingColor
+                                size: 22
+                            }
+                        }
+                        Column {
+                            Layout.fillWidth: true
+                            spacing: 4
+                            Text {
+                                objectName: "remainingText"
+                                textFormat: Text.PlainText
+                                text: controller.remainingText
+                                color: controller.remainingColor
+                                font.pixelSize: Theme.fontTitle
+                                font.bold: true
+                            }
+                            Text {
+                                objectName: "expiryLine"
+                                visible: text.length > 0
+                                textFormat: Text.PlainText
+                                text: controller.expiryLine
+                                color: Theme.textSecondary
+                                font.pixelSize: Theme.fontSmall
+                            }
+                        }
                         Text {
-                            objectName: "expiryLine"
-                            visible: text.length > 0
-                            text: controller.expiryLine
-                            color: Theme.textSecondary
+                            text: "(点我刷新时间)"
+                            color: Theme.textDim
                             font.pixelSize: Theme.fontSmall
                         }
-                    }
-                    Text {
-                        text: "(点我刷新时间)"
-                        color: Theme.textDim
-                        font.pixelSize: Theme.fontSmall
+                        Item { Layout.preferredWidth: 4 }
                     }
                 }
-                MouseArea {
-                    id: cardTap
-                    anchors.fill: parent
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: controller.refresh()
-                }
-            }
 
-            Item { Layout.fillHeight: true }
-            ConnectButton {
-                Layout.alignment: Qt.AlignHCenter
-                diameter: 170
-                label: controller.buttonLabel
-                tint: controller.buttonColor
-                busy: controller.buttonBusy
-                spinnerWhenBusy: true
-                message: controller.errorMessage
-                onTapped: controller.tapConnect()
+                Item { Layout.fillHeight: true; Layout.minimumHeight: 28 }
+                ConnectButton {
+                    id: connectButton
+                    Layout.alignment: Qt.AlignHCenter
+                    diameter: 170
+                    label: controller.buttonLabel
+                    tint: controller.buttonColor
+                    busy: controller.buttonBusy
+                    spinnerWhenBusy: true
+                    message: controller.errorMessage
+                    onTapped: controller.tapConnect()
+                }
+                Item { Layout.fillHeight: true; Layout.minimumHeight: 28 }
+                NodeEntry {
+                    Layout.fillWidth: true
+                    flag: controller.nodeFlag
+                    name: controller.nodeName
+                    hasNode: controller.hasNode
+                    showLatency: true
+                    latencyText: controller.latencyText
+                    signalColor: controller.signalColor
+                    signalLevel: controller.signalLevel
+                    signalText: controller.signalText
+                    onTapped: controller.tapNode()
+                }
+                ModeSelector {
+                    Layout.fillWidth: true
+                    globalMode: controller.globalMode
+                    recommendSmart: true
+                    onModeTapped: global => controller.tapMode(global)
+                }
+                Item { Layout.preferredHeight: 6 }
             }
-            Item { Layout.fillHeight: true }
-            NodeEntry {
-                Layout.fillWidth: true
-                flag: controller.nodeFlag
-                name: controller.nodeName
-                hasNode: controller.hasNode
-                showLatency: true
-                latencyText: controller.latencyText
-                signalColor: controller.signalColor
-                signalLevel: controller.signalLevel
-                onTapped: controller.tapNode()
-            }
-            ModeSelector {
-                Layout.fillWidth: true
-                globalMode: controller.globalMode
-                recommendSmart: true
-                onModeTapped: global => controller.tapMode(global)
-            }
-            Item { Layout.preferredHeight: 6 }
         }
 
         HomeTabBar {

@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Layouts
 import Velmora
 
-// The bottom bar of the home screens: the first item is the current page.
+// The bottom bar of the home screens: the first item is the current page. Each item is a tab a screen
+// reader hears with its label, the current one selected.
 Rectangle {
     id: bar
     property string firstLabel: "加速"
@@ -21,33 +22,37 @@ Rectangle {
                 { label: "套餐", icon: Icons.card },
                 { label: "设置", icon: Icons.gear }
             ]
-            delegate: Item {
+            delegate: TabChoice {
+                id: tab
                 required property var modelData
                 required property int index
                 readonly property bool current: index === 0
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                Column {
-                    anchors.centerIn: parent
-                    spacing: 4
-                    SvgIcon {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        path: modelData.icon
-                        color: current ? Theme.accent : Theme.textDim
-                        size: 22
+                text: modelData.label
+                ringRadius: 10
+                checked: current
+                onClicked: bar.tabTapped(index)
+                background: Item {}
+                contentItem: Item {
+                    Column {
+                        anchors.centerIn: parent
+                        spacing: 4
+                        SvgIcon {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            path: tab.modelData.icon
+                            color: tab.current ? Theme.accent : Theme.textDim
+                            size: 22
+                        }
+                        Text {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            textFormat: Text.PlainText
+                            text: tab.text
+                            color: tab.current ? Theme.accent : Theme.textSecondary
+                            font.pixelSize: Theme.fontSmall
+                            font.bold: tab.current
+                        }
                     }
-                    Text {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        text: modelData.label
-                        color: current ? Theme.accent : Theme.textSecondary
-                        font.pixelSize: Theme.fontSmall
-                        font.bold: current
-                    }
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: bar.tabTapped(index)
                 }
             }
         }

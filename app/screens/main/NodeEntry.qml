@@ -3,8 +3,9 @@ import QtQuick.Layouts
 import Velmora
 
 // The selected node as a tappable card: flag, name (or the prompt to choose one), optionally latency
-// and signal bars, and a chevron. Highlighted in green while the tunnel runs (main form).
-Rectangle {
+// and signal bars, and a chevron. Highlighted in green while the tunnel runs (main form). A screen
+// reader hears the node's name and its signal.
+TapButton {
     id: entry
     objectName: "nodeEntry"
     property string flag
@@ -15,29 +16,38 @@ Rectangle {
     property string latencyText
     property color signalColor: Theme.grey
     property int signalLevel: 0
+    property string signalText
     signal tapped()
 
     implicitWidth: 440
     implicitHeight: 64
-    radius: 14
-    color: tap.pressed ? Theme.surfaceRaised : Theme.surface
-    border.color: highlighted ? Theme.success : Theme.border
-    border.width: highlighted ? 2 : 1
+    leftPadding: 18
+    rightPadding: 14
+    ringRadius: 14
+    onClicked: tapped()
+    Accessible.name: hasNode ? "当前节点 " + name + (showLatency ? "，延迟 " + latencyText : "") : name
+    Accessible.description: hasNode ? signalText : "点击选择一个节点"
+    background: Rectangle {
+        radius: 14
+        color: entry.down ? Theme.surfaceRaised : Theme.surface
+        border.color: entry.highlighted ? Theme.success : Theme.border
+        border.width: entry.highlighted ? 2 : 1
+    }
 
-    RowLayout {
-        anchors.fill: parent
-        anchors.leftMargin: 18
-        anchors.rightMargin: 14
+    contentItem: RowLayout {
         spacing: 14
         Text {
+            textFormat: Text.PlainText
             text: entry.flag
             font.pixelSize: 26
+            Accessible.ignored: true
         }
         Column {
             Layout.fillWidth: true
             spacing: 2
             Text {
                 width: parent.width
+                textFormat: Text.PlainText
                 text: entry.name
                 color: entry.hasNode ? Theme.text : Theme.textSecondary
                 font.pixelSize: Theme.fontBody + 1
@@ -46,6 +56,7 @@ Rectangle {
             }
             Text {
                 visible: !entry.hasNode || !entry.showLatency
+                textFormat: Text.PlainText
                 text: entry.hasNode ? "当前节点" : "点击选择一个节点"
                 color: Theme.textDim
                 font.pixelSize: Theme.fontSmall - 1
@@ -56,6 +67,7 @@ Rectangle {
             spacing: 8
             Text {
                 anchors.verticalCenter: parent.verticalCenter
+                textFormat: Text.PlainText
                 text: entry.latencyText
                 color: entry.signalColor
                 font.pixelSize: Theme.fontSmall
@@ -76,16 +88,10 @@ Rectangle {
                 }
             }
         }
-        SvgIcon {
+        LineGlyph {
             path: Icons.chevron
             color: Theme.textDim
             size: 18
         }
-    }
-    MouseArea {
-        id: tap
-        anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
-        onClicked: entry.tapped()
     }
 }

@@ -14,6 +14,7 @@ Item {
         x: (header.width - header.cardWidth) / 2 + 4
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 12
+        textFormat: Text.PlainText
         text: header.section
         color: Theme.textSecondary
         font.pixelSize: 16

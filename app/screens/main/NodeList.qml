@@ -11,6 +11,13 @@ Item {
     readonly property real pull: Math.max(0, -list.verticalOvershoot)
     // The cards' column, centred; the list itself spans the page so the wheel works anywhere.
     readonly property real columnWidth: Math.min(width - 48, 760)
+    // The row Tab reaches: the selected node's, else the first.
+    readonly property Item currentRow: list.currentItem
+
+    function showSelection() {
+        const selected = root.controller ? root.controller.nodes.selectedRow() : -1;
+        list.currentIndex = selected >= 0 ? selected : 0;
+    }
 
     ListView {
         id: list
@@ -18,6 +25,17 @@ Item {
         anchors.fill: parent
 
         model: root.controller ? root.controller.nodes : null
+        Accessible.role: Accessible.List
+        Accessible.name: "节点列表"
+        // The rows move the focus themselves; the list only keeps its current row in view.
+        keyNavigationEnabled: false
+        highlightFollowsCurrentItem: false
+        onCountChanged: Qt.callLater(root.showSelection)
+        Connections {
+            target: list.model
+            ignoreUnknownSignals: true
+            function onModelReset() { Qt.callLater(root.showSelection) }
+        }
         reuseItems: true
         clip: true
         spacing: 8

@@ -3,9 +3,11 @@ import Velmora
 
 // One node of the list, as a card centred in the row: its flag, its name with the signal line under
 // it, its latency ("超时" in red for a failed test), and at the right a blue check mark when it is the
-// selected node or an empty circle when not.
-// The selected card is tinted blue with a thicker blue border.
-Item {
+// selected node or an empty circle when not. The selected card is tinted blue with a thicker blue
+// border. The row is a list item: only the list's current row is reached with Tab, Up and Down move
+// between rows (RowButton), Space and Enter choose. A screen reader hears the name, the signal, the
+// latency and whether it is the selected node.
+RowButton {
     id: row
     required property int index
     required property string name
@@ -13,12 +15,17 @@ Item {
     required property int signalLevel
     required property int latency
     required property string latencyText
+    required property string signalText
     required property bool selected
     property real cardWidth: width
     signal tapped(int index)
 
     objectName: "nodeRow_" + index
     height: 68
+    showRing: false
+    Accessible.name: name
+    Accessible.description: signalText + "，" + latencyText + (selected ? "，已选择" : "")
+    onClicked: tapped(index)
 
     Rectangle {
         id: card
@@ -28,7 +35,7 @@ Item {
         height: parent.height
         radius: 14
         color: row.selected ? Qt.rgba(0.231, 0.510, 0.965, 0.16)
-             : area.containsMouse ? Theme.surfaceRaised : Theme.surface
+             : row.hovered ? Theme.surfaceRaised : Theme.surface
         border.width: row.selected ? 2 : 1
         border.color: row.selected ? Theme.blue : Theme.border
 
@@ -44,6 +51,8 @@ Item {
             Text {
                 objectName: "nodeFlag"
                 anchors.centerIn: parent
+                Accessible.ignored: true
+                textFormat: Text.PlainText
                 text: row.flag
                 font.family: "Noto Color Emoji"
                 font.pixelSize: 24
@@ -60,6 +69,7 @@ Item {
             Text {
                 objectName: "nodeName"
                 width: parent.width
+                textFormat: Text.PlainText
                 text: row.name
                 color: Theme.text
                 font.pixelSize: Theme.fontBody
@@ -77,6 +87,7 @@ Item {
             anchors.right: mark.left
             anchors.rightMargin: 16
             anchors.verticalCenter: parent.verticalCenter
+            textFormat: Text.PlainText
             text: row.latencyText
             // Not measured grey; a figure in the colour of its level; a failed test red.
             color: row.latency === 0 ? Theme.grey
@@ -135,12 +146,10 @@ Item {
             }
         }
 
-        MouseArea {
-            id: area
-            anchors.fill: parent
-            hoverEnabled: true
-            cursorShape: Qt.PointingHandCursor
-            onClicked: row.tapped(row.index)
-        }
+    }
+    FocusRing {
+        control: row
+        anchors.fill: card
+        controlRadius: card.radius
     }
 }

@@ -14,6 +14,12 @@ Rectangle {
         id: nodeSelection
     }
     Component.onCompleted: nodeSelection.open()
+    // The current node's row when the list is there, else the empty page's "重新加载".
+    PageFocus {
+        page: page
+        initial: () => nodeList.visible && nodeList.currentRow ? nodeList.currentRow
+                     : empty.visible ? empty.firstAction : null
+    }
 
     PageHeader {
         id: header
@@ -22,23 +28,22 @@ Rectangle {
         anchors.right: parent.right
         title: "选择节点"
 
-        AbstractButton {
+        TapButton {
             id: speedTestButton
             objectName: "speedTestButton"
             height: 40
             width: speedTestRow.implicitWidth + 28
             text: nodeSelection.measuring ? "测速中" : "测速"
-            enabled: !nodeSelection.measuring && nodeSelection.content === NodeSelectionController.List
-            hoverEnabled: true
-            focusPolicy: Qt.StrongFocus
+            // Kept enabled while it runs, so keyboard focus stays on it; a tap then does nothing.
+            enabled: nodeSelection.content === NodeSelectionController.List
+            ringRadius: 12
             Accessible.name: nodeSelection.measuring ? "正在测速" : "测速"
             Accessible.description: "测量每个节点的延迟"
             onClicked: nodeSelection.measure()
             background: Rectangle {
                 radius: 12
                 color: speedTestButton.down ? Theme.surfaceRaised : speedTestButton.hovered ? Theme.surface : "transparent"
-                border.color: speedTestButton.visualFocus ? Theme.text : Theme.border
-                border.width: speedTestButton.visualFocus ? 2 : 1
+                border.color: Theme.border
             }
             contentItem: Item {
                 Row {
@@ -61,6 +66,7 @@ Rectangle {
                         }
                     }
                     Text {
+                        textFormat: Text.PlainText
                         anchors.verticalCenter: parent.verticalCenter
                         text: speedTestButton.text
                         color: speedTestButton.enabled ? Theme.text : Theme.textSecondary
@@ -70,12 +76,12 @@ Rectangle {
             }
         }
 
-        AbstractButton {
+        TapButton {
             id: reloadButton
             objectName: "reloadButton"
             width: 40
             height: 40
-            hoverEnabled: true
+            Accessible.name: "刷新节点列表"
             onClicked: nodeSelection.reload()
             background: Rectangle {
                 radius: 12
@@ -115,12 +121,14 @@ Rectangle {
         }
 
         NodeList {
+            id: nodeList
             anchors.fill: parent
             visible: nodeSelection.content === NodeSelectionController.List
             controller: nodeSelection
         }
 
         NodesEmptyState {
+            id: empty
             objectName: "nodesEmpty"
             anchors.centerIn: parent
             anchors.verticalCenterOffset: -24

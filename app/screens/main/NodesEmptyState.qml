@@ -8,6 +8,7 @@ Column {
     id: empty
     signal reloadClicked()
     signal signOutClicked()
+    readonly property Item firstAction: reload
 
     spacing: 14
 
@@ -45,14 +46,13 @@ Column {
     }
     Item { width: 1; height: 12 }
 
-    AbstractButton {
+    TapButton {
         id: reload
         objectName: "emptyReloadButton"
         anchors.horizontalCenter: parent.horizontalCenter
         width: 220
         height: 46
         text: "重新加载"
-        hoverEnabled: true
         onClicked: empty.reloadClicked()
         background: Rectangle {
             radius: 12
@@ -72,6 +72,7 @@ Column {
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
+                    textFormat: Text.PlainText
                     text: reload.text
                     color: Theme.text
                     font.pixelSize: Theme.fontBody
@@ -81,14 +82,13 @@ Column {
         }
     }
 
-    AbstractButton {
+    TapButton {
         id: signOut
         objectName: "signOutButton"
         anchors.horizontalCenter: parent.horizontalCenter
         width: 220
         height: 46
         text: "退出登录"
-        hoverEnabled: true
         onClicked: empty.signOutClicked()
         background: Rectangle {
             radius: 12
@@ -98,6 +98,7 @@ Column {
             border.color: Theme.danger
         }
         contentItem: Text {
+            textFormat: Text.PlainText
             text: signOut.text
             color: Theme.danger
             font.pixelSize: Theme.fontBody

@@ -9,4 +9,5 @@ list(APPEND APP_QML_FILES
     screens/main/ModeSelector.qml
     screens/main/NodeEntry.qml
     screens/main/HomeTabBar.qml
+    screens/main/HomeChip.qml
 )

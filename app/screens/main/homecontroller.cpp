@@ -194,10 +194,11 @@ void HomeController::onHoldersChanged()
 
 QCoro::Task<> HomeController::runRefresh()
 {
-    const QDateTime now = Clock::now();
-    if (m_lastRefresh && m_lastRefresh->msecsTo(now) < 1000)
+    // Steady time: a system clock set back (a clock that ran ahead, corrected) never locks the block.
+    const qint64 now = Clock::steadyMs();
+    if (m_lastRefreshMs && now - *m_lastRefreshMs < 1000)
         co_return;
-    m_lastRefresh = now;
+    m_lastRefreshMs = now;
 
     QPointer<HomeController> self(this);
     AuthProvider *account = auth();

@@ -6,7 +6,6 @@
 
 #include <QColor>
 #include <QCoroTask>
-#include <QDateTime>
 #include <QObject>
 #include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
@@ -42,6 +41,7 @@ class HomeController : public QObject, public QQmlParserStatus
     Q_PROPERTY(QString latencyText READ latencyText NOTIFY changed)
     Q_PROPERTY(QColor signalColor READ signalColor NOTIFY changed)
     Q_PROPERTY(int signalLevel READ signalLevel NOTIFY changed)
+    Q_PROPERTY(QString signalText READ signalText NOTIFY changed)
     Q_PROPERTY(bool globalMode READ isGlobalMode NOTIFY changed)
 public:
     enum class Tab
@@ -82,6 +82,7 @@ public:
     QString latencyText() const;
     QColor signalColor() const;
     int signalLevel() const;
+    QString signalText() const { return HomeTexts::signalWords(signalLevel()); }
     bool isGlobalMode() const;
 
     // After the page's first frame: the first refresh (and the version check on HomeScreen).
@@ -124,7 +125,7 @@ private:
     HomeForm m_form = HomeForm::Accelerate;
     std::function<QCoro::Task<>(std::chrono::milliseconds)> m_sleep;
     std::function<void()> m_versionCheck;
-    std::optional<QDateTime> m_lastRefresh;
+    std::optional<qint64> m_lastRefreshMs; // steady start of the last refresh carried out
     bool m_expiryDialogShown = false;
     bool m_refreshing = false;
     bool m_leaving = false;

@@ -133,6 +133,20 @@ DialogSpec tapExpiryDialog(HomeForm form, const std::optional<QString> &userIden
                       true};
 }
 
+QString signalWords(int signal)
+{
+    switch (signal) {
+    case 3:
+        return QStringLiteral("信号强");
+    case 2:
+        return QStringLiteral("信号中等");
+    case 1:
+        return QStringLiteral("信号弱");
+    default:
+        return QStringLiteral("信号未知");
+    }
+}
+
 HomeHue signalHue(int signal)
 {
     switch (signal) {

@@ -60,6 +60,8 @@ DialogSpec tapExpiryDialog(HomeForm form, const std::optional<QString> &userIden
 
 // Signal level colour of a node: 3 green, 2 orange, 1 red, other grey.
 HomeHue signalHue(int signal);
+// What a screen reader says of a signal level: "信号强", "信号中等", "信号弱" or "信号未知".
+QString signalWords(int signal);
 
 } // namespace HomeTexts
 

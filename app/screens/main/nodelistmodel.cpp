@@ -1,5 +1,6 @@
 #include "screens/main/nodelistmodel.h"
 
+#include "screens/main/hometexts.h"
 #include "screens/main/nodegroups.h"
 
 namespace velmora {
@@ -49,7 +50,7 @@ void NodeListModel::updateLatencies(const QList<ServerNode> &nodes)
         shown.latency = now.latency;
         shown.signal = now.signal;
         const QModelIndex changed = index(m_rowOfNode.at(i));
-        emit dataChanged(changed, changed, {SignalRole, LatencyRole, LatencyTextRole});
+        emit dataChanged(changed, changed, {SignalRole, SignalTextRole, LatencyRole, LatencyTextRole});
     }
 }
 
@@ -72,6 +73,15 @@ std::optional<ServerNode> NodeListModel::nodeAt(int row) const
     if (row < 0 || row >= m_rows.size())
         return std::nullopt;
     return m_nodes.at(m_rows.at(row).node);
+}
+
+int NodeListModel::selectedRow() const
+{
+    for (int row = 0; row < m_rows.size(); ++row) {
+        if (!m_selectedName.isEmpty() && m_nodes.at(m_rows.at(row).node).name == m_selectedName)
+            return row;
+    }
+    return -1;
 }
 
 QString NodeListModel::groupTitleAt(int row) const
@@ -107,6 +117,8 @@ QVariant NodeListModel::data(const QModelIndex &index, int role) const
         return node.latency;
     case LatencyTextRole:
         return node.latencyText();
+    case SignalTextRole:
+        return HomeTexts::signalWords(node.signal);
     default:
         return {};
     }
@@ -121,7 +133,8 @@ QHash<int, QByteArray> NodeListModel::roleNames() const
             {SelectedRole, "selected"},
             {GroupTitleRole, "groupTitle"},
             {LatencyRole, "latency"},
-            {LatencyTextRole, "latencyText"}};
+            {LatencyTextRole, "latencyText"},
+            {SignalTextRole, "signalText"}};
 }
 
 } // namespace velmora

@@ -29,6 +29,7 @@ public:
         GroupTitleRole,
         LatencyRole,     // milliseconds; 0 not measured, ServerNode::kTimedOut failed
         LatencyTextRole, // "120ms", "超时" or "-- ms"
+        SignalTextRole,
     };
     Q_ENUM(Role)
 
@@ -42,6 +43,8 @@ public:
     // The node drawn in `row`; nothing for a row that does not exist.
     std::optional<ServerNode> nodeAt(int row) const;
     QString groupTitleAt(int row) const;
+    // The row of the selected node; -1 when none is shown.
+    Q_INVOKABLE int selectedRow() const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;

@@ -118,14 +118,11 @@ QCoro::Task<> NodeSelectionController::runChooseFastest()
 
 QCoro::Task<> NodeSelectionController::runReload()
 {
-    const QDateTime now = Clock::now();
-    if (m_lastReload.isValid()) {
-        const qint64 sinceLast = m_lastReload.msecsTo(now);
-        // A clock set back counts as long enough ago, so the list never stays locked.
-        if (sinceLast >= 0 && sinceLast < kReloadIntervalMs)
-            co_return;
-    }
-    m_lastReload = now;
+    // Steady time: setting the system clock back never locks the list.
+    const qint64 now = Clock::steadyMs();
+    if (m_lastReloadMs && now - *m_lastReloadMs < kReloadIntervalMs)
+        co_return;
+    m_lastReloadMs = now;
 
     QPointer<NodeSelectionController> self(this);
     QPointer<AppRoot> root = m_root;

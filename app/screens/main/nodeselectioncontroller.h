@@ -8,13 +8,13 @@
 #include "tunnel/servernode.h"
 
 #include <QCoroTask>
-#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 #include <chrono>
 #include <functional>
+#include <optional>
 
 namespace velmora {
 
@@ -88,7 +88,7 @@ private:
     NodeListModel m_nodes;
     Content m_content = Content::Empty;
     bool m_measuring = false;
-    QDateTime m_lastReload; // start of the last reload carried out; invalid before the first
+    std::optional<qint64> m_lastReloadMs; // steady start of the last reload carried out
 };
 
 } // namespace velmora

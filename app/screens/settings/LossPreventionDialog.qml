@@ -19,6 +19,7 @@ SettingsDialogFrame {
     Text {
         visible: text.length > 0
         Layout.fillWidth: true
+        textFormat: Text.PlainText
         text: dialog.intro
         color: Theme.textSecondary
         font.pixelSize: Theme.fontBody

@@ -25,6 +25,7 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 4
         Text {
+            textFormat: Text.PlainText
             text: row.label
             color: Theme.textSecondary
             font.pixelSize: Theme.fontSmall
@@ -32,13 +33,14 @@ Rectangle {
         Text {
             objectName: "copyValue"
             width: parent.width
+            textFormat: Text.PlainText
             text: row.value
             color: Theme.text
             font.pixelSize: Theme.fontBody
             wrapMode: Text.WrapAnywhere
         }
     }
-    AbstractButton {
+    TapButton {
         id: copyButton
         objectName: "copyButton_" + row.label
         anchors.right: parent.right
@@ -46,7 +48,8 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         width: 38
         height: 38
-        hoverEnabled: true
+        ringRadius: 10
+        Accessible.name: "复制" + row.label
         onClicked: row.copyClicked()
         background: Rectangle {
             radius: 10

@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Velmora
 
 // A dialog button: plain, or filled with `fill` (white bold text), with an optional icon before the text.
-AbstractButton {
+TapButton {
     id: button
     property bool filled: false
     property color fill: Theme.accentDeep
@@ -32,6 +32,7 @@ AbstractButton {
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
+                textFormat: Text.PlainText
                 text: button.text
                 color: button.filled ? Theme.text : Theme.textSecondary
                 font.pixelSize: Theme.fontBody

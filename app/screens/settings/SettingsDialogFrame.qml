@@ -19,10 +19,15 @@ Popup {
     width: Math.min(440, parent ? parent.width - 48 : 440)
     height: Math.min(implicitHeight, parent ? parent.height - 48 : implicitHeight)
     modal: true
+    focus: true
     visible: shown
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
     padding: 24
     onClosed: if (shown) closeRequested()
+
+    PopupFocus {
+        popup: frame
+    }
 
     Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.55) }
     background: Rectangle {
@@ -35,6 +40,8 @@ Popup {
         // The popup itself is no item: its content carries its name for tests and automation.
         objectName: frame.objectName
         spacing: 18
+        Accessible.role: Accessible.Dialog
+        Accessible.name: frame.title
         RowLayout {
             spacing: 12
             Rectangle {
@@ -52,6 +59,7 @@ Popup {
             }
             Text {
                 Layout.fillWidth: true
+                textFormat: Text.PlainText
                 text: frame.title
                 color: Theme.text
                 font.pixelSize: Theme.fontTitle
@@ -59,17 +67,24 @@ Popup {
             }
         }
         Flickable {
+            id: bodyArea
+            // Room round the content for the focus ring, which the clip would cut.
+            readonly property real ringRoom: 4
             Layout.fillWidth: true
             Layout.fillHeight: true
-            implicitHeight: body.implicitHeight
-            contentHeight: body.implicitHeight
+            Layout.leftMargin: -ringRoom
+            Layout.rightMargin: -ringRoom
+            implicitHeight: body.implicitHeight + 2 * ringRoom
+            contentHeight: body.implicitHeight + 2 * ringRoom
             contentWidth: width
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
             ColumnLayout {
                 id: body
-                width: parent.width
+                x: bodyArea.ringRoom
+                y: bodyArea.ringRoom
+                width: bodyArea.width - 2 * bodyArea.ringRoom
                 spacing: 14
             }
         }

@@ -43,6 +43,7 @@ Item {
         anchors.left: badge.right
         anchors.leftMargin: 14
         anchors.verticalCenter: parent.verticalCenter
+        textFormat: Text.PlainText
         text: row.label
         color: Theme.text
         font.pixelSize: Theme.fontBody
@@ -55,6 +56,7 @@ Item {
         anchors.rightMargin: 18
         anchors.verticalCenter: parent.verticalCenter
         horizontalAlignment: Text.AlignRight
+        textFormat: Text.PlainText
         text: row.value
         color: Theme.textSecondary
         font.pixelSize: Theme.fontBody

@@ -33,6 +33,7 @@ Rectangle {
         anchors.rightMargin: 12
         anchors.top: parent.top
         anchors.topMargin: 12
+        textFormat: Text.PlainText
         text: note.text
         color: note.tint
         font.pixelSize: Theme.fontSmall

@@ -18,6 +18,10 @@ Rectangle {
     SettingsPanelController {
         id: panel
     }
+    PageFocus {
+        page: page
+        initial: sourceTile
+    }
 
     Flickable {
         id: area
@@ -33,14 +37,14 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 0
 
-            AbstractButton {
+            TapButton {
                 id: back
                 objectName: "backButton"
                 Layout.preferredWidth: 40
                 Layout.preferredHeight: 40
                 Layout.leftMargin: -8
-                hoverEnabled: true
-                onClicked: AppRoot.navigator.pop()
+                Accessible.name: "返回"
+                onClicked: AppRoot.navigator.requestBack()
                 background: Rectangle {
                     radius: 12
                     color: back.down ? Theme.surfaceRaised : back.hovered ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
@@ -90,6 +94,7 @@ Rectangle {
                         objectName: "accountName"
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
+                        textFormat: Text.PlainText
                         text: panel.accountName
                         color: Theme.text
                         font.pixelSize: 18
@@ -108,6 +113,7 @@ Rectangle {
                             id: badgeText
                             objectName: "memberBadge"
                             anchors.centerIn: parent
+                            textFormat: Text.PlainText
                             text: panel.badge
                             color: parent.tone
                             font.pixelSize: Theme.fontSmall
@@ -124,6 +130,7 @@ Rectangle {
                 rowSpacing: 12
                 columnSpacing: 12
                 SettingsTile {
+                    id: sourceTile
                     objectName: "sourceTile"
                     Layout.fillWidth: true
                     text: "网络地址切换"
@@ -213,7 +220,7 @@ Rectangle {
                 }
             }
 
-            AbstractButton {
+            TapButton {
                 id: signOut
                 objectName: "signOutButton"
                 Layout.fillWidth: true
@@ -241,6 +248,7 @@ Rectangle {
                         }
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
+                            textFormat: Text.PlainText
                             text: signOut.text
                             color: Theme.danger
                             font.pixelSize: Theme.fontBody
@@ -250,7 +258,7 @@ Rectangle {
                 }
             }
 
-            AbstractButton {
+            TapButton {
                 id: deleteAccount
                 objectName: "deleteAccountButton"
                 Layout.alignment: Qt.AlignHCenter
@@ -260,6 +268,7 @@ Rectangle {
                 onClicked: panel.askDeleteAccount()
                 background: Item {}
                 contentItem: Text {
+                    textFormat: Text.PlainText
                     text: deleteAccount.text
                     color: deleteAccount.hovered ? Theme.textSecondary : Theme.textDim
                     font.pixelSize: Theme.fontSmall
@@ -272,6 +281,7 @@ Rectangle {
                 objectName: "versionLine"
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: 6
+                textFormat: Text.PlainText
                 text: panel.versionLine
                 color: Theme.textDim
                 font.pixelSize: 12

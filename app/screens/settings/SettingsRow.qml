@@ -4,7 +4,7 @@ import Velmora
 
 // An action row: a tinted icon, the title, a grey subtitle of at most two lines and a chevron; the whole
 // row is the button. A row after the first of its card draws the divider above itself.
-AbstractButton {
+TapButton {
     id: row
     property string glyph
     property color iconColor: Theme.accent
@@ -14,6 +14,8 @@ AbstractButton {
     width: parent ? parent.width : 0
     implicitHeight: Math.max(68, texts.implicitHeight + 28)
     hoverEnabled: true
+    ringRadius: 14
+    Accessible.description: subtitle
 
     background: Rectangle {
         radius: 14
@@ -56,6 +58,7 @@ AbstractButton {
             spacing: 3
             Text {
                 width: parent.width
+                textFormat: Text.PlainText
                 text: row.text
                 color: Theme.text
                 font.pixelSize: Theme.fontBody
@@ -64,6 +67,7 @@ AbstractButton {
             Text {
                 width: parent.width
                 visible: text.length > 0
+                textFormat: Text.PlainText
                 text: row.subtitle
                 color: Theme.textSecondary
                 font.pixelSize: Theme.fontSmall

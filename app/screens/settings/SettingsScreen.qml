@@ -13,6 +13,10 @@ Rectangle {
     SettingsController {
         id: settings
     }
+    PageFocus {
+        page: page
+        initial: () => settings.showsError ? clearErrorRow : signOutRow
+    }
 
     // Not clipped (the row icons are drawn shapes): the list scrolls under the opaque title bar.
     Flickable {
@@ -40,6 +44,7 @@ Rectangle {
                 visible: settings.showsError
                 title: "错误处理"
                 SettingsRow {
+                    id: clearErrorRow
                     objectName: "clearErrorRow"
                     glyph: SettingsIcons.warning
                     iconColor: Theme.yellow
@@ -59,6 +64,7 @@ Rectangle {
                     value: settings.accountName
                 }
                 SettingsRow {
+                    id: signOutRow
                     objectName: "signOutRow"
                     divided: true
                     glyph: SettingsIcons.signOut

@@ -10,6 +10,7 @@ Column {
 
     Text {
         leftPadding: 6
+        textFormat: Text.PlainText
         text: section.title
         color: Theme.textSecondary
         font.pixelSize: Theme.fontSmall

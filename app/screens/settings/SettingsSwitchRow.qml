@@ -72,6 +72,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 3
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             text: row.title
             color: Theme.text
@@ -80,6 +81,7 @@ Item {
             elide: Text.ElideRight
         }
         Text {
+            textFormat: Text.PlainText
             visible: !row.compact
             width: parent.width
             text: row.subtitle
@@ -121,8 +123,7 @@ Item {
             y: (toggle.height - height) / 2
             radius: height / 2
             color: toggle.checked ? Theme.accent : Theme.surfaceRaised
-            border.color: toggle.visualFocus ? Theme.text : toggle.checked ? Theme.accent : Theme.border
-            border.width: toggle.visualFocus ? 2 : 1
+            border.color: toggle.checked ? Theme.accent : Theme.border
             Behavior on color { ColorAnimation { duration: 120 } }
             Rectangle {
                 width: 20
@@ -135,5 +136,8 @@ Item {
             }
         }
         contentItem: Item {}
+        FocusRing {
+            controlRadius: 13
+        }
     }
 }

@@ -3,13 +3,14 @@ import QtQuick.Controls
 import Velmora
 
 // A tile of the settings panel: a rounded tinted square with a round icon and its label under it.
-AbstractButton {
+TapButton {
     id: tile
     property string glyph
     property color tint: Theme.accent
 
     implicitHeight: 104
     hoverEnabled: true
+    ringRadius: 16
 
     background: Rectangle {
         radius: 16
@@ -35,6 +36,7 @@ AbstractButton {
             }
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
+                textFormat: Text.PlainText
                 text: tile.text
                 color: Theme.text
                 font.pixelSize: Theme.fontSmall

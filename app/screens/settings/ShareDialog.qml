@@ -21,6 +21,7 @@ SettingsDialogFrame {
 
     Text {
         Layout.fillWidth: true
+        textFormat: Text.PlainText
         text: dialog.intro
         color: Theme.textSecondary
         font.pixelSize: Theme.fontBody
@@ -39,6 +40,7 @@ SettingsDialogFrame {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             anchors.margins: 12
+            textFormat: TextEdit.PlainText
             text: dialog.controller ? dialog.controller.shareLink : ""
             readOnly: true
             selectByMouse: true

@@ -20,6 +20,7 @@ SettingsDialogFrame {
     Text {
         visible: text.length > 0
         Layout.fillWidth: true
+        textFormat: Text.PlainText
         text: dialog.intro
         color: Theme.textSecondary
         font.pixelSize: Theme.fontBody
@@ -27,7 +28,7 @@ SettingsDialogFrame {
     }
     Repeater {
         model: dialog.controller ? dialog.controller.sources : []
-        delegate: AbstractButton {
+        delegate: ChoiceButton {
             id: source
             required property var modelData
             required property int index
@@ -35,7 +36,8 @@ SettingsDialogFrame {
             objectName: "source_" + index
             Layout.fillWidth: true
             implicitHeight: 52
-            hoverEnabled: true
+            checked: source.current
+            Accessible.name: "源" + source.modelData.number + " " + source.modelData.label
             onClicked: dialog.controller.chooseSource(index)
             background: Rectangle {
                 radius: 12
@@ -54,6 +56,7 @@ SettingsDialogFrame {
                     color: source.current ? Theme.cyan : Theme.surfaceRaised
                     Text {
                         anchors.centerIn: parent
+                        textFormat: Text.PlainText
                         text: source.modelData.number
                         color: Theme.text
                         font.pixelSize: Theme.fontSmall
@@ -63,6 +66,7 @@ SettingsDialogFrame {
                 Text {
                     objectName: "sourceLabel"
                     Layout.fillWidth: true
+                    textFormat: Text.PlainText
                     text: source.modelData.label
                     color: source.current ? Theme.cyan : Theme.text
                     font.pixelSize: Theme.fontBody

@@ -25,6 +25,10 @@ Rectangle {
         parameters: page.parameters
     }
     Component.onCompleted: controller.start()
+    PageFocus {
+        page: page
+        initial: () => header.backButton
+    }
 
     PageHeader {
         id: header

@@ -1,0 +1,290 @@
+// The notification-area menu on a real root: user information and subscription from a backend on
+// 127.0.0.1, the stand-in core and fake `reg`/`powershell`. Its entries drive the real tunnel holder
+// (connect, mode, disconnect, quit after disconnecting), its tooltip and look follow the tunnel, and the
+// icon's window comes forward and closes as the entries ask.
+#include "account/authprovider.h"
+#include "core/approot.h"
+#include "core/preferences.h"
+#include "faketools.h"
+#include "memoryprotectedstore.h"
+#include "offlinesettings.h"
+#include "standincore.h"
+#include "testbackend.h"
+#include "tray/systemtray.h"
+#include "tray/traymenu.h"
+#include "tunnel/vpnprovider.h"
+
+#include <QAction>
+#include <QCoroTask>
+#include <QSignalSpy>
+#include <QSystemTrayIcon>
+#include <QWindow>
+#include <QtTest>
+
+using namespace velmora;
+using State = VPNProvider::VPNConnectionState;
+using Mode = VPNProvider::VPNMode;
+
+namespace {
+
+const QString HongKong = QStringLiteral("香港 01");
+
+QByteArray subscription()
+{
+    return QStringLiteral("vless://5f8b3c1e-1111-4a2b-9c3d-0123456789ab@203.0.113.11:443?sni=a.example#%1\n")
+        .arg(QString::fromUtf8(QUrl::toPercentEncoding(HongKong)))
+        .toUtf8()
+        .toBase64();
+}
+
+// The `reg` value names with their data, e.g. "ProxyEnable=1".
+QStringList regWrites(const test::FakeTools &tools)
+{
+    QStringList writes;
+    for (const QStringList &call : tools.callsOf(QStringLiteral("reg")))
+        writes.append(call.value(3) + QLatin1Char('=') + call.value(7));
+    return writes;
+}
+
+} // namespace
+
+class TestTrayMenu : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<test::StandInCore> m_core;
+    std::unique_ptr<test::FakeTools> m_tools;
+    std::unique_ptr<test::TestBackend> m_backend;
+    std::unique_ptr<AppRoot> m_root;
+    QTemporaryDir m_dir;
+
+    VPNProvider &vpn() { return *m_root->vpnProvider(); }
+
+    // The backend's user information: membership left in minutes.
+    void serveUser(qint64 minutes)
+    {
+        const qint64 expiry = QDateTime::currentSecsSinceEpoch() + minutes * 60 + 30;
+        const QJsonObject data{{"userId", "5001"},
+                               {"expiredAt", QString::number(expiry)},
+                               {"userIdentity", "tourists"},
+                               {"subUrl", m_backend->baseUrl() + QStringLiteral("/sub/token")}};
+        m_backend->setReply(QStringLiteral("/server/app/getUserInfo"),
+                            test::ScriptedReply::json(QJsonObject{{"code", 200}, {"data", data}}));
+    }
+    // Signed in with the user information read and the tunnel initialised on its node.
+    void signIn(qint64 minutes = 600)
+    {
+        serveUser(minutes);
+        QVERIFY(QCoro::waitFor(m_root->authProvider()->getUserInfo()));
+        QCoro::waitFor(vpn().initialize());
+        QCOMPARE(vpn().selectedNodeName(), HongKong);
+    }
+    static QAction *entry(const TrayMenu &menu, const QString &text)
+    {
+        const QList<QAction *> actions = menu.actions();
+        for (QAction *action : actions) {
+            if (action->text() == text)
+                return action;
+        }
+        return nullptr;
+    }
+    static QStringList entries(const TrayMenu &menu)
+    {
+        QStringList texts;
+        const QList<QAction *> actions = menu.actions();
+        for (const QAction *action : actions) {
+            if (!action->isSeparator())
+                texts.append(action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (off)")) +
+                             (action->isChecked() ? QStringLiteral(" ✓") : QString()));
+        }
+        return texts;
+    }
+    void settle() { QTRY_VERIFY(!vpn().hasPendingCoreOperations()); }
+
+private slots:
+    void init()
+    {
+        m_core = std::make_unique<test::StandInCore>();
+        m_tools = std::make_unique<test::FakeTools>();
+        m_backend = std::make_unique<test::TestBackend>();
+        m_backend->setReply(QStringLiteral("/sub/token"), test::ScriptedReply::raw(200, subscription()));
+        m_backend->setReply(QStringLiteral("/server/app/heartbeat"),
+                            test::ScriptedReply::json(QJsonObject{{"code", 200}}));
+        AppRootConfig config;
+        config.settings = test::offlineSettings();
+        config.settings.apiDefaultDomain = m_backend->baseUrl();
+        config.preferencesPath = m_dir.filePath(QStringLiteral("preferences.json"));
+        QFile::remove(config.preferencesPath);
+        Preferences(config.preferencesPath).setBool(QStringLiteral("isAuthenticated"), true);
+        config.protectedStore = std::make_unique<test::MemoryProtectedStore>();
+        config.xrayDirectory = m_core->executableDirectory();
+        m_root = std::make_unique<AppRoot>(std::move(config));
+        m_root->setBuildNumber(QStringLiteral("110"));
+        QCoro::waitFor(m_root->authProvider()->whenLoaded());
+        vpn().setTiming(
+            {[] { return qint64(0); }, [](std::chrono::milliseconds) -> QCoro::Task<> { co_return; }});
+    }
+
+    void cleanup()
+    {
+        settle();
+        m_root.reset();
+        m_backend.reset();
+        m_tools.reset();
+        m_core.reset();
+    }
+
+    void theTooltipNamesTheTunnelsState_data()
+    {
+        QTest::addColumn<State>("state");
+        QTest::addColumn<QString>("node");
+        QTest::addColumn<QString>("tooltip");
+        QTest::newRow("disconnected") << State::Disconnected << HongKong << QStringLiteral("未连接");
+        QTest::newRow("connecting") << State::Connecting << HongKong << QStringLiteral("连接中");
+        QTest::newRow("connected") << State::Connected << HongKong << QStringLiteral("已加速 · 香港 01");
+        QTest::newRow("connected, no node") << State::Connected << QString() << QStringLiteral("已加速");
+        QTest::newRow("disconnecting") << State::Disconnecting << HongKong << QStringLiteral("断开中");
+        QTest::newRow("reconnecting") << State::Reconnecting << HongKong << QStringLiteral("重连中");
+        QTest::newRow("error") << State::Error << HongKong << QStringLiteral("连接失败");
+    }
+    void theTooltipNamesTheTunnelsState()
+    {
+        QFETCH(State, state);
+        QFETCH(QString, node);
+        QFETCH(QString, tooltip);
+        QCOMPARE(TrayMenu::stateText(state, node), tooltip);
+    }
+
+    // 连接, 全局模式, 断开 from the menu: the core runs, restarts in the global mode and stops; the proxy
+    // follows; the entries, the tooltip and the look follow the tunnel.
+    void theEntriesDriveTheTunnel()
+    {
+        signIn();
+        TrayMenu menu(*m_root);
+        QSignalSpy changed(&menu, &TrayMenu::changed);
+        QCOMPARE(entries(menu),
+                 (QStringList{"连接", "智能模式 (off) ✓", "全局模式 (off)", "显示窗口", "退出"}));
+        QCOMPARE(menu.toolTip(), QStringLiteral("未连接"));
+        QCOMPARE(menu.look(), TrayMenu::Look::Off);
+
+        entry(menu, QStringLiteral("连接"))->trigger();
+        QCOMPARE(vpn().state(), State::Connecting);
+        QCOMPARE(menu.toolTip(), QStringLiteral("连接中"));
+        QCOMPARE(menu.look(), TrayMenu::Look::Busy);
+        QCOMPARE(entries(menu).first(), QStringLiteral("断开"));
+        QTRY_COMPARE(vpn().state(), State::Connected);
+        settle();
+        QCOMPARE(menu.toolTip(), QStringLiteral("已加速 · 香港 01"));
+        QCOMPARE(menu.look(), TrayMenu::Look::On);
+        QCOMPARE(entries(menu), (QStringList{"断开", "智能模式 ✓", "全局模式", "显示窗口", "退出"}));
+        QCOMPARE(m_core->calls().first(), QStringLiteral("run"));
+        QVERIFY(regWrites(*m_tools).contains(QStringLiteral("ProxyEnable=1")));
+        QVERIFY(!changed.isEmpty());
+
+        const qsizetype callsBefore = m_core->calls().size();
+        entry(menu, QStringLiteral("全局模式"))->trigger();
+        QTRY_COMPARE(vpn().mode(), Mode::Global);
+        settle();
+        QCOMPARE(m_core->calls().mid(callsBefore), (QStringList{"stop", "run"}));
+        QCOMPARE(entries(menu), (QStringList{"断开", "智能模式", "全局模式 ✓", "显示窗口", "退出"}));
+        // The current mode again changes nothing, and stays checked.
+        entry(menu, QStringLiteral("全局模式"))->trigger();
+        QCOMPARE(entries(menu).at(2), QStringLiteral("全局模式 ✓"));
+        settle();
+        QCOMPARE(m_core->calls().size(), callsBefore + 2);
+
+        QFile::remove(m_tools->recordFile());
+        entry(menu, QStringLiteral("断开"))->trigger();
+        QTRY_COMPARE(vpn().state(), State::Disconnected);
+        QCOMPARE(m_core->calls().last(), QStringLiteral("stop"));
+        QCOMPARE(regWrites(*m_tools), QStringList{"ProxyEnable=0"});
+        QCOMPARE(menu.toolTip(), QStringLiteral("未连接"));
+        QCOMPARE(entries(menu),
+                 (QStringList{"连接", "智能模式 (off)", "全局模式 (off) ✓", "显示窗口", "退出"}));
+    }
+
+    // "退出" disconnects first: the window is asked to close only once the core has stopped and the proxy
+    // is off; meanwhile no entry takes a new order.
+    void quitDisconnectsBeforeTheWindowCloses()
+    {
+        signIn();
+        TrayMenu menu(*m_root);
+        QCoro::waitFor(vpn().connect());
+        settle();
+        QCOMPARE(vpn().state(), State::Connected);
+
+        QFile::remove(m_tools->recordFile());
+        State stateAtQuit = State::Connected;
+        QStringList coreAtQuit;
+        QStringList proxyAtQuit;
+        QSignalSpy quit(&menu, &TrayMenu::quitRequested);
+        connect(&menu, &TrayMenu::quitRequested, this, [&] {
+            stateAtQuit = vpn().state();
+            coreAtQuit = m_core->calls();
+            proxyAtQuit = regWrites(*m_tools);
+        });
+        entry(menu, QStringLiteral("退出"))->trigger();
+        const QList<QAction *> actions = menu.actions();
+        for (const QAction *action : actions)
+            QVERIFY2(action->isSeparator() || action->text() == QStringLiteral("显示窗口") ||
+                         !action->isEnabled(),
+                     qPrintable(action->text()));
+        QTRY_COMPARE(quit.size(), 1);
+        QCOMPARE(stateAtQuit, State::Disconnected);
+        QCOMPARE(coreAtQuit.last(), QStringLiteral("stop"));
+        QCOMPARE(proxyAtQuit, QStringList{"ProxyEnable=0"});
+        entry(menu, QStringLiteral("退出"))->trigger(); // disabled: nothing more
+        QTest::qWait(20);
+        QCOMPARE(quit.size(), 1);
+    }
+
+    // Nobody signed in: there is no tunnel to connect.
+    void connectNeedsASignedInUser()
+    {
+        signIn();
+        TrayMenu menu(*m_root);
+        QVERIFY(entry(menu, QStringLiteral("连接"))->isEnabled());
+        QCoro::waitFor(m_root->authProvider()->logout());
+        QVERIFY(!entry(menu, QStringLiteral("连接"))->isEnabled());
+    }
+
+    // An expired membership connects nothing: the window comes forward with the home screen's question.
+    void anExpiredMembershipAsksInsteadOfConnecting()
+    {
+        signIn(0);
+        QVERIFY(m_root->authProvider()->isExpired());
+        TrayMenu menu(*m_root);
+        QSignalSpy shown(&menu, &TrayMenu::showWindowRequested);
+        entry(menu, QStringLiteral("连接"))->trigger();
+        QCOMPARE(shown.size(), 1);
+        QTRY_VERIFY(m_root->dialogs()->isOpen());
+        QCOMPARE(m_root->dialogs()->title(), QStringLiteral("套餐已过期"));
+        QCOMPARE(vpn().state(), State::Disconnected);
+        m_root->dialogs()->choose(1);
+        QTRY_COMPARE(m_root->navigator()->current(), Navigator::Screen::PlansScreen);
+        QVERIFY(m_core->calls().isEmpty());
+    }
+
+    // The icon with a window: "显示窗口" brings a minimised window back, "退出" closes it as its own close
+    // button would. This desktop has no notification area: the menu works all the same.
+    void theIconsWindowComesForwardAndCloses()
+    {
+        signIn();
+        QWindow window;
+        window.resize(400, 300);
+        window.showMinimized();
+        auto *tray = new SystemTray(*m_root, window);
+        QCOMPARE(tray->parent(), &window);
+        QCOMPARE(tray->menu()->isAvailable(), QSystemTrayIcon::isSystemTrayAvailable());
+
+        entry(*tray->menu(), QStringLiteral("显示窗口"))->trigger();
+        QTRY_VERIFY(!(window.windowStates() & Qt::WindowMinimized));
+        QVERIFY(window.isVisible());
+
+        entry(*tray->menu(), QStringLiteral("退出"))->trigger();
+        QTRY_VERIFY(!window.isVisible());
+    }
+};
+
+QTEST_MAIN(TestTrayMenu)
+#include "tst_traymenu.moc"
