@@ -46,6 +46,10 @@ bool HostWindow::start(AppRoot &root)
     m_root = &root;
     if (!startApplication(*m_view, root))
         return false;
+    if (m_startAs == StartAs::InTray) {
+        m_revealed = true; // nothing to veil: it renders its first frame when the user calls it up
+        return true;
+    }
     // Shown veiled, so it renders, and revealed with its first frame (or at the latest after a while).
     auto firstFrame = std::make_shared<QMetaObject::Connection>();
     *firstFrame =
@@ -55,7 +59,10 @@ bool HostWindow::start(AppRoot &root)
         });
     QTimer::singleShot(kRevealAtLatestMs, m_view.get(), [this] { reveal(); });
     PlatformHost::veilWindow(*m_view);
-    m_view->show();
+    if (m_startAs == StartAs::Minimized)
+        m_view->showMinimized();
+    else
+        m_view->show();
     return true;
 }
 

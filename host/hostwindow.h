@@ -29,9 +29,18 @@ public:
     // Runs the application's entry sequence in this window and shows it; false when the root could
     // not be created.
     bool start(AppRoot &root);
+    // How the window first appears. Started by the autostart entry ("--minimized") it starts minimised,
+    // or only as the notification-area icon where there is one. Call before start().
+    enum class StartAs
+    {
+        Shown,
+        Minimized,
+        InTray
+    };
+    void setStartAs(StartAs startAs) { m_startAs = startAs; }
     QQuickView *view() const { return m_view.get(); }
     // Brings the window to the front: shown, restored from minimised, raised and activated. A second
-    // start of the client hands over to this.
+    // start of the client (and the notification-area icon) hands over to this.
     void bringToFront();
     // Shown to the user: its first frame has been drawn (or the wait for it has ended).
     bool isRevealed() const { return m_revealed; }
@@ -45,6 +54,7 @@ private:
 
     std::unique_ptr<QQuickView> m_view;
     AppRoot *m_root = nullptr;
+    StartAs m_startAs = StartAs::Shown;
     bool m_revealed = false;
 };
 

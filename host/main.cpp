@@ -2,6 +2,7 @@
 // Started with "--proxy-guard" it is instead the proxy guard: no window, no Qt Quick.
 
 #include "core/approot.h"
+#include "core/startupoptions.h"
 #include "hostwindow.h"
 #include "platformhost.h"
 #include "singleinstance.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QQuickStyle>
+#include <QSystemTrayIcon>
 #include <cstdio>
 
 int main(int argc, char *argv[])
@@ -23,6 +25,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationName(QStringLiteral("velmora"));
     QGuiApplication::setApplicationDisplayName(velmora::AppRoot::displayName());
     QGuiApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION "+" VELMORA_BUILD_NUMBER));
+    velmora::PlatformHost::quitOnSessionEnd();
 
     // One client per user: a second start shows the running one's window and ends here, before the
     // entry sequence switches the proxy off or anything reads or writes the preferences.
@@ -38,6 +41,9 @@ int main(int argc, char *argv[])
     velmora::AppRoot root(std::move(config));
     platform.followSystemProxy(root.systemProxy());
     velmora::HostWindow window;
+    if (velmora::StartupOptions::startsMinimized(QCoreApplication::arguments().mid(1)))
+        window.setStartAs(QSystemTrayIcon::isSystemTrayAvailable() ? velmora::HostWindow::StartAs::InTray
+                                                                   : velmora::HostWindow::StartAs::Minimized);
     platform.watchWindow(*window.view());
     QObject::connect(&instance, &velmora::SingleInstance::activationRequested, &application,
                      [&window] { window.bringToFront(); });

@@ -27,12 +27,14 @@
 #include <QWindow>
 #else
 #include <QFile>
+#include <QSocketNotifier>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
@@ -147,6 +149,8 @@ int PlatformHost::runProxyGuard(int argc, char *argv[])
     return switchedOff ? 0 : 1;
 }
 
+void PlatformHost::quitOnSessionEnd() {}
+
 void PlatformHost::veilWindow(QWindow &window)
 {
     win::setWindowCloaked(reinterpret_cast<void *>(window.winId()), true);
@@ -160,6 +164,29 @@ void PlatformHost::revealWindow(QWindow &window)
 #else
 
 namespace {
+
+volatile std::sig_atomic_t g_sessionEnding = 0;
+int g_sessionEndPipe[2] = {-1, -1};
+
+// Only what is safe in a signal handler: a flag, and one byte into a socket the event loop watches.
+void onSessionEndSignal(int)
+{
+    g_sessionEnding = 1;
+    if (g_sessionEndPipe[1] >= 0) {
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t written = ::write(g_sessionEndPipe[1], &byte, 1);
+    }
+}
+
+// Without SA_RESTART, so a wait in progress returns early with EINTR.
+void catchSessionEnd()
+{
+    struct sigaction action = {};
+    action.sa_handler = onSessionEndSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+}
 
 bool isRunning(pid_t process)
 {
@@ -177,7 +204,7 @@ void waitForProcessEnd(pid_t process)
     const int descriptor = int(syscall(SYS_pidfd_open, process, 0));
     if (descriptor >= 0) {
         pollfd watch{descriptor, POLLIN, 0};
-        while (poll(&watch, 1, -1) < 0 && errno == EINTR) {
+        while (poll(&watch, 1, -1) < 0 && errno == EINTR && !g_sessionEnding) {
         }
         close(descriptor);
         return;
@@ -185,7 +212,7 @@ void waitForProcessEnd(pid_t process)
     if (errno == ESRCH)
         return;
 #endif
-    while (isRunning(process))
+    while (isRunning(process) && !g_sessionEnding)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
 }
 
@@ -200,6 +227,22 @@ PlatformHost::~PlatformHost() = default;
 void PlatformHost::watchWindow(QWindow &) {}
 
 void PlatformHost::followSystemProxy(SystemProxy &) {}
+
+void PlatformHost::quitOnSessionEnd()
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_sessionEndPipe) != 0)
+        return;
+    auto *notifier =
+        new QSocketNotifier(g_sessionEndPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, QCoreApplication::instance(), [notifier] {
+        char byte = 0;
+        [[maybe_unused]] const ssize_t read = ::read(g_sessionEndPipe[0], &byte, 1);
+        notifier->setEnabled(false);
+        logLine(QStringLiteral("会话结束，退出应用"));
+        QCoreApplication::quit();
+    });
+    catchSessionEnd();
+}
 
 std::shared_ptr<void> PlatformHost::takeInstanceLock(const QString &lockFile, const QString &)
 {
@@ -227,13 +270,15 @@ int PlatformHost::runProxyGuard(int argc, char *argv[])
     // The client's output streams may be pipes that close with it; writing into one must not end the
     // guard before it has switched off.
     std::signal(SIGPIPE, SIG_IGN);
+    // The end of the session ends the guard too, possibly before the client: it switches off then.
+    catchSessionEnd();
     QCoreApplication application(argc, argv);
     const std::optional<ProxyGuard::Request> request = ProxyGuard::parse(application.arguments().mid(1));
     if (!request)
         return 2;
     waitForProcessEnd(pid_t(request->clientProcessId));
     Preferences preferences(request->preferencesFile);
-    SystemProxy proxy(&preferences);
+    SystemProxy proxy(&preferences, {}, {}, DesktopProxySettings::createForPlatform());
     proxy.switchOffBlocking();
     logLine(QStringLiteral("代理守护: 客户端已结束，系统代理已关闭"));
     return 0;

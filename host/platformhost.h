@@ -29,6 +29,11 @@ public:
     // values the system proxy remembers (Windows; elsewhere the switch-offs read them themselves).
     void followSystemProxy(SystemProxy &proxy);
 
+    // Elsewhere than Windows a session ends its programs with SIGTERM (SIGHUP when the terminal goes):
+    // these quit the application in order, so the window's teardown switches the proxy off. On
+    // Windows the window's messages do this (WM_ENDSESSION). Call once the application object exists.
+    static void quitOnSessionEnd();
+
     // Keeps the shown window invisible to the user until its first frame is ready, then shows it: on
     // Windows the frame is cloaked (the compositor draws it but does not display it); elsewhere the
     // window shows at once, with the theme's background until its first frame.

@@ -5,6 +5,7 @@
 #include "api/apidomainpool.h"
 #include "core/navigator.h"
 #include "core/preferences.h"
+#include "core/startupoptions.h"
 #include "platform/protectedstore.h"
 #include "platform/urllauncher.h"
 #include "tunnel/systemproxy.h"
@@ -86,10 +87,24 @@ SystemProxy &AppRoot::systemProxy()
     if (!m_systemProxy) {
         if (!m_config.proxySettings)
             m_config.proxySettings = ProxySettingsReader::createForPlatform();
-        m_systemProxy =
-            std::make_unique<SystemProxy>(&preferences(), m_config.proxySettings, m_config.proxyGuardProgram);
+        if (!m_config.desktopProxy)
+            m_config.desktopProxy = DesktopProxySettings::createForPlatform();
+        m_systemProxy = std::make_unique<SystemProxy>(&preferences(), m_config.proxySettings,
+                                                      m_config.proxyGuardProgram, *m_config.desktopProxy);
     }
     return *m_systemProxy;
+}
+
+StartupOptions &AppRoot::startupOptions()
+{
+    if (!m_startupOptions) {
+        if (!m_config.autostart)
+            m_config.autostart = AutostartEntry::createForPlatform();
+        const QString program = m_config.autostartProgram.isEmpty() ? QCoreApplication::applicationFilePath()
+                                                                    : m_config.autostartProgram;
+        m_startupOptions = std::make_unique<StartupOptions>(preferences(), m_config.autostart, program);
+    }
+    return *m_startupOptions;
 }
 
 ApiDomainPool &AppRoot::domainPool()

@@ -4,6 +4,8 @@
 
 #include "core/deploymentsettings.h"
 #include "core/navigator.h"
+#include "platform/autostart.h"
+#include "platform/desktopproxysettings.h"
 #include "platform/protectedstore.h"
 #include "platform/proxysettings.h"
 #include "ui/dialogservice.h"
@@ -26,6 +28,7 @@ class ApiDomainPool;
 class AuthProvider;
 class Navigator;
 class Preferences;
+class StartupOptions;
 class SystemProxy;
 class UrlLauncher;
 class VPNProvider;
@@ -34,14 +37,17 @@ class WindowsXrayService;
 struct AppRootConfig
 {
     DeploymentSettings settings = DeploymentSettings::builtIn();
-    QString preferencesPath;                              // empty: the per-user default
-    std::unique_ptr<ProtectedStore> protectedStore;       // null: the platform's store
-    std::shared_ptr<DeviceInformation> deviceInformation; // null: the platform's
-    QString xrayDirectory;                                // empty: the executable's directory
-    std::shared_ptr<UrlLauncher> urlLauncher;             // null: the system's
-    std::shared_ptr<ProxySettingsReader> proxySettings;   // null: the platform's
+    QString preferencesPath;                                           // empty: the per-user default
+    std::unique_ptr<ProtectedStore> protectedStore;                    // null: the platform's store
+    std::shared_ptr<DeviceInformation> deviceInformation;              // null: the platform's
+    QString xrayDirectory;                                             // empty: the executable's directory
+    std::shared_ptr<UrlLauncher> urlLauncher;                          // null: the system's
+    std::shared_ptr<ProxySettingsReader> proxySettings;                // null: the platform's
+    std::optional<std::shared_ptr<DesktopProxySettings>> desktopProxy; // unset: the platform's (null: none)
     QString proxyGuardProgram; // the executable to start in guard mode; empty: no guard (the host
                                // names itself, in-process tests run without one)
+    std::shared_ptr<AutostartEntry> autostart; // null: the platform's
+    QString autostartProgram;                  // the program the entry starts; empty: this executable
 };
 
 class AppRoot : public QObject
@@ -75,6 +81,8 @@ public:
     UrlLauncher &urlLauncher();
     // The system proxy with the user's own values and the guard; the core host switches it.
     SystemProxy &systemProxy();
+    // The start-up switches: the autostart entry and the auto-connect after start-up.
+    StartupOptions &startupOptions();
     AuthProvider *authProvider();
     VPNProvider *vpnProvider();
     // The core host, created on first use. Its three callers (the pool's handover of the API
@@ -95,6 +103,7 @@ private:
     AppRootConfig m_config;
     std::unique_ptr<Preferences> m_preferences;
     std::unique_ptr<SystemProxy> m_systemProxy;
+    std::unique_ptr<StartupOptions> m_startupOptions;
     ApiDomainPool *m_domainPool = nullptr;
     ApiClient *m_apiClient = nullptr;
     Navigator *m_navigator = nullptr;

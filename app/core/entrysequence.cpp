@@ -4,6 +4,7 @@
 #include "core/approot.h"
 #include "core/firebasecore.h"
 #include "core/packageinfo.h"
+#include "core/startupoptions.h"
 #include "tunnel/systemproxy.h"
 #ifdef VELMORA_AUTOMATION
 #include "automation/automationserver.h"
@@ -23,7 +24,10 @@ EntrySteps EntrySteps::standard(QQuickView &view, AppRoot &root)
     };
     steps.switchProxyOff = [&root] { root.systemProxy().switchOffBlocking(); };
     steps.initFirebase = [&root] { FirebaseCore::initializeApp(root.settings().firebase); };
-    steps.restoreDomains = [&root] { root.domainPool().restoreDomains(); };
+    steps.restoreDomains = [&root] {
+        root.domainPool().restoreDomains();
+        root.startupOptions().refreshEntry(); // the autostart entry follows a program that moved
+    };
     steps.readBuildNumber = [&root] { root.setBuildNumber(PackageInfo::read().buildNumber); };
     steps.runRoot = [&view, &root] {
         QPointer<AppRoot> guard(&root);

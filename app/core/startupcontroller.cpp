@@ -5,6 +5,7 @@
 #include "core/approot.h"
 #include "core/log.h"
 #include "core/navigator.h"
+#include "core/startupoptions.h"
 
 #include <QCoroTimer>
 #include <QPointer>
@@ -57,6 +58,8 @@ QCoro::Task<> StartupController::route()
     Navigator *navigator = root->navigator();
     if (!auth->isFirstLaunch()) {
         root->domainPool().fetchAndSyncDomains(); // in the background
+        if (auth->isAuthenticated())
+            root->startupOptions().armAutoConnect();
         navigator->replace(auth->isAuthenticated() ? Navigator::Screen::AccelerateHomeScreen
                                                    : Navigator::Screen::LoginScreen);
         co_return;
@@ -74,6 +77,8 @@ QCoro::Task<> StartupController::route()
     }
     if (!self)
         co_return;
+    if (registered)
+        root->startupOptions().armAutoConnect();
     navigator->replace(registered ? Navigator::Screen::AccelerateHomeScreen : Navigator::Screen::LoginScreen);
 }
 

@@ -20,7 +20,6 @@ void prepare(QProcess &process, const QString &program, const QStringList &argum
     process.setArguments(arguments);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
 }
 
 QString overtimeText(const QString &tool, std::chrono::milliseconds limit)
@@ -49,32 +48,32 @@ ProcessResult ProcessRunner::runBlocking(const QString &tool, const QStringList 
 {
     const QString program = locate(tool);
     if (program.isEmpty())
-        return {false, -1, tool + QLatin1String(": not found on PATH")};
+        return {false, -1, tool + QLatin1String(": not found on PATH"), {}};
     const std::chrono::milliseconds limit = timeLimit();
     QProcess process;
     prepare(process, program, arguments);
     process.start();
     if (!process.waitForStarted())
-        return {false, -1, process.errorString()};
+        return {false, -1, process.errorString(), {}};
     if (!process.waitForFinished(int(limit.count()))) {
         process.kill();
         process.waitForFinished(5000);
-        return {false, -1, overtimeText(tool, limit)};
+        return {false, -1, overtimeText(tool, limit), {}};
     }
-    return {true, process.exitCode(), {}};
+    return {true, process.exitCode(), {}, process.readAllStandardOutput()};
 }
 
 QCoro::Task<ProcessResult> ProcessRunner::run(QString tool, QStringList arguments)
 {
     const QString program = locate(tool);
     if (program.isEmpty())
-        co_return ProcessResult{false, -1, tool + QLatin1String(": not found on PATH")};
+        co_return ProcessResult{false, -1, tool + QLatin1String(": not found on PATH"), {}};
     const std::chrono::milliseconds limit = timeLimit();
     QProcess process;
     prepare(process, program, arguments);
     auto coProcess = qCoro(process);
     if (!co_await coProcess.start())
-        co_return ProcessResult{false, -1, process.errorString()};
+        co_return ProcessResult{false, -1, process.errorString(), {}};
     bool overtime = false;
     if (process.state() != QProcess::NotRunning) {
         // Killing the tool at the limit finishes it, which resumes the wait below.
@@ -89,8 +88,8 @@ QCoro::Task<ProcessResult> ProcessRunner::run(QString tool, QStringList argument
         limitTimer.stop();
     }
     if (overtime)
-        co_return ProcessResult{false, -1, overtimeText(tool, limit)};
-    co_return ProcessResult{true, process.exitCode(), {}};
+        co_return ProcessResult{false, -1, overtimeText(tool, limit), {}};
+    co_return ProcessResult{true, process.exitCode(), {}, process.readAllStandardOutput()};
 }
 
 } // namespace velmora

@@ -1,9 +1,10 @@
 #pragma once
-// Runs command-line tools such as `reg` and `powershell`: never through a shell, the tool looked up
-// on PATH, arguments passed one by one exactly as given, standard input closed (the null device) and
-// a time limit after which the tool is ended, so a tool that waits for input or never exits cannot
-// hold up what runs after it.
+// Runs command-line tools such as `reg`, `powershell` and `gsettings`: never through a shell, the tool
+// looked up on PATH, arguments passed one by one exactly as given, standard input closed (the null
+// device) and a time limit after which the tool is ended, so a tool that waits for input or never
+// exits cannot hold up what runs after it. What the tool writes to its standard output is kept.
 
+#include <QByteArray>
 #include <QCoroTask>
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,7 @@ struct ProcessResult
                           // at the time limit
     int exitCode = -1;
     QString errorText; // why it did not run to its end
+    QByteArray output; // what the tool wrote to its standard output
 };
 
 class ProcessRunner final

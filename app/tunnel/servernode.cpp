@@ -63,7 +63,18 @@ QString firstText(const QVariantMap &map, const QString &key, const QString &fal
 
 QString ServerNode::latencyText() const
 {
+    if (latency == kTimedOut)
+        return QStringLiteral("超时");
     return latency > 0 ? QString::number(latency) + QStringLiteral("ms") : QStringLiteral("-- ms");
+}
+
+int ServerNode::signalFor(int latency)
+{
+    if (latency == 0)
+        return 3;
+    if (latency < 0 || latency >= 400)
+        return 1;
+    return latency < 150 ? 3 : 2;
 }
 
 QString ServerNode::countryCodeFor(const QString &nodeName)
@@ -105,6 +116,7 @@ QList<ServerNode> ServerNode::listFromMaps(const QList<QVariantMap> &maps, const
         ServerNode node = fromMap(map);
         const int latency = earlier.value(node.name, 0);
         node.latency = latency >= 1 ? latency : 0;
+        node.signal = signalFor(node.latency);
         nodes.append(node);
     }
     return nodes;

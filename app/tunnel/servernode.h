@@ -13,11 +13,17 @@ struct ServerNode
     QString name; // identifies the node everywhere: selection, preferences, link table
     QString countryCode;
     QString flag;
-    int latency = 0; // milliseconds; 0 means not measured
+    // The latency of a node whose test failed (refused, unreachable, no answer within the limit).
+    static constexpr int kTimedOut = -1;
+
+    int latency = 0; // milliseconds; 0 means not measured, kTimedOut a failed test
     int signal = 3;  // 1 poor, 2 medium, 3 good
 
-    // "120ms" when measured, "-- ms" otherwise.
+    // "120ms" when measured, "超时" when the test failed, "-- ms" otherwise.
     QString latencyText() const;
+    // The signal level of a latency: 3 below 150 ms, 2 below 400 ms, 1 from 400 ms on and for a
+    // failed test; 3 while nothing is measured.
+    static int signalFor(int latency);
 
     // Two-letter code found by substring search in the upper-cased name, "UN" when nothing matches.
     static QString countryCodeFor(const QString &nodeName);
@@ -28,7 +34,7 @@ struct ServerNode
     // "nodeName"; the code from "country", else "countryCode"; missing texts are empty.
     static ServerNode fromMap(const QVariantMap &map);
     // The node list for the maps in order. A node keeps the latency of the node of the same name in
-    // `previous` when that was measured (1 or more).
+    // `previous` when that was measured (1 or more), with the signal level it gives.
     static QList<ServerNode> listFromMaps(const QList<QVariantMap> &maps, const QList<ServerNode> &previous);
 
     bool operator==(const ServerNode &) const = default;

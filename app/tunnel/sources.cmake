@@ -3,6 +3,9 @@ list(APPEND APP_SOURCES
     tunnel/proxyguard.h tunnel/proxyguard.cpp
     tunnel/operationqueue.h tunnel/operationqueue.cpp
     tunnel/vpnprovider.h tunnel/vpnprovider.cpp tunnel/vpnprovidernodes.cpp tunnel/vpnproviderheartbeat.cpp
+    tunnel/vpnproviderlatency.cpp
+    tunnel/latencyprobe.h tunnel/latencyprobe.cpp
+    tunnel/latencytester.h tunnel/latencytester.cpp
 )
 list(APPEND APP_SOURCES
     tunnel/linktable.h tunnel/linktable.cpp

@@ -35,6 +35,55 @@ QString fromUtf8(const std::optional<std::string> &text)
     return text ? QString::fromStdString(*text) : QString();
 }
 
+using DesktopCalls = QList<DesktopProxySettings::Call>;
+
+// A tool that ran to its end and said it succeeded.
+bool succeeded(const ProcessResult &result)
+{
+    return result.started && result.exitCode == 0;
+}
+
+QCoro::Task<bool> runDesktopCalls(DesktopCalls calls)
+{
+    bool all = true;
+    for (const DesktopProxySettings::Call &call : calls) {
+        const ProcessResult result = co_await ProcessRunner::run(call.tool, call.arguments);
+        all = succeeded(result) && all;
+    }
+    co_return all;
+}
+
+bool runDesktopCallsBlocking(const DesktopCalls &calls)
+{
+    bool all = true;
+    for (const DesktopProxySettings::Call &call : calls)
+        all = succeeded(ProcessRunner::runBlocking(call.tool, call.arguments)) && all;
+    return all;
+}
+
+std::optional<QByteArray> outputOf(const ProcessResult &result)
+{
+    return succeeded(result) ? std::optional(result.output) : std::nullopt;
+}
+
+QCoro::Task<QJsonObject> readDesktop(std::shared_ptr<DesktopProxySettings> desktop)
+{
+    QList<std::optional<QByteArray>> outputs;
+    for (const DesktopProxySettings::Call &call : desktop->readCalls()) {
+        const ProcessResult result = co_await ProcessRunner::run(call.tool, call.arguments);
+        outputs.append(outputOf(result));
+    }
+    co_return desktop->parse(outputs);
+}
+
+QJsonObject readDesktopBlocking(const DesktopProxySettings &desktop)
+{
+    QList<std::optional<QByteArray>> outputs;
+    for (const DesktopProxySettings::Call &call : desktop.readCalls())
+        outputs.append(outputOf(ProcessRunner::runBlocking(call.tool, call.arguments)));
+    return desktop.parse(outputs);
+}
+
 } // namespace
 
 QStringList SystemProxy::regAddArguments(const QString &valueName, const QString &type, const QString &data)
@@ -138,9 +187,10 @@ std::optional<ProxySettings> SystemProxy::parseRecord(const QString &text)
 }
 
 SystemProxy::SystemProxy(Preferences *preferences, std::shared_ptr<ProxySettingsReader> reader,
-                         QString guardProgram)
+                         QString guardProgram, std::shared_ptr<DesktopProxySettings> desktop)
     : m_preferences(preferences)
     , m_reader(std::move(reader))
+    , m_desktop(std::move(desktop))
 {
     if (!guardProgram.isEmpty() && m_preferences)
         m_guard = std::make_unique<ProxyGuard>(std::move(guardProgram), m_preferences->filePath());
@@ -154,6 +204,17 @@ std::optional<ProxySettings> SystemProxy::remembered() const
         return std::nullopt;
     const std::optional<QString> text = m_preferences->getText(kRememberedKey);
     return text ? parseRecord(*text) : std::nullopt;
+}
+
+std::optional<QJsonObject> SystemProxy::rememberedDesktop() const
+{
+    if (!m_preferences)
+        return std::nullopt;
+    const std::optional<QString> text = m_preferences->getText(kDesktopRememberedKey);
+    const QJsonDocument document = text ? QJsonDocument::fromJson(text->toUtf8()) : QJsonDocument();
+    if (!document.isObject())
+        return std::nullopt;
+    return document.object();
 }
 
 bool SystemProxy::isGuarded() const
@@ -196,6 +257,101 @@ void SystemProxy::rememberCurrent()
     }
 }
 
+void SystemProxy::rememberDesktop(const QJsonObject &current)
+{
+    if (!m_preferences)
+        return;
+    // A desktop still pointing at the core (a restart, or a crash left it on) keeps what was
+    // remembered for it; every other one is remembered as it is now.
+    QJsonObject remembered = rememberedDesktop().value_or(QJsonObject());
+    const QStringList ours = m_desktop->desktopsPointingAtCore(current);
+    for (auto desktop = current.begin(); desktop != current.end(); ++desktop) {
+        if (!ours.contains(desktop.key()))
+            remembered.insert(desktop.key(), desktop.value());
+    }
+    if (!remembered.isEmpty())
+        m_preferences->setText(kDesktopRememberedKey,
+                               QString::fromUtf8(QJsonDocument(remembered).toJson(QJsonDocument::Compact)));
+}
+
+void SystemProxy::forgetDesktop()
+{
+    if (m_preferences && m_preferences->getText(kDesktopRememberedKey))
+        m_preferences->remove(kDesktopRememberedKey);
+}
+
+QCoro::Task<> SystemProxy::switchDesktopOn()
+{
+    if (!m_desktop)
+        co_return;
+    auto reading = readDesktop(m_desktop);
+    const QJsonObject current = co_await std::move(reading);
+    const DesktopCalls calls = m_desktop->switchOnCalls(current);
+    if (calls.isEmpty())
+        co_return; // no desktop answered: nothing of it is managed
+    rememberDesktop(current);
+    m_desktopOn = true; // even half-written, the switch-off and the guard must cover it
+    auto writing = runDesktopCalls(calls);
+    if (co_await std::move(writing))
+        logLine(QStringLiteral("桌面代理已开启: ") + kProxyServer);
+    else
+        logLine(QStringLiteral("设置桌面代理失败"));
+}
+
+DesktopCalls SystemProxy::desktopOffCalls(const std::optional<QJsonObject> &remembered,
+                                          const QJsonObject &current) const
+{
+    if (remembered)
+        return m_desktop->restoreCalls(*remembered);
+    return m_desktop->plainOffCalls(m_desktop->desktopsPointingAtCore(current));
+}
+
+void SystemProxy::afterDesktopOff(bool done, bool restored)
+{
+    if (!done) {
+        logLine(QStringLiteral("关闭桌面代理失败"));
+        return; // what could not be written back stays remembered for the next switch-off
+    }
+    forgetDesktop();
+    m_desktopOn = false;
+    logLine(restored ? QStringLiteral("桌面代理已关闭，已恢复用户原有的代理设置")
+                     : QStringLiteral("桌面代理已关闭"));
+}
+
+QCoro::Task<> SystemProxy::switchDesktopOff()
+{
+    if (!m_desktop)
+        co_return;
+    const std::optional<QJsonObject> remembered = rememberedDesktop();
+    QJsonObject current;
+    if (!remembered) {
+        auto reading = readDesktop(m_desktop);
+        current = co_await std::move(reading);
+    }
+    const DesktopCalls calls = desktopOffCalls(remembered, current);
+    if (calls.isEmpty()) {
+        m_desktopOn = false; // nothing points at the core
+        co_return;
+    }
+    auto writing = runDesktopCalls(calls);
+    const bool done = co_await std::move(writing);
+    afterDesktopOff(done, remembered.has_value());
+}
+
+void SystemProxy::switchDesktopOffBlocking()
+{
+    if (!m_desktop)
+        return;
+    const std::optional<QJsonObject> remembered = rememberedDesktop();
+    const DesktopCalls calls =
+        desktopOffCalls(remembered, remembered ? QJsonObject() : readDesktopBlocking(*m_desktop));
+    if (calls.isEmpty()) {
+        m_desktopOn = false;
+        return;
+    }
+    afterDesktopOff(runDesktopCallsBlocking(calls), remembered.has_value());
+}
+
 void SystemProxy::startGuard()
 {
     if (m_guard)
@@ -208,12 +364,25 @@ void SystemProxy::endGuard()
         m_guard->stop();
 }
 
+void SystemProxy::endGuardWhenAllOff()
+{
+    if (!m_registryOn && !m_desktopOn)
+        endGuard();
+}
+
 QCoro::Task<bool> SystemProxy::enable()
 {
+    // The desktop's own proxy goes first: where it is the one that counts (Linux) the registry tools
+    // are normally absent, and their failure must not leave it off.
+    auto desktop = switchDesktopOn();
+    co_await std::move(desktop);
+    if (m_desktopOn)
+        startGuard();
     try {
         rememberCurrent();
         co_await regAdd(kServerName, QStringLiteral("REG_SZ"), kProxyServer);
         co_await regAdd(kEnableName, QStringLiteral("REG_DWORD"), QStringLiteral("1"));
+        m_registryOn = true;
         co_await regAdd(kOverrideName, QStringLiteral("REG_SZ"), kProxyOverride);
         startGuard();
         co_await refreshInternetSettings();
@@ -227,18 +396,23 @@ QCoro::Task<bool> SystemProxy::enable()
 
 QCoro::Task<bool> SystemProxy::disable()
 {
+    auto desktop = switchDesktopOff();
+    co_await std::move(desktop);
     try {
         const std::optional<ProxySettings> before = remembered();
         const QList<QStringList> commands = switchOffCommands(before);
         for (const QStringList &command : commands)
             co_await runTool(QStringLiteral("reg"), command);
         remember(std::nullopt);
-        endGuard();
+        m_registryOn = false;
+        endGuardWhenAllOff();
         co_await refreshInternetSettings();
         logLine(before ? QStringLiteral("系统代理已关闭，已恢复用户原有的代理设置")
                        : QStringLiteral("系统代理已关闭"));
         co_return true;
     } catch (const std::exception &error) {
+        // A registry this run never switched on does not keep the guard (Linux, without `reg`).
+        endGuardWhenAllOff();
         logLine(QStringLiteral("关闭系统代理失败: ") + QString::fromUtf8(error.what()));
         co_return false;
     }
@@ -246,18 +420,21 @@ QCoro::Task<bool> SystemProxy::disable()
 
 void SystemProxy::switchOffBlocking()
 {
+    switchDesktopOffBlocking();
     bool ran = true;
     for (const QStringList &command : switchOffCommands(remembered()))
         ran = ProcessRunner::runBlocking(QStringLiteral("reg"), command).started && ran;
     // What could not be written back stays remembered for the next switch-off.
     if (ran)
         remember(std::nullopt);
+    m_registryOn = false;
     endGuard();
 }
 
 void SystemProxy::afterHostSwitchOff()
 {
     remember(std::nullopt);
+    m_registryOn = false;
     endGuard();
 }
 

@@ -8,7 +8,11 @@
 // forgets them. When the user had no proxy of their own the commands are the plain ones. While the
 // proxy points at the core a proxy guard (a watcher process) switches it off should the client die
 // without doing so itself.
+//
+// Where the desktop keeps a proxy of its own (Linux: GNOME's and KDE's settings) it is switched along
+// with the registry values, its previous settings remembered in the same way and given back.
 
+#include "platform/desktopproxysettings.h"
 #include "platform/proxysettings.h"
 
 #include <QCoroTask>
@@ -34,6 +38,8 @@ public:
     static inline const QString kProxyOverride = QStringLiteral("localhost;127.*;10.*;192.168.*;<local>");
     // The preference that holds the user's own values while the proxy points at the core.
     static inline const QString kRememberedKey = QStringLiteral("savedSystemProxy");
+    // The preference that holds the desktop's own settings while its proxy points at the core.
+    static inline const QString kDesktopRememberedKey = QStringLiteral("savedDesktopProxy");
 
     // The nine arguments of one `reg add` of a value under the Internet Settings key.
     static QStringList regAddArguments(const QString &valueName, const QString &type, const QString &data);
@@ -56,9 +62,9 @@ public:
     static std::optional<ProxySettings> parseRecord(const QString &text);
 
     // Without preferences or reader nothing is remembered and the commands are the plain ones; without
-    // a guard program no guard is started.
+    // a guard program no guard is started; without desktop settings only the registry is switched.
     explicit SystemProxy(Preferences *preferences = nullptr, std::shared_ptr<ProxySettingsReader> reader = {},
-                         QString guardProgram = {});
+                         QString guardProgram = {}, std::shared_ptr<DesktopProxySettings> desktop = {});
     ~SystemProxy();
     SystemProxy(const SystemProxy &) = delete;
     SystemProxy &operator=(const SystemProxy &) = delete;
@@ -77,6 +83,8 @@ public:
     void afterHostSwitchOff();
 
     std::optional<ProxySettings> remembered() const;
+    // The desktop's own settings remembered while its proxy points at the core.
+    std::optional<QJsonObject> rememberedDesktop() const;
     bool isGuarded() const;
     // Told the remembered values now and after every change (absent: none), so a crash handler can
     // prepare the same write-back ahead of time.
@@ -85,11 +93,25 @@ public:
 private:
     void rememberCurrent();
     void remember(const std::optional<ProxySettings> &settings);
+    void rememberDesktop(const QJsonObject &current);
+    void forgetDesktop();
+    QCoro::Task<> switchDesktopOn();
+    QCoro::Task<> switchDesktopOff();
+    void switchDesktopOffBlocking();
+    // The desktop's switch-off: its remembered settings written back, else a plain switch-off of
+    // each desktop still pointing at the core (then `current` is read first).
+    QList<DesktopProxySettings::Call> desktopOffCalls(const std::optional<QJsonObject> &remembered,
+                                                      const QJsonObject &current) const;
+    void afterDesktopOff(bool done, bool restored);
     void startGuard();
     void endGuard();
+    void endGuardWhenAllOff();
 
     Preferences *m_preferences;
     std::shared_ptr<ProxySettingsReader> m_reader;
+    std::shared_ptr<DesktopProxySettings> m_desktop;
+    bool m_registryOn = false; // "ProxyEnable" 1 written in this run and not yet switched off
+    bool m_desktopOn = false;  // the desktop's proxy pointed at the core and not yet switched off
     std::unique_ptr<ProxyGuard> m_guard;
     std::function<void(const std::optional<ProxySettings> &)> m_listener;
 };

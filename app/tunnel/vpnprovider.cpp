@@ -258,6 +258,7 @@ QCoro::Task<VPNProvider::ModeSwitch> VPNProvider::switchMode(VPNMode mode)
     auto change = m_context.core.setMode(wireText(mode), savedNodeName);
     if (co_await std::move(change)) {
         m_mode = mode;
+        m_context.preferences.setText(kLastModeKey, wireText(mode));
         notify();
         logLine(QStringLiteral("模式切换成功"));
         co_return ModeSwitch::Switched;
@@ -302,6 +303,7 @@ QCoro::Task<> VPNProvider::reset()
 {
     logLine(QStringLiteral("=== VPNProvider reset ==="));
     stopHeartbeat();
+    cancelLatencyRun();
     // An initialisation still waiting for the subscription belongs to the old account: it drops what
     // it gets, and the next account's initialisation is not refused.
     ++m_generation;

@@ -4,8 +4,11 @@
 // the heartbeat while the user is signed in, and is reset on logout.
 
 #include "core/platformchannel.h"
+#include "tunnel/latencyprobe.h"
 #include "tunnel/operationqueue.h"
 #include "tunnel/servernode.h"
+
+#include <QElapsedTimer>
 
 #include <QCoroTask>
 #include <QList>
@@ -23,6 +26,7 @@ class QTimer;
 namespace velmora {
 
 class ApiClient;
+class LatencyTester;
 class Preferences;
 class WindowsXrayService;
 
@@ -57,6 +61,7 @@ class VPNProvider : public QObject
     Q_PROPERTY(bool hasSelectedNode READ hasSelectedNode NOTIFY changed)
     Q_PROPERTY(QString selectedNodeName READ selectedNodeName NOTIFY changed)
     Q_PROPERTY(int nodeCount READ nodeCount NOTIFY changed)
+    Q_PROPERTY(bool isMeasuring READ isMeasuring NOTIFY changed)
 public:
     // The screens' state tables rely on this order.
     enum class VPNConnectionState
@@ -83,6 +88,12 @@ public:
         Failed,         // the core host could not restart in it; the mode stays, the state follows the core
     };
 
+    // The mode of the last successful mode switch, kept for the auto-connect after start-up; a start
+    // of its own still begins in smart mode.
+    static inline const QString kLastModeKey = QStringLiteral("lastVpnMode");
+    // The latency test on opening the node list runs at most this often.
+    static constexpr std::chrono::milliseconds kMeasureInterval{60000};
+
     // No default constructor: QML must look the holder up through create(), never build its own.
     VPNProvider(VPNProviderContext context, QObject *parent);
     ~VPNProvider() override;
@@ -107,6 +118,11 @@ public:
     bool isInitialized() const { return m_initialized; }
     bool isInitializing() const { return m_initializing; }
     bool isHeartbeatRunning() const { return m_heartbeatRunning; }
+    bool isMeasuring() const;
+    // The node with the lowest measured latency (the first of equals); nothing when none is measured.
+    std::optional<ServerNode> fastestNode() const;
+    // The latency tester (tests shorten its limits).
+    LatencyTester &latencyTester();
     // An operation on the core host is running or waiting for its turn.
     bool hasPendingCoreOperations() const { return m_coreOperations.isBusy(); }
 
@@ -143,11 +159,22 @@ public:
     // Run after each refresh of the user information: stops an expired tunnel, else initialises.
     QCoro::Task<> applyExpiry(bool expired);
 
+    // Measures the latency of every node (a TCP connect to its server), the rows following as results
+    // arrive; resumes when the run has ended. A run already going is joined, not restarted.
+    QCoro::Task<> measureLatencies();
+    // The node list has opened: measures unless the last run so started began less than a minute
+    // ago (a monotonic clock). True when it started one.
+    bool measureIfDue();
+    // The auto-connect after start-up: the remembered mode, then a connect on the selected node.
+    QCoro::Task<> connectInRememberedMode();
+
     void startHeartbeat();
     void stopHeartbeat();
 
 signals:
     void changed();
+    // A latency run has ended (measured everything, or dropped by a reset).
+    void latencyRunEnded();
 
 private:
     QCoro::Task<bool> initAsyncTasks(quint64 generation);
@@ -157,6 +184,9 @@ private:
     QCoro::Task<> connectInTurn();
     QCoro::Task<> disconnectInTurn();
     void handlePlatformCall(const QString &method, const QVariantMap &arguments);
+    void startLatencyRun();
+    void applyLatencies(const QList<LatencyResult> &results);
+    void cancelLatencyRun();
     void notify() { emit changed(); }
 
     VPNProviderContext m_context;
@@ -176,6 +206,8 @@ private:
     bool m_initialized = false;
     bool m_initializing = false;
     quint64 m_generation = 0; // moved on by reset: work started before it drops its results
+    LatencyTester *m_latencyTester = nullptr;
+    QElapsedTimer m_lastDueMeasure; // start of the last run the node list's opening started
 };
 
 } // namespace velmora

@@ -220,8 +220,12 @@ private slots:
         home.setReply(ServerPath, ScriptedReply::json({{QStringLiteral("code"), 200},
                                                        {QStringLiteral("data"), QJsonObject()}}));
         QVERIFY(run(rig.client.post<QJsonObject>(QStringLiteral("/moved"), objectPayload)).response);
-        QCOMPARE(home.requests().size(), 2);
-        QCOMPARE(home.requests().last().header("Authorization"), "Bearer " + Token.toUtf8());
+        // (Qt may send the first request twice when the kept-alive connection closes under it.)
+        const QList<RecordedRequest> followed = home.requests();
+        QVERIFY(followed.size() >= 2);
+        QCOMPARE(followed.first().path, QStringLiteral("/server/app/moved"));
+        QCOMPARE(followed.last().path, ServerPath);
+        QCOMPARE(followed.last().header("Authorization"), "Bearer " + Token.toUtf8());
         QVERIFY(!log.anyLineContains(Token));
     }
 

@@ -1,11 +1,14 @@
 // The proxy guard with real processes: the real client connects through the stand-in core and is then
 // killed with SIGKILL, which runs none of its code; its guard switches the proxy off, as the fake `reg`
 // records. The guard mode on its own gives the user's own proxy back (remembered in the preference file)
-// when the process it watches is killed, and does nothing once it was ended first.
+// when the process it watches is killed, and does nothing once it was ended first. In a GNOME session
+// (a fake `gsettings`) the desktop's proxy follows the connect and is given back when the session ends
+// the client (SIGTERM, through the window's teardown) or when it is killed (through the guard).
 #include "automationclient.h"
 #include "clientprocess.h"
 #include "core/preferences.h"
 #include "devbackendprocess.h"
+#include "fakedesktop.h"
 #include "faketools.h"
 #include "fixedproxysettings.h"
 #include "standincore.h"
@@ -102,6 +105,47 @@ private slots:
         QVERIFY(client.process().waitForFinished(10000));
         QTest::qWait(1500);
         QCOMPARE(regWrites(tools), QStringList{QStringLiteral("add ProxyEnable=0")});
+    }
+
+    void theDesktopGetsItsProxyBack_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<QProcess::ExitStatus>("exit");
+        QTest::newRow("the session ends the client") << int(SIGTERM) << QProcess::NormalExit;
+        QTest::newRow("the client is killed") << int(SIGKILL) << QProcess::CrashExit;
+    }
+    void theDesktopGetsItsProxyBack()
+    {
+        QFETCH(int, signal);
+        QFETCH(QProcess::ExitStatus, exit);
+        test::FakeDesktop desktop(true, false, {QStringLiteral("reg"), QStringLiteral("powershell")});
+        const QString base = QStringLiteral("org.gnome.system.proxy");
+        const QString http = QStringLiteral("org.gnome.system.proxy.http");
+        desktop.setGnome(base, QStringLiteral("mode"), QStringLiteral("'auto'"));
+        test::StandInCore core;
+        test::DevBackendProcess backend(QStringLiteral(DEV_BACKEND_EXECUTABLE),
+                                        {QStringLiteral("--port"), QStringLiteral("18680")});
+        QVERIFY2(backend.isRunning(), "the development backend did not start on its port");
+        QTemporaryDir home;
+        test::ClientProcess client(QStringLiteral(TORVIK_EXECUTABLE), home.path(), core.libraryPath());
+        test::AutomationClient ui(client.socket());
+        QVERIFY(ui.connectToServer(20s));
+        QVERIFY(ui.waitForPage(QStringLiteral("AccelerateHomeScreen"), 20s));
+        QVERIFY(ui.waitForText(QStringLiteral("香港 01"), 15s));
+        QVERIFY(ui.click(QStringLiteral("点击连接"))[QLatin1String("ok")].toBool());
+        QVERIFY(ui.waitForText(QStringLiteral("已加速"), 10s));
+        QTRY_COMPARE(desktop.gnome(base, QStringLiteral("mode")), QStringLiteral("'manual'"));
+        QCOMPARE(desktop.gnome(http, QStringLiteral("host")), QStringLiteral("'127.0.0.1'"));
+        QCOMPARE(desktop.gnome(http, QStringLiteral("port")), QStringLiteral("10809"));
+
+        ui.disconnectFromServer();
+        ::kill(pid_t(client.process().processId()), signal);
+        QVERIFY(client.process().waitForFinished(10000));
+        QCOMPARE(client.process().exitStatus(), exit);
+        QTRY_COMPARE_WITH_TIMEOUT(desktop.gnome(base, QStringLiteral("mode")), QStringLiteral("'auto'"),
+                                  10000);
+        QCOMPARE(desktop.gnome(http, QStringLiteral("host")), QStringLiteral("''"));
+        QCOMPARE(desktop.gnome(http, QStringLiteral("port")), QStringLiteral("0"));
     }
 
     void theGuardGivesTheUsersOwnProxyBack_data()

@@ -92,6 +92,35 @@ private slots:
         QCOMPARE(small.size(), HostWindow::kMinimumSize);
     }
 
+    // Started by the autostart entry ("--minimized"): the window starts minimised, or only as the
+    // notification-area icon where there is one; a second start of the client (or the icon) brings it
+    // back.
+    void startsMinimisedWhenAsked_data()
+    {
+        QTest::addColumn<bool>("intoTray");
+        QTest::newRow("minimised") << false;
+        QTest::newRow("in the tray") << true;
+    }
+    void startsMinimisedWhenAsked()
+    {
+        QFETCH(bool, intoTray);
+        const auto startAs = intoTray ? HostWindow::StartAs::InTray : HostWindow::StartAs::Minimized;
+        test::FakeTools tools;
+        QTemporaryDir dir;
+        AppRoot root(offlineConfig(dir));
+        HostWindow window;
+        window.setStartAs(startAs);
+        QVERIFY(window.start(root));
+        if (startAs == HostWindow::StartAs::InTray)
+            QVERIFY(!window.view()->isVisible());
+        else
+            QVERIFY(window.view()->windowStates() & Qt::WindowMinimized);
+        window.bringToFront();
+        QVERIFY(!(window.view()->windowStates() & Qt::WindowMinimized));
+        QVERIFY(window.view()->isVisible());
+        QCOMPARE(window.view()->frameGeometry(), HostWindow::kInitialFrame);
+    }
+
     // Run a second time by CTest with QT_SCALE_FACTOR=1.5, as a 150 % monitor: the window keeps its
     // logical geometry and its frame has 1920 x 1080 pixels.
     void frameFollowsTheMonitorScale()

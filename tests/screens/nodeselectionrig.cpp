@@ -46,20 +46,21 @@ NodeSelectionRig::~NodeSelectionRig()
 
 QString NodeSelectionRig::serverOf(int position)
 {
-    return QStringLiteral("10.%1.%2.%3:443")
-        .arg(position / 65536)
+    // Loopback, where nothing listens on 443: a latency test of the page ends at once, locally.
+    return QStringLiteral("127.%1.%2.%3:443")
+        .arg(1 + position / 65536)
         .arg(position / 256 % 256)
         .arg(position % 256);
 }
 
-void NodeSelectionRig::serveNodes(const QStringList &names)
+void NodeSelectionRig::serveNodes(const QStringList &names, const QStringList &servers)
 {
     QString document;
     for (int position = 0; position < names.size(); ++position) {
-        document +=
-            QStringLiteral(
-                "vless://5f8b3c1e-1111-4a2b-9c3d-0123456789ab@%1?security=reality&sni=a.example#%2\n")
-                .arg(serverOf(position), QString::fromUtf8(QUrl::toPercentEncoding(names.at(position))));
+        document += QStringLiteral(
+                        "vless://5f8b3c1e-1111-4a2b-9c3d-0123456789ab@%1?security=reality&sni=a.example#%2\n")
+                        .arg(servers.value(position, serverOf(position)),
+                             QString::fromUtf8(QUrl::toPercentEncoding(names.at(position))));
     }
     m_backend.setReply(kSubscriptionPath, ScriptedReply::raw(200, document.toUtf8().toBase64()));
     m_root->preferences().setText(QStringLiteral("subUrl"), m_backend.baseUrl() + kSubscriptionPath);

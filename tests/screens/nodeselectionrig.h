@@ -25,8 +25,10 @@ public:
     StandInCore &core() { return m_core; }
     LogCapture &log() { return m_log; }
 
-    // The subscription serves one link per name, in order; the server of the n-th is serverOf(n).
-    void serveNodes(const QStringList &names);
+    // The subscription serves one link per name, in order; the server of the n-th is serverOf(n), a
+    // loopback address with a closed port.
+    // `servers` ("host:port"), when given, replaces the addresses of the first nodes.
+    void serveNodes(const QStringList &names, const QStringList &servers = {});
     static QString serverOf(int position);
     // The core host downloads the subscription into its link table, as the home screen's start does.
     void fetchSubscription();

@@ -11,6 +11,7 @@
 
 #include <QCoroTask>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 
 using namespace velmora;
@@ -23,6 +24,14 @@ namespace {
 const QString HongKong = QStringLiteral("香港 01");
 const QString Tokyo = QStringLiteral("日本 东京 02");
 const QString Us = QStringLiteral("US 03");
+
+// A loopback port where nothing listens.
+QString closedServer()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    return QStringLiteral("127.0.0.1:%1").arg(server.serverPort());
+}
 
 using Settles = QList<QPair<qint64, State>>;
 
@@ -57,6 +66,12 @@ class TestNodeSelectionController : public QObject
             co_return;
         });
         return controller;
+    }
+    static QString latencyTextOf(NodeSelectionController &controller, const QString &name)
+    {
+        return controller.nodes()
+            ->data(controller.nodes()->index(rowOf(controller, name)), NodeListModel::LatencyTextRole)
+            .toString();
     }
     static int rowOf(NodeSelectionController &controller, const QString &name)
     {
@@ -218,6 +233,90 @@ private slots:
                      test::NodeSelectionRig::serverOf(positionInSubscription(node)));
         QCOMPARE(root().xrayService()->currentNodeName(), std::optional(node));
         QCOMPARE(root().preferences().getText(QStringLiteral("selectedNodeName")), node);
+    }
+
+    // Real connects on loopback: the rows take the figures and levels in place, the list never reset;
+    // the selected node carries its figure to the home screen.
+    void latenciesFillTheRowsInPlace()
+    {
+        QTcpServer listening;
+        QVERIFY(listening.listen(QHostAddress::LocalHost));
+        const QString near = QStringLiteral("127.0.0.1:%1").arg(listening.serverPort());
+        m_rig->serveNodes({HongKong, Tokyo, Us}, {near, closedServer(), near});
+        QCoro::waitFor(vpn().initialize());
+        std::unique_ptr<NodeSelectionController> controller(openPage());
+        QSignalSpy resets(controller->nodes(), &QAbstractItemModel::modelReset);
+        QSignalSpy changes(controller->nodes(), &QAbstractItemModel::dataChanged);
+        QSignalSpy measuring(controller.get(), &NodeSelectionController::measuringChanged);
+
+        controller->measure();
+        QVERIFY(controller->measuring());
+        QTRY_VERIFY(!controller->measuring());
+        QCOMPARE(measuring.size(), 2);
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(changes.size(), 3);
+        QCOMPARE(latencyTextOf(*controller, Tokyo), QStringLiteral("超时"));
+        QCOMPARE(controller->nodes()->nodeAt(rowOf(*controller, Tokyo))->signal, 1);
+        QVERIFY(latencyTextOf(*controller, Us).endsWith(QStringLiteral("ms")));
+        QVERIFY(vpn().selectedNode()->latency >= 1);
+        QVERIFY(m_rig->log().lines().contains(QStringLiteral("节点测速完成")));
+
+        // A reload keeps the figures (a failure is measured again next time).
+        QVERIFY(QCoro::waitFor(vpn().loadNodes()));
+        QVERIFY(latencyTextOf(*controller, Us).endsWith(QStringLiteral("ms")));
+        QCOMPARE(latencyTextOf(*controller, Tokyo), QStringLiteral("-- ms"));
+    }
+
+    // The page's opening measures when nothing was measured in the last minute; the header's button
+    // measures whenever it is pressed.
+    void openingMeasuresAtMostOnceAMinute()
+    {
+        QCoro::waitFor(vpn().initialize());
+        const auto runs = [this] {
+            return m_rig->log().lines().count(QStringLiteral("开始节点测速: 3 个节点"));
+        };
+        std::unique_ptr<NodeSelectionController> first(openPage());
+        QCoro::waitFor(first->runOpen());
+        QCOMPARE(runs(), 1);
+        QTRY_VERIFY(!vpn().isMeasuring());
+        std::unique_ptr<NodeSelectionController> second(openPage());
+        QCoro::waitFor(second->runOpen());
+        QCOMPARE(runs(), 1);
+        second->measure();
+        QCOMPARE(runs(), 2);
+        QTRY_VERIFY(!vpn().isMeasuring());
+    }
+
+    // "自动选择最快节点": measured first when nothing is, then the lowest figure chosen as a tap would
+    // (the page closes and the tunnel starts on it); with every node failed the page stays and says so.
+    void theFastestNodeIsChosenLikeATap()
+    {
+        QTcpServer listening;
+        QVERIFY(listening.listen(QHostAddress::LocalHost));
+        const QString near = QStringLiteral("127.0.0.1:%1").arg(listening.serverPort());
+        m_rig->serveNodes({HongKong, Tokyo, Us}, {closedServer(), near, closedServer()});
+        QCoro::waitFor(vpn().initialize());
+        QCOMPARE(vpn().selectedNodeName(), HongKong);
+        NodeSelectionController *controller = openPage();
+        QCoro::waitFor(controller->runChooseFastest());
+        QCOMPARE(vpn().selectedNodeName(), Tokyo);
+        QCOMPARE(root().navigator()->stack(), QList<Screen>{Screen::StartupScreen});
+        delete controller;
+        QTRY_COMPARE(vpn().state(), State::Connected);
+        QCOMPARE(m_rig->core().lastServer(), near);
+        QCOMPARE(root().preferences().getText(QStringLiteral("selectedNodeName")), Tokyo);
+    }
+
+    void withEveryNodeFailedThePageStays()
+    {
+        m_rig->serveNodes({HongKong, Tokyo}, {closedServer(), closedServer()});
+        QCoro::waitFor(vpn().initialize());
+        std::unique_ptr<NodeSelectionController> controller(openPage());
+        QCoro::waitFor(controller->runChooseFastest());
+        QCOMPARE(root().navigator()->depth(), 2);
+        QCOMPARE(vpn().state(), State::Disconnected);
+        QCOMPARE(root().messageBar()->text(), QStringLiteral("没有可连接的节点，请稍后重试"));
+        QCOMPARE(root().messageBar()->tone(), MessageBar::Tone::Danger);
     }
 
     void signingOutAsksFirst_data()

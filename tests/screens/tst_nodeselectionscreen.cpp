@@ -10,6 +10,7 @@
 
 #include <QQuickItem>
 #include <QQuickView>
+#include <QTcpServer>
 #include <QTest>
 
 using namespace velmora;
@@ -156,8 +157,12 @@ private slots:
 
     void listShowsGroupsAndTheSelectedRow()
     {
+        // The first node's server listens on loopback, the others' refuse: opening the page measures.
+        QTcpServer listening;
+        QVERIFY(listening.listen(QHostAddress::LocalHost));
         m_rig->serveNodes({QStringLiteral("香港 01"), QStringLiteral("美国 02"), QStringLiteral("香港 03"),
-                           QStringLiteral("英国 04")});
+                           QStringLiteral("英国 04")},
+                          {QStringLiteral("127.0.0.1:%1").arg(listening.serverPort())});
         m_rig->fetchSubscription();
         QQuickItem *page = openPage();
         QVERIFY(page);
@@ -179,8 +184,21 @@ private slots:
         QCOMPARE(names, (QStringList{QStringLiteral("香港 01"), QStringLiteral("香港 03"),
                                      QStringLiteral("美国 02"), QStringLiteral("英国 04")}));
         QCOMPARE(textOf(rows.at(3), "nodeFlag"), QStringLiteral("🇬🇧"));
-        QCOMPARE(test::findItem(rows.at(0), QStringLiteral("signalIcon"))->property("color").value<QColor>(),
-                 QColor(QStringLiteral("#22C55E")));
+        // The figures arrive in place: a quick loopback connect is green, a refused one "超时" in red.
+        const auto colourOf = [](QQuickItem *row, const char *name) {
+            return test::findItem(row, QLatin1String(name))->property("color").value<QColor>();
+        };
+        QTRY_COMPARE(textOf(rows.at(1), "nodeLatency"), QStringLiteral("超时"));
+        QTRY_VERIFY(textOf(rows.at(0), "nodeLatency").endsWith(QStringLiteral("ms")));
+        QVERIFY(textOf(rows.at(0), "nodeLatency") != QStringLiteral("-- ms"));
+        QCOMPARE(colourOf(rows.at(0), "signalIcon"), QColor(QStringLiteral("#22C55E")));
+        QCOMPARE(colourOf(rows.at(0), "nodeLatency"), QColor(QStringLiteral("#22C55E")));
+        QCOMPARE(colourOf(rows.at(1), "nodeLatency"), QColor(QStringLiteral("#EF4444")));
+        QCOMPARE(colourOf(rows.at(1), "signalIcon"), QColor(QStringLiteral("#EF4444")));
+        QCOMPARE(rows.at(0), test::findItem(list, QStringLiteral("nodeRow_0"))); // the list did not reset
+        QVERIFY(test::findItem(list, QStringLiteral("fastestNodeEntry"))->isVisible());
+        QCOMPARE(test::findItem(page, QStringLiteral("speedTestButton"))->property("text").toString(),
+                 QStringLiteral("测速"));
         // Each group's title stands above its first row.
         const auto titleY = [&](const QString &title) {
             return test::findItemByText(list, title)->mapToScene({}).y();

@@ -30,7 +30,7 @@ QString executableBeside(const QString &executable, const QString &home, const Q
 } // namespace
 
 ClientProcess::ClientProcess(const QString &executable, const QString &home, const QString &coreLibrary,
-                             Output output)
+                             Output output, const QStringList &arguments)
     : m_home(home)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -44,7 +44,8 @@ ClientProcess::ClientProcess(const QString &executable, const QString &home, con
     m_process.setProcessChannelMode(output == Output::LogFile ? QProcess::MergedChannels
                                                               : QProcess::ForwardedErrorChannel);
     m_process.setStandardOutputFile(home + QStringLiteral("/client.log"), QIODevice::Append);
-    m_process.start(coreLibrary.isEmpty() ? executable : executableBeside(executable, home, coreLibrary), {});
+    m_process.start(coreLibrary.isEmpty() ? executable : executableBeside(executable, home, coreLibrary),
+                    arguments);
 }
 
 ClientProcess::~ClientProcess()

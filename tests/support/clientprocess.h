@@ -6,6 +6,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 namespace velmora::test {
 
@@ -19,8 +20,9 @@ public:
     };
 
     // `coreLibrary` set: the client runs from a copy of the executable beside that core library.
+    // `arguments` follow the program on its command line.
     ClientProcess(const QString &executable, const QString &home, const QString &coreLibrary = {},
-                  Output output = Output::Forwarded);
+                  Output output = Output::Forwarded, const QStringList &arguments = {});
     ~ClientProcess();
     ClientProcess(const ClientProcess &) = delete;
     ClientProcess &operator=(const ClientProcess &) = delete;

@@ -36,6 +36,17 @@ FakeTools::~FakeTools()
     qputenv("PATH", m_oldPath);
 }
 
+void FakeTools::setBehaviour(const QString &tool, const QByteArray &shellCode)
+{
+    QFile script(m_dir.filePath(tool));
+    script.open(QIODevice::ReadOnly);
+    QByteArray text = script.readAll();
+    script.close();
+    text.replace("exit 0\n", shellCode + "\nexit 0\n");
+    script.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    script.write(text);
+}
+
 QString FakeTools::recordFile() const
 {
     return m_dir.filePath(QStringLiteral("calls.log"));

@@ -20,6 +20,9 @@ public:
     QList<QStringList> calls() const;
     QList<QStringList> callsOf(const QString &tool) const;
     QString folder() const { return m_dir.path(); }
+    // Gives an installed fake a behaviour after it has recorded its call: shell code that sees the
+    // arguments as "$@" and may print, write files or exit with its own code.
+    void setBehaviour(const QString &tool, const QByteArray &shellCode);
     QString recordFile() const;
 
     // The nine arguments of the `reg` call that switches the system proxy off, written out in full.

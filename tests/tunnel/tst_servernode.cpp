@@ -142,6 +142,34 @@ private slots:
         QCOMPARE(node.latencyText(), QStringLiteral("1ms"));
         node.latency = 235;
         QCOMPARE(node.latencyText(), QStringLiteral("235ms"));
+        node.latency = ServerNode::kTimedOut;
+        QCOMPARE(node.latencyText(), QStringLiteral("超时"));
+    }
+
+    void signalFollowsTheLatency_data()
+    {
+        QTest::addColumn<int>("latency");
+        QTest::addColumn<int>("signal");
+        QTest::newRow("not measured") << 0 << 3;
+        QTest::newRow("1 ms") << 1 << 3;
+        QTest::newRow("149 ms") << 149 << 3;
+        QTest::newRow("150 ms") << 150 << 2;
+        QTest::newRow("399 ms") << 399 << 2;
+        QTest::newRow("400 ms") << 400 << 1;
+        QTest::newRow("2999 ms") << 2999 << 1;
+        QTest::newRow("failed") << ServerNode::kTimedOut << 1;
+    }
+    void signalFollowsTheLatency()
+    {
+        QFETCH(int, latency);
+        QFETCH(int, signal);
+        QCOMPARE(ServerNode::signalFor(latency), signal);
+        // A kept latency brings its level along through a reload.
+        ServerNode before;
+        before.name = QStringLiteral("A");
+        before.latency = latency;
+        const QList<ServerNode> after = ServerNode::listFromMaps({{{"name", "A"}}}, {before});
+        QCOMPARE(after.first().signal, latency > 0 ? signal : 3);
     }
 };
 

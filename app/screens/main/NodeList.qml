@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import Velmora
 
-// The grouped node list. Only the rows on screen exist as items; pulling the list down past its top
-// and letting go asks for a reload.
+// The grouped node list under the "自动选择最快节点" entry. Only the rows on screen exist as items;
+// pulling the list down past its top and letting go asks for a reload.
 Item {
     id: root
     property NodeSelectionController controller
@@ -43,6 +43,18 @@ Item {
         bottomMargin: 32
         boundsBehavior: Flickable.DragAndOvershootBounds
         onDragEnded: if (root.pull >= root.pullThreshold && root.controller) root.controller.reload()
+
+        header: Item {
+            width: root.width
+            height: 76
+            FastestNodeEntry {
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: 4
+                width: root.columnWidth
+                measuring: root.controller ? root.controller.measuring : false
+                onClicked: root.controller.chooseFastest()
+            }
+        }
 
         section.property: "groupTitle"
         section.criteria: ViewSection.FullString

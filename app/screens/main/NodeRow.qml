@@ -2,16 +2,19 @@ import QtQuick
 import Velmora
 
 // One node of the list, as a card centred in the row: its flag, its name with the signal line under
-// it, and at the right a blue check mark when it is the selected node or an empty circle when not.
-// The selected card is tinted blue with a thicker blue border. The row is a list item: only the list's
-// current row is reached with Tab, Up and Down move between rows (RowButton), Space and Enter choose. A screen
-// reader hears the name, the signal and whether it is the selected node.
+// it, its latency ("超时" in red for a failed test), and at the right a blue check mark when it is the
+// selected node or an empty circle when not. The selected card is tinted blue with a thicker blue
+// border. The row is a list item: only the list's current row is reached with Tab, Up and Down move
+// between rows (RowButton), Space and Enter choose. A screen reader hears the name, the signal, the
+// latency and whether it is the selected node.
 RowButton {
     id: row
     required property int index
     required property string name
     required property string flag
     required property int signalLevel
+    required property int latency
+    required property string latencyText
     required property string signalText
     required property bool selected
     property real cardWidth: width
@@ -21,7 +24,7 @@ RowButton {
     height: 68
     showRing: false
     Accessible.name: name
-    Accessible.description: signalText + (selected ? "，已选择" : "")
+    Accessible.description: signalText + "，" + latencyText + (selected ? "，已选择" : "")
     onClicked: tapped(index)
 
     Rectangle {
@@ -59,7 +62,7 @@ RowButton {
         Column {
             anchors.left: flagBadge.right
             anchors.leftMargin: 14
-            anchors.right: mark.left
+            anchors.right: latencyLabel.left
             anchors.rightMargin: 14
             anchors.verticalCenter: parent.verticalCenter
             spacing: 6
@@ -76,6 +79,22 @@ RowButton {
             SignalGlyph {
                 level: row.signalLevel
             }
+        }
+
+        Text {
+            id: latencyLabel
+            objectName: "nodeLatency"
+            anchors.right: mark.left
+            anchors.rightMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            textFormat: Text.PlainText
+            text: row.latencyText
+            // Not measured grey; a figure in the colour of its level; a failed test red.
+            color: row.latency === 0 ? Theme.grey
+                 : row.signalLevel === 3 ? Theme.success
+                 : row.signalLevel === 2 ? Theme.orange : Theme.danger
+            font.pixelSize: Theme.fontSmall
+            font.bold: row.latency !== 0
         }
 
         Item {

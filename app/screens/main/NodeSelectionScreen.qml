@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import Velmora
 
-// The node selection page: the title bar with back and refresh, then one of three contents as the
-// controller decides: a spinner while the first nodes load, the grouped list, or the empty page.
+// The node selection page: the title bar with back, "测速" and refresh, then one of three contents as
+// the controller decides: a spinner while the first nodes load, the grouped list, or the empty page.
 Rectangle {
     id: page
     objectName: "NodeSelectionScreen"
@@ -13,7 +13,7 @@ Rectangle {
     NodeSelectionController {
         id: nodeSelection
     }
-    Component.onCompleted: nodeSelection.reload()
+    Component.onCompleted: nodeSelection.open()
     // The current node's row when the list is there, else the empty page's "重新加载".
     PageFocus {
         page: page
@@ -27,6 +27,54 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         title: "选择节点"
+
+        TapButton {
+            id: speedTestButton
+            objectName: "speedTestButton"
+            height: 40
+            width: speedTestRow.implicitWidth + 28
+            text: nodeSelection.measuring ? "测速中" : "测速"
+            // Kept enabled while it runs, so keyboard focus stays on it; a tap then does nothing.
+            enabled: nodeSelection.content === NodeSelectionController.List
+            ringRadius: 12
+            Accessible.name: nodeSelection.measuring ? "正在测速" : "测速"
+            Accessible.description: "测量每个节点的延迟"
+            onClicked: nodeSelection.measure()
+            background: Rectangle {
+                radius: 12
+                color: speedTestButton.down ? Theme.surfaceRaised : speedTestButton.hovered ? Theme.surface : "transparent"
+                border.color: Theme.border
+            }
+            contentItem: Item {
+                Row {
+                    id: speedTestRow
+                    anchors.centerIn: parent
+                    spacing: 6
+                    SvgIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        size: 18
+                        strokeWidth: 2
+                        color: nodeSelection.measuring ? Theme.grey : Theme.accent
+                        path: "M4 17 A9 9 0 1 1 20 17 M12 13 L16 8.5"
+                        RotationAnimation on rotation {
+                            running: nodeSelection.measuring
+                            loops: Animation.Infinite
+                            from: 0
+                            to: 360
+                            duration: 1200
+                            onStopped: parent.rotation = 0
+                        }
+                    }
+                    Text {
+                        textFormat: Text.PlainText
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: speedTestButton.text
+                        color: speedTestButton.enabled ? Theme.text : Theme.textSecondary
+                        font.pixelSize: Theme.fontBody
+                    }
+                }
+            }
+        }
 
         TapButton {
             id: reloadButton

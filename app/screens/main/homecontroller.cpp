@@ -6,6 +6,7 @@
 #include "core/clock.h"
 #include "core/log.h"
 #include "core/navigator.h"
+#include "core/startupoptions.h"
 #include "ui/messagebar.h"
 
 #include <QPointer>
@@ -219,6 +220,10 @@ QCoro::Task<> HomeController::runRefresh()
         if (!self)
             co_return;
         m_refreshing = false;
+        // The first landing after start-up connects by itself when the user asked for it.
+        if (m_root->startupOptions().takeAutoConnect() && !account->isExpired() &&
+            vpn()->state() == VPNProvider::VPNConnectionState::Disconnected)
+            vpn()->connectInRememberedMode(); // runs on its own; the screen follows the state
         if (answered) {
             auto check = checkExpiryDialog();
             co_await std::move(check);

@@ -7,7 +7,8 @@ namespace velmora {
 
 void NodeListModel::show(const QList<ServerNode> &nodes, const QString &selectedName)
 {
-    if (nodes == m_nodes) {
+    if (sameNodes(nodes)) {
+        updateLatencies(nodes);
         markSelected(selectedName);
         return;
     }
@@ -16,11 +17,41 @@ void NodeListModel::show(const QList<ServerNode> &nodes, const QString &selected
     m_selectedName = selectedName;
     m_rows.clear();
     m_rows.reserve(nodes.size());
+    m_rowOfNode = QList<int>(nodes.size(), -1);
     for (const NodeGroup &group : groupNodes(nodes)) {
-        for (int member : group.members)
+        for (int member : group.members) {
+            m_rowOfNode[member] = int(m_rows.size());
             m_rows.append(Row{member, group.title});
+        }
     }
     endResetModel();
+}
+
+bool NodeListModel::sameNodes(const QList<ServerNode> &nodes) const
+{
+    if (nodes.size() != m_nodes.size())
+        return false;
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        const ServerNode &now = nodes.at(i);
+        const ServerNode &shown = m_nodes.at(i);
+        if (now.name != shown.name || now.countryCode != shown.countryCode || now.flag != shown.flag)
+            return false;
+    }
+    return true;
+}
+
+void NodeListModel::updateLatencies(const QList<ServerNode> &nodes)
+{
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        ServerNode &shown = m_nodes[i];
+        const ServerNode &now = nodes.at(i);
+        if (now.latency == shown.latency && now.signal == shown.signal)
+            continue;
+        shown.latency = now.latency;
+        shown.signal = now.signal;
+        const QModelIndex changed = index(m_rowOfNode.at(i));
+        emit dataChanged(changed, changed, {SignalRole, SignalTextRole, LatencyRole, LatencyTextRole});
+    }
 }
 
 void NodeListModel::markSelected(const QString &name)
@@ -82,6 +113,10 @@ QVariant NodeListModel::data(const QModelIndex &index, int role) const
         return !m_selectedName.isEmpty() && node.name == m_selectedName;
     case GroupTitleRole:
         return row.groupTitle;
+    case LatencyRole:
+        return node.latency;
+    case LatencyTextRole:
+        return node.latencyText();
     case SignalTextRole:
         return HomeTexts::signalWords(node.signal);
     default:
@@ -97,6 +132,8 @@ QHash<int, QByteArray> NodeListModel::roleNames() const
             {SignalRole, "signalLevel"},
             {SelectedRole, "selected"},
             {GroupTitleRole, "groupTitle"},
+            {LatencyRole, "latency"},
+            {LatencyTextRole, "latencyText"},
             {SignalTextRole, "signalText"}};
 }
 

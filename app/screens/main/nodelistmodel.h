@@ -1,7 +1,8 @@
 #pragma once
 // The rows of the node selection page: the tunnel holder's nodes in grouped order, each with the title
 // of its group (the list view's section) and whether it is the selected node. Only the rows on screen
-// become items, so a list of thousands scrolls as lightly as a short one.
+// become items, so a list of thousands scrolls as lightly as a short one; latencies arriving for the
+// same nodes change only their rows' figures, so the list never moves under the user.
 
 #include "tunnel/servernode.h"
 
@@ -26,14 +27,17 @@ public:
         SignalRole,
         SelectedRole,
         GroupTitleRole,
+        LatencyRole,     // milliseconds; 0 not measured, ServerNode::kTimedOut failed
+        LatencyTextRole, // "120ms", "超时" or "-- ms"
         SignalTextRole,
     };
     Q_ENUM(Role)
 
     using QAbstractListModel::QAbstractListModel;
 
-    // Shows `nodes` grouped, with the node called `selectedName` marked. An unchanged list only moves the
-    // mark, so the view keeps its items and its scroll position.
+    // Shows `nodes` grouped, with the node called `selectedName` marked. The same nodes in the same
+    // order only move the mark and update the latencies that changed, so the view keeps its items and
+    // its scroll position.
     void show(const QList<ServerNode> &nodes, const QString &selectedName);
 
     // The node drawn in `row`; nothing for a row that does not exist.
@@ -54,9 +58,12 @@ private:
     };
 
     void markSelected(const QString &name);
+    bool sameNodes(const QList<ServerNode> &nodes) const;
+    void updateLatencies(const QList<ServerNode> &nodes);
 
     QList<ServerNode> m_nodes;
     QList<Row> m_rows;
+    QList<int> m_rowOfNode; // position in m_rows of each node
     QString m_selectedName;
 };
 

@@ -11,6 +11,7 @@ list(APPEND APP_QML_FILES
     screens/main/NodeList.qml
     screens/main/NodeGroupHeader.qml
     screens/main/NodeRow.qml
+    screens/main/FastestNodeEntry.qml
     screens/main/SignalGlyph.qml
     screens/main/NodesEmptyState.qml
 )

@@ -75,6 +75,45 @@ void NodeSelectionController::redraw()
         m_content = content;
         emit contentChanged();
     }
+    if (vpn->isMeasuring() != m_measuring) {
+        m_measuring = vpn->isMeasuring();
+        emit measuringChanged();
+    }
+}
+
+QCoro::Task<> NodeSelectionController::runOpen()
+{
+    QPointer<NodeSelectionController> self(this);
+    QPointer<AppRoot> root = m_root;
+    auto reloading = runReload();
+    co_await std::move(reloading);
+    if (self && root)
+        root->vpnProvider()->measureIfDue();
+}
+
+void NodeSelectionController::measure()
+{
+    m_root->vpnProvider()->measureLatencies(); // the rows follow the results
+}
+
+QCoro::Task<> NodeSelectionController::runChooseFastest()
+{
+    QPointer<NodeSelectionController> self(this);
+    QPointer<VPNProvider> vpn = m_root->vpnProvider();
+    if (!vpn->fastestNode() || vpn->isMeasuring()) {
+        auto measuring = vpn->measureLatencies();
+        co_await std::move(measuring);
+        if (!self || !vpn)
+            co_return;
+    }
+    const std::optional<ServerNode> fastest = vpn->fastestNode();
+    if (!fastest) {
+        m_root->messageBar()->show(QStringLiteral("没有可连接的节点，请稍后重试"), MessageBar::Tone::Danger,
+                                   3);
+        co_return;
+    }
+    auto choosing = chooseNode(*fastest); // the same flow as a tap on its row
+    co_await std::move(choosing);
 }
 
 QCoro::Task<> NodeSelectionController::runReload()

@@ -1,7 +1,8 @@
 #pragma once
 // The node selection page's logic: follows the tunnel holder's node list, decides which of the three
-// contents the page shows, reloads the list at most once per five seconds, applies a chosen node (the
-// tunnel restarts on it when running and starts on it when not), and signs out from the empty list.
+// contents the page shows, reloads the list at most once per five seconds, measures the nodes' latency
+// (on opening at most once a minute, and on request), applies a chosen node (the tunnel restarts on it
+// when running and starts on it when not) or the fastest one, and signs out from the empty list.
 
 #include "screens/main/nodelistmodel.h"
 #include "tunnel/servernode.h"
@@ -26,6 +27,7 @@ class NodeSelectionController : public QObject, public QQmlParserStatus
     Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(Content content READ content NOTIFY contentChanged)
     Q_PROPERTY(velmora::NodeListModel *nodes READ nodes CONSTANT)
+    Q_PROPERTY(bool measuring READ measuring NOTIFY measuringChanged)
 public:
     enum class Content
     {
@@ -48,6 +50,14 @@ public:
 
     Content content() const { return m_content; }
     NodeListModel *nodes() { return &m_nodes; }
+    bool measuring() const { return m_measuring; }
+
+    // The page's first frame: the reload, then the latency test when the last one is a minute old.
+    Q_INVOKABLE void open() { runOpen(); }
+    // The header's "测速": measures every node now (joins a run already going).
+    Q_INVOKABLE void measure();
+    // The list's "自动选择最快节点": the node with the lowest latency, measured first when none is.
+    Q_INVOKABLE void chooseFastest() { runChooseFastest(); }
 
     // The refresh button, the pull on the list, the empty page's button and the page's first frame.
     Q_INVOKABLE void reload() { runReload(); }
@@ -57,8 +67,10 @@ public:
     Q_INVOKABLE void signOut() { runSignOut(); }
 
     // The same three, awaitable. The task of a choice outlives the page, which it closes.
+    QCoro::Task<> runOpen();
     QCoro::Task<> runReload();
     QCoro::Task<> chooseNode(const ServerNode &node);
+    QCoro::Task<> runChooseFastest();
     QCoro::Task<> runSignOut();
 
     void classBegin() override;
@@ -66,6 +78,7 @@ public:
 
 signals:
     void contentChanged();
+    void measuringChanged();
 
 private:
     void redraw();
@@ -74,6 +87,7 @@ private:
     Sleep m_sleep;
     NodeListModel m_nodes;
     Content m_content = Content::Empty;
+    bool m_measuring = false;
     std::optional<qint64> m_lastReloadMs; // steady start of the last reload carried out
 };
 

@@ -14,6 +14,8 @@ QtObject {
     readonly property string info: "M12 3 A9 9 0 1 1 11.99 3 M12 11 L12 16.5 M12 7.7 L12 7.8"
     readonly property string document: "M6 3 L14 3 L19 8 L19 21 L6 21 Z M14 3 L14 8 L19 8 M9 13 L16 13 M9 17 L16 17"
     readonly property string lock: "M6 11 L18 11 L18 21 L6 21 Z M8.5 11 L8.5 7.5 A3.5 3.5 0 0 1 15.5 7.5 L15.5 11 M12 15 L12 17"
+    readonly property string power: "M12 3 L12 11 M7.2 6.2 A7.5 7.5 0 1 0 16.8 6.2"
+    readonly property string bolt: "M13 2.5 L5.5 13.5 L11.5 13.5 L10.5 21.5 L18.5 10 L12.5 10 Z"
     readonly property string chevron: "M9 6 L15 12 L9 18"
     readonly property string check: "M5.5 12.5 L10 17 L18.5 7.5"
     readonly property string copy: "M9 9 L20 9 L20 20 L9 20 Z M5.5 15 L4 15 L4 4 L15 4 L15 5.5"

@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Velmora
 
 // The settings panel of the main form, centred and at most 400 wide on a dark blue gradient: the
-// account card with its badge, six tiles, the sign-out button, the deletion link and the version line.
+// account card with its badge, six tiles, the two start-up switches, the sign-out button, the deletion
+// link and the version line.
 Rectangle {
     id: page
     objectName: "SettingsPanelScreen"
@@ -176,6 +177,46 @@ Rectangle {
                     glyph: SettingsIcons.lock
                     tint: Theme.grey
                     onClicked: panel.openPrivacyPolicy()
+                }
+            }
+
+            // The two start-up switches side by side, in one card under the tiles.
+            Rectangle {
+                objectName: "startupCard"
+                Layout.fillWidth: true
+                Layout.topMargin: 12
+                Layout.preferredHeight: 56
+                radius: 14
+                color: Theme.surface
+                border.color: Theme.border
+                Row {
+                    anchors.fill: parent
+                    SettingsSwitchRow {
+                        width: parent.width / 2
+                        compact: true
+                        switchName: "autostartSwitch"
+                        glyph: SettingsIcons.power
+                        title: "开机启动"
+                        subtitle: "登录系统后自动启动，窗口最小化"
+                        checked: panel.autostart
+                        onToggled: on => panel.setAutostart(on)
+                    }
+                    Rectangle {
+                        width: 1
+                        height: parent.height - 20
+                        anchors.verticalCenter: parent.verticalCenter
+                        color: Theme.border
+                    }
+                    SettingsSwitchRow {
+                        width: parent.width / 2 - 1
+                        compact: true
+                        switchName: "autoConnectSwitch"
+                        glyph: SettingsIcons.bolt
+                        title: "启动后自动连接"
+                        subtitle: "启动后以上次的节点和模式自动连接"
+                        checked: panel.autoConnect
+                        onToggled: on => panel.setAutoConnect(on)
+                    }
                 }
             }
 

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Velmora
 
-// The settings page of the home form: titled sections of rows (error, account, loss prevention, help,
+// The settings page of the home form: titled sections of rows (error, account, start-up, loss prevention, help,
 // API source, account security, about, legal terms), each row opening a dialog or a page.
 Rectangle {
     id: page
@@ -72,6 +72,29 @@ Rectangle {
                     text: "退出登录"
                     subtitle: "退出当前账户"
                     onClicked: settings.askSignOut()
+                }
+            }
+
+            SettingsSection {
+                objectName: "startupSection"
+                width: parent.width
+                title: "启动"
+                SettingsSwitchRow {
+                    switchName: "autostartSwitch"
+                    glyph: SettingsIcons.power
+                    title: "开机启动"
+                    subtitle: "登录系统后自动启动，窗口最小化"
+                    checked: settings.autostart
+                    onToggled: on => settings.setAutostart(on)
+                }
+                SettingsSwitchRow {
+                    switchName: "autoConnectSwitch"
+                    divided: true
+                    glyph: SettingsIcons.bolt
+                    title: "启动后自动连接"
+                    subtitle: "启动后以上次的节点和模式自动连接"
+                    checked: settings.autoConnect
+                    onToggled: on => settings.setAutoConnect(on)
                 }
             }
 

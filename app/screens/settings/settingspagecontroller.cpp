@@ -3,6 +3,7 @@
 #include "account/authprovider.h"
 #include "api/apidomainpool.h"
 #include "core/approot.h"
+#include "core/startupoptions.h"
 #include "screens/settings/settingssequences.h"
 #include "screens/settings/settingstexts.h"
 #include "screens/web/webpage.h"
@@ -57,6 +58,30 @@ QString SettingsPageController::accountName() const
         return {};
     const AuthProvider &auth = *m_root->authProvider();
     return SettingsTexts::accountName(auth.userEmail(), auth.userId(), QStringLiteral("未登录"));
+}
+
+bool SettingsPageController::autostart() const
+{
+    return m_root && m_root->startupOptions().autostart();
+}
+
+bool SettingsPageController::autoConnect() const
+{
+    return m_root && m_root->startupOptions().autoConnect();
+}
+
+void SettingsPageController::setAutostart(bool on)
+{
+    if (on != autostart() && !m_root->startupOptions().setAutostart(on))
+        show({on ? QStringLiteral("开机启动设置失败") : QStringLiteral("开机启动取消失败"),
+              MessageBar::Tone::Danger, 3});
+    emit startupOptionsChanged(); // also when refused: the switch shows the state kept
+}
+
+void SettingsPageController::setAutoConnect(bool on)
+{
+    m_root->startupOptions().setAutoConnect(on);
+    emit startupOptionsChanged();
 }
 
 void SettingsPageController::copy(const QString &value)

@@ -29,6 +29,8 @@ class SettingsPageController : public QObject, public QQmlParserStatus
     Q_PROPERTY(QString accountName READ accountName NOTIFY accountChanged)
     Q_PROPERTY(QVariantList lossPreventionRows READ lossPreventionRows NOTIFY accountChanged)
     Q_PROPERTY(QString shareLink READ shareLink NOTIFY accountChanged)
+    Q_PROPERTY(bool autostart READ autostart NOTIFY startupOptionsChanged)
+    Q_PROPERTY(bool autoConnect READ autoConnect NOTIFY startupOptionsChanged)
 public:
     // The page's own dialog that is open; the confirmations go through the root's dialog service.
     enum class Dialog
@@ -64,6 +66,9 @@ public:
     // Each row as {label, value}.
     virtual QVariantList lossPreventionRows() const = 0;
     virtual QString shareLink() const = 0;
+    // The two start-up switches ("开机启动", "启动后自动连接").
+    bool autostart() const;
+    bool autoConnect() const;
 
     Q_INVOKABLE void openLossPrevention() { setDialog(Dialog::LossPrevention); }
     Q_INVOKABLE void openShare() { setDialog(Dialog::Share); }
@@ -79,6 +84,9 @@ public:
     Q_INVOKABLE void openTerms();
     Q_INVOKABLE void openPrivacyPolicy();
     Q_INVOKABLE void askSignOut() { runSignOut(); }
+    // The switches: a refused autostart entry shows a red notice and the switch falls back.
+    Q_INVOKABLE void setAutostart(bool on);
+    Q_INVOKABLE void setAutoConnect(bool on);
     Q_INVOKABLE void askDeleteAccount() { runDeletion(); }
 
     // The same steps, awaitable by tests.
@@ -93,6 +101,7 @@ signals:
     void dialogChanged();
     void sourcesChanged();
     void accountChanged();
+    void startupOptionsChanged();
 
 protected:
     explicit SettingsPageController(QObject *parent = nullptr);

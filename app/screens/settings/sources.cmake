@@ -13,6 +13,7 @@ list(APPEND APP_QML_FILES
     screens/settings/SettingsIcons.qml
     screens/settings/SettingsSection.qml
     screens/settings/SettingsRow.qml
+    screens/settings/SettingsSwitchRow.qml
     screens/settings/SettingsInfoRow.qml
     screens/settings/SettingsTile.qml
     screens/settings/SettingsDialogFrame.qml

@@ -1,0 +1,51 @@
+#pragma once
+// The two start-up switches of the settings pages and what they do: "开机启动" writes or removes the
+// per-user autostart entry (the program with "--minimized"), "启动后自动连接" lets the first landing
+// on the home screen after start-up connect by itself. Both are off until the user turns them on and
+// are kept in the preferences.
+
+#include "platform/autostart.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace velmora {
+
+class Preferences;
+
+class StartupOptions final
+{
+public:
+    static inline const QString kAutostartKey = QStringLiteral("autostart");
+    static inline const QString kAutoConnectKey = QStringLiteral("autoConnect");
+    // Started by the autostart entry: the window starts minimised (hidden in the tray, where there is one).
+    static inline const QString kMinimizedArgument = QStringLiteral("--minimized");
+
+    StartupOptions(Preferences &preferences, std::shared_ptr<AutostartEntry> entry, QString program);
+
+    // Whether the command line (without the program) asks for a minimised start.
+    static bool startsMinimized(const QStringList &arguments);
+
+    bool autostart() const;
+    bool autoConnect() const;
+    // Writes or removes the entry, then keeps the choice; false, with the choice unchanged, when the
+    // entry could not be written or removed.
+    bool setAutostart(bool on);
+    void setAutoConnect(bool on);
+    // At start-up with "开机启动" on: the entry is written again, so it follows a program that moved.
+    void refreshEntry();
+
+    // The start-up screen has landed on the home screen signed in: the first refresh there may connect.
+    void armAutoConnect() { m_armed = true; }
+    // Once per run: whether the armed landing should connect now (the switch on). Disarms.
+    bool takeAutoConnect();
+
+private:
+    Preferences &m_preferences;
+    std::shared_ptr<AutostartEntry> m_entry;
+    QString m_program;
+    bool m_armed = false;
+};
+
+} // namespace velmora

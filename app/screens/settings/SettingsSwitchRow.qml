@@ -1,0 +1,143 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+
+// A row with a switch: a tinted icon, the title, a grey subtitle and at the right the switch; a tap
+// anywhere on the row flips it. The switch is what Tab reaches and what a screen reader announces,
+// with the title as its name. It shows `checked` and reports a flip through `toggled`; whoever owns
+// the value decides what it becomes. A compact row (the settings panel) shows the title and the switch
+// alone; the subtitle is still what a screen reader adds.
+Item {
+    id: row
+    property string glyph
+    property color iconColor: Theme.accent
+    property string title
+    property string subtitle
+    property bool divided: false
+    property bool checked
+    property bool compact: false
+    property alias switchName: toggle.objectName
+    signal toggled(bool checked)
+
+    width: parent ? parent.width : 0
+    implicitHeight: compact ? 56 : Math.max(68, texts.implicitHeight + 28)
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 14
+        color: area.pressed ? Theme.surfaceRaised : area.containsMouse ? Qt.rgba(1, 1, 1, 0.03) : "transparent"
+        Rectangle {
+            visible: row.divided
+            anchors.top: parent.top
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.leftMargin: 68
+            height: 1
+            color: Theme.border
+        }
+    }
+
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onClicked: toggle.flip()
+    }
+
+    Rectangle {
+        id: badge
+        visible: !row.compact
+        anchors.left: parent.left
+        anchors.leftMargin: row.compact ? 12 : 16
+        anchors.verticalCenter: parent.verticalCenter
+        width: row.compact ? 30 : 36
+        height: width
+        radius: row.compact ? 8 : 10
+        color: Qt.rgba(row.iconColor.r, row.iconColor.g, row.iconColor.b, 0.14)
+        LineGlyph {
+            anchors.centerIn: parent
+            size: row.compact ? 17 : 20
+            color: row.iconColor
+            path: row.glyph
+        }
+    }
+
+    Column {
+        id: texts
+        anchors.left: row.compact ? parent.left : badge.right
+        anchors.leftMargin: row.compact ? 16 : 14
+        anchors.right: toggle.left
+        anchors.rightMargin: row.compact ? 8 : 12
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 3
+        Text {
+            textFormat: Text.PlainText
+            width: parent.width
+            text: row.title
+            color: Theme.text
+            font.pixelSize: row.compact ? Theme.fontSmall : Theme.fontBody
+            font.bold: true
+            elide: Text.ElideRight
+        }
+        Text {
+            textFormat: Text.PlainText
+            visible: !row.compact
+            width: parent.width
+            text: row.subtitle
+            color: Theme.textSecondary
+            font.pixelSize: Theme.fontSmall
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+        }
+    }
+
+    Switch {
+        id: toggle
+        anchors.right: parent.right
+        anchors.rightMargin: row.compact ? 12 : 16
+        anchors.verticalCenter: parent.verticalCenter
+        padding: 0
+        implicitWidth: 46
+        implicitHeight: 26
+        checked: row.checked
+        focusPolicy: Qt.StrongFocus
+        Accessible.name: row.title
+        Accessible.description: row.subtitle
+
+        // A tap on the row outside the switch: as if the switch itself was flipped.
+        function flip() {
+            toggle.toggle();
+            toggle.toggled();
+        }
+        onToggled: {
+            row.toggled(toggle.checked);
+            toggle.checked = Qt.binding(() => row.checked);
+        }
+
+        indicator: Rectangle {
+            implicitWidth: 46
+            implicitHeight: 26
+            x: 0
+            y: (toggle.height - height) / 2
+            radius: height / 2
+            color: toggle.checked ? Theme.accent : Theme.surfaceRaised
+            border.color: toggle.checked ? Theme.accent : Theme.border
+            Behavior on color { ColorAnimation { duration: 120 } }
+            Rectangle {
+                width: 20
+                height: 20
+                radius: 10
+                y: 3
+                x: toggle.checked ? parent.width - width - 3 : 3
+                color: Theme.text
+                Behavior on x { NumberAnimation { duration: 120 } }
+            }
+        }
+        contentItem: Item {}
+        FocusRing {
+            controlRadius: 13
+        }
+    }
+}

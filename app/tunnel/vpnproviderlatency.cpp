@@ -1,0 +1,126 @@
+// The latency of the tunnel holder's nodes: runs of the latency tester over the link table, their
+// results written into the node list as they arrive, the once-a-minute run on opening the node list,
+// the fastest node, and the auto-connect after start-up.
+#include "core/log.h"
+#include "core/preferences.h"
+#include "tunnel/latencytester.h"
+#include "tunnel/vpnprovider.h"
+#include "tunnel/windowsxrayservice.h"
+
+#include <QCoroSignal>
+#include <QHash>
+
+namespace velmora {
+
+LatencyTester &VPNProvider::latencyTester()
+{
+    if (!m_latencyTester) {
+        m_latencyTester = new LatencyTester(this);
+        QObject::connect(m_latencyTester, &LatencyTester::measured, this, &VPNProvider::applyLatencies);
+        QObject::connect(m_latencyTester, &LatencyTester::finished, this, [this] {
+            logLine(QStringLiteral("节点测速完成"));
+            notify();
+            emit latencyRunEnded();
+        });
+    }
+    return *m_latencyTester;
+}
+
+bool VPNProvider::isMeasuring() const
+{
+    return m_latencyTester && m_latencyTester->isRunning();
+}
+
+void VPNProvider::startLatencyRun()
+{
+    if (isMeasuring() || m_nodes.isEmpty())
+        return;
+    QList<LatencyTarget> targets;
+    targets.reserve(m_nodes.size());
+    const LinkTable &links = m_context.core.links();
+    for (const ServerNode &node : std::as_const(m_nodes))
+        targets.append(LatencyTarget{node.name, links.link(node.name).value_or(QString())});
+    logLine(QStringLiteral("开始节点测速: ") + QString::number(targets.size()) + QStringLiteral(" 个节点"));
+    latencyTester().start(std::move(targets));
+    notify();
+}
+
+QCoro::Task<> VPNProvider::measureLatencies()
+{
+    startLatencyRun();
+    if (!isMeasuring())
+        co_return;
+    co_await qCoro(this, &VPNProvider::latencyRunEnded);
+}
+
+bool VPNProvider::measureIfDue()
+{
+    if (isMeasuring() || m_nodes.isEmpty())
+        return false;
+    if (m_lastDueMeasure.isValid() && m_lastDueMeasure.elapsed() < kMeasureInterval.count())
+        return false;
+    m_lastDueMeasure.start();
+    startLatencyRun();
+    return true;
+}
+
+void VPNProvider::applyLatencies(const QList<LatencyResult> &results)
+{
+    QHash<QString, int> latencies;
+    latencies.reserve(results.size());
+    for (const LatencyResult &result : results)
+        latencies.insert(result.name, result.latency);
+    bool any = false;
+    for (ServerNode &node : m_nodes) {
+        const auto found = latencies.constFind(node.name);
+        if (found == latencies.cend())
+            continue;
+        node.latency = *found;
+        node.signal = ServerNode::signalFor(node.latency);
+        any = true;
+    }
+    if (m_selectedNode) {
+        const auto found = latencies.constFind(m_selectedNode->name);
+        if (found != latencies.cend()) {
+            m_selectedNode->latency = *found;
+            m_selectedNode->signal = ServerNode::signalFor(*found);
+        }
+    }
+    if (any)
+        notify();
+}
+
+void VPNProvider::cancelLatencyRun()
+{
+    if (!isMeasuring())
+        return;
+    m_latencyTester->cancel();
+    emit latencyRunEnded(); // whoever waits for it goes on, finding nothing measured
+}
+
+std::optional<ServerNode> VPNProvider::fastestNode() const
+{
+    const ServerNode *fastest = nullptr;
+    for (const ServerNode &node : m_nodes) {
+        if (node.latency > 0 && (!fastest || node.latency < fastest->latency))
+            fastest = &node;
+    }
+    return fastest ? std::optional(*fastest) : std::nullopt;
+}
+
+QCoro::Task<> VPNProvider::connectInRememberedMode()
+{
+    QPointer<VPNProvider> self(this);
+    const bool global = m_context.preferences.getText(kLastModeKey) == wireText(VPNMode::Global);
+    logLine(QStringLiteral("=== 启动后自动连接 ==="));
+    if (global) {
+        auto change = switchMode(VPNMode::Global);
+        co_await std::move(change);
+        if (!self)
+            co_return;
+    }
+    auto start = connect();
+    co_await std::move(start);
+}
+
+} // namespace velmora

@@ -1,0 +1,205 @@
+// The desktop's own proxy on Linux, switched with the registry values: GNOME's settings through a fake
+// `gsettings` and KDE's through fake `kreadconfig5`/`kwriteconfig5` that keep their values in files.
+// Switched on, the desktop points at the core's entrances; every switch-off gives back exactly what was
+// there, a start-up only switches off what still points at the core, and nothing happens outside a
+// desktop session.
+
+#include "core/preferences.h"
+#include "fakedesktop.h"
+#include "logcapture.h"
+#include "platform/desktopproxysettings.h"
+#include "tunnel/systemproxy.h"
+
+#include <QCoroTask>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace velmora;
+
+namespace {
+
+const QString kBase = QStringLiteral("org.gnome.system.proxy");
+const QString kHttp = QStringLiteral("org.gnome.system.proxy.http");
+const QString kHttps = QStringLiteral("org.gnome.system.proxy.https");
+const QString kSocks = QStringLiteral("org.gnome.system.proxy.socks");
+
+// The GNOME values a test looks at, as the desktop holds them.
+QStringList gnomeState(const test::FakeDesktop &desktop)
+{
+    QStringList state;
+    for (const auto &[schema, key] : {std::pair{kBase, "mode"},
+                                      {kBase, "ignore-hosts"},
+                                      {kHttp, "host"},
+                                      {kHttp, "port"},
+                                      {kHttps, "host"},
+                                      {kHttps, "port"},
+                                      {kSocks, "host"},
+                                      {kSocks, "port"}})
+        state.append(desktop.gnome(schema, QLatin1String(key)).value_or(QStringLiteral("<absent>")));
+    return state;
+}
+
+QStringList kdeState(const test::FakeDesktop &desktop)
+{
+    QStringList state;
+    for (const char *key : {"ProxyType", "httpProxy", "httpsProxy", "socksProxy", "NoProxyFor"})
+        state.append(desktop.kde(QLatin1String(key)).value_or(QStringLiteral("<absent>")));
+    return state;
+}
+
+// The keys the fake gsettings was asked to set, in order, as "<schema> <key>".
+QStringList gnomeWrites(test::FakeDesktop &desktop)
+{
+    QStringList writes;
+    for (const QStringList &call : desktop.tools().callsOf(QStringLiteral("gsettings"))) {
+        if (call.value(0) == QLatin1String("set"))
+            writes.append(call.value(1) + QLatin1Char(' ') + call.value(2));
+    }
+    return writes;
+}
+
+struct Rig
+{
+    QTemporaryDir dir;
+    Preferences preferences{dir.filePath(QStringLiteral("preferences.json"))};
+
+    std::unique_ptr<SystemProxy> proxy()
+    {
+        return std::make_unique<SystemProxy>(&preferences, nullptr, QString(),
+                                             DesktopProxySettings::createForPlatform());
+    }
+};
+
+} // namespace
+
+class TestDesktopProxy : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // The user's own settings (a company proxy on GNOME, nothing on KDE) come back exactly after the
+    // core's; the mode is switched on last and off first.
+    void switchOnPointsAtTheCoreAndSwitchOffGivesBack()
+    {
+        test::FakeDesktop desktop;
+        desktop.setGnome(kBase, QStringLiteral("mode"), QStringLiteral("'manual'"));
+        desktop.setGnome(kHttp, QStringLiteral("host"), QStringLiteral("'proxy.corp.example'"));
+        desktop.setGnome(kHttp, QStringLiteral("port"), QStringLiteral("3128"));
+        const QStringList usersGnome = gnomeState(desktop);
+        const QStringList usersKde = kdeState(desktop);
+        Rig rig;
+        auto proxy = rig.proxy();
+        test::LogCapture log;
+
+        QCoro::waitFor(proxy->enable()); // false: there is no `reg` here, which changes nothing
+        QCOMPARE(gnomeState(desktop),
+                 (QStringList{
+                     QStringLiteral("'manual'"),
+                     QStringLiteral("['localhost', '127.0.0.0/8', '::1', '10.0.0.0/8', '172.16.0.0/12', "
+                                    "'192.168.0.0/16', '169.254.0.0/16', 'fe80::/10', '*.local']"),
+                     QStringLiteral("'127.0.0.1'"), QStringLiteral("10809"), QStringLiteral("'127.0.0.1'"),
+                     QStringLiteral("10809"), QStringLiteral("'127.0.0.1'"), QStringLiteral("10808")}));
+        QCOMPARE(gnomeWrites(desktop).last(), kBase + QStringLiteral(" mode"));
+        QCOMPARE(
+            kdeState(desktop),
+            (QStringList{QStringLiteral("1"), QStringLiteral("http://127.0.0.1 10809"),
+                         QStringLiteral("http://127.0.0.1 10809"), QStringLiteral("socks://127.0.0.1 10808"),
+                         QStringLiteral("localhost,127.0.0.0/8,::1,10.0.0.0/8,172.16.0.0/"
+                                        "12,192.168.0.0/16,169.254.0.0/16,fe80::/10,.local")}));
+        QCOMPARE(desktop.tools().callsOf(QStringLiteral("dbus-send")).size(), 1);
+        QVERIFY(log.lines().contains(QStringLiteral("桌面代理已开启: 127.0.0.1:10809")));
+        QVERIFY(proxy->rememberedDesktop().has_value());
+
+        // A second switch-on (a reconnect) keeps what the first one remembered.
+        QCoro::waitFor(proxy->enable());
+        QFile::remove(desktop.tools().recordFile());
+        QCoro::waitFor(proxy->disable());
+        QCOMPARE(gnomeState(desktop), usersGnome);
+        QCOMPARE(kdeState(desktop), usersKde);
+        QCOMPARE(gnomeWrites(desktop).first(), kBase + QStringLiteral(" mode"));
+        QVERIFY(!proxy->rememberedDesktop());
+        QVERIFY(!rig.preferences.getText(SystemProxy::kDesktopRememberedKey));
+        QVERIFY(log.lines().contains(QStringLiteral("桌面代理已关闭，已恢复用户原有的代理设置")));
+    }
+
+    // What the start-up, the teardown and the guard do without waiting: remembered settings are
+    // written back even by another process; with nothing remembered only a desktop still pointing at
+    // the core is switched off, and a proxy of the user's own is never touched.
+    void blockingSwitchOffs_data()
+    {
+        QTest::addColumn<bool>("crashedWhileOn");
+        QTest::addColumn<bool>("rememberedLost");
+        QTest::addColumn<QString>("usersMode");
+        QTest::addColumn<QString>("modeAfter");
+        QTest::newRow("a crash while on: the user's settings back") << true << false << "'auto'"
+                                                                    << "'auto'";
+        QTest::newRow("a crash, the record lost: switched off") << true << true << "'auto'"
+                                                                << "'none'";
+        QTest::newRow("the user's own manual proxy: untouched") << false << false << "'manual'"
+                                                                << "'manual'";
+    }
+    void blockingSwitchOffs()
+    {
+        QFETCH(bool, crashedWhileOn);
+        QFETCH(bool, rememberedLost);
+        QFETCH(QString, usersMode);
+        QFETCH(QString, modeAfter);
+        test::FakeDesktop desktop(true, false);
+        desktop.setGnome(kBase, QStringLiteral("mode"), usersMode);
+        Rig rig;
+        if (crashedWhileOn) {
+            auto dying = rig.proxy();
+            QCoro::waitFor(dying->enable());
+            QCOMPARE(desktop.gnome(kBase, QStringLiteral("mode")), QStringLiteral("'manual'"));
+            if (rememberedLost)
+                rig.preferences.remove(SystemProxy::kDesktopRememberedKey);
+        } // dies without a switch-off
+
+        QFile::remove(desktop.tools().recordFile());
+        Preferences again(rig.preferences.filePath()); // as the next start or the guard reads it
+        SystemProxy proxy(&again, nullptr, QString(), DesktopProxySettings::createForPlatform());
+        proxy.switchOffBlocking();
+        QCOMPARE(desktop.gnome(kBase, QStringLiteral("mode")), modeAfter);
+        if (!crashedWhileOn)
+            QVERIFY(gnomeWrites(desktop).isEmpty());
+        QVERIFY(!Preferences(rig.preferences.filePath()).getText(SystemProxy::kDesktopRememberedKey));
+    }
+
+    // Without a desktop session, or without the proxy schemas, nothing of the desktop is written.
+    void nothingWithoutADesktop()
+    {
+        {
+            test::FakeDesktop desktop;
+            qputenv("XDG_CURRENT_DESKTOP", "");
+            QVERIFY(!DesktopProxySettings::createForPlatform());
+        }
+        test::FakeDesktop desktop(true, false);
+        QFile::remove(desktop.tools().folder() +
+                      QStringLiteral("/gsettings-state/org.gnome.system.proxy mode"));
+        Rig rig;
+        auto proxy = rig.proxy();
+        QCoro::waitFor(proxy->enable());
+        QCoro::waitFor(proxy->disable());
+        QVERIFY(gnomeWrites(desktop).isEmpty());
+        QVERIFY(!proxy->rememberedDesktop());
+        QVERIFY(!proxy->isGuarded());
+    }
+
+    // A desktop that refuses a write keeps what was remembered, so the next switch-off tries again.
+    void aRefusedWriteBackIsTriedAgain()
+    {
+        test::FakeDesktop desktop(true, false);
+        Rig rig;
+        auto proxy = rig.proxy();
+        QCoro::waitFor(proxy->enable());
+        desktop.tools().setBehaviour(QStringLiteral("gsettings"), "[ \"$1\" = set ] && exit 1");
+        test::LogCapture log;
+        QCoro::waitFor(proxy->disable());
+        QVERIFY(log.lines().contains(QStringLiteral("关闭桌面代理失败")));
+        QVERIFY(proxy->rememberedDesktop().has_value());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDesktopProxy)
+#include "tst_desktopproxy.moc"

@@ -1,0 +1,37 @@
+#pragma once
+// A desktop session with fake `gsettings` (GNOME's proxy schemas) and KDE's `kreadconfig5` and
+// `kwriteconfig5` on PATH that keep their values in files, plus a recording `dbus-send`: tests set the
+// user's own settings, let the client switch the proxy and read back what the desktop holds.
+
+#include "faketools.h"
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+namespace velmora::test {
+
+class FakeDesktop final
+{
+public:
+    // `gnome`: the proxy schemas are installed; `kde`: KDE's tools are. `extraTools` are recording
+    // fakes as well (for example reg and powershell).
+    explicit FakeDesktop(bool gnome = true, bool kde = true, const QStringList &extraTools = {});
+    ~FakeDesktop();
+
+    // GNOME's value of `key` in `schema` in gsettings' text form ("'manual'", "10809"); nothing when
+    // the schema is not installed.
+    std::optional<QString> gnome(const QString &schema, const QString &key) const;
+    void setGnome(const QString &schema, const QString &key, const QString &value);
+    // KDE's value in kioslaverc's [Proxy Settings]; nothing when not set.
+    std::optional<QString> kde(const QString &key) const;
+    void setKde(const QString &key, const QString &value);
+
+    FakeTools &tools() { return m_tools; }
+
+private:
+    FakeTools m_tools;
+    QByteArray m_oldDesktop;
+};
+
+} // namespace velmora::test
