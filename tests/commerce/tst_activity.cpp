@@ -6,14 +6,9 @@
 #include <QtTest>
 
 using namespace velmora;
+using test::json;
 
 namespace {
-
-// JSON written with single quotes, so that it can stand in ordinary string literals.
-QByteArray json(const char *text)
-{
-    return QByteArray(text).replace('\'', '"');
-}
 
 QJsonArray arrayOf(const QByteArray &json)
 {
@@ -111,3 +106,4 @@ private slots:
 
 QTEST_APPLESS_MAIN(TestActivity)
 #include "tst_activity.moc"
+#include "backendjson.h"

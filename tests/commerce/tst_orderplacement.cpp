@@ -17,6 +17,7 @@
 #include <QtTest>
 
 using namespace velmora;
+using test::RecordingLauncher;
 
 namespace {
 
@@ -35,20 +36,6 @@ QCoro::Task<QString> outcome(ApiClient &client, QString planId, QString methodId
         co_return QStringLiteral("ApiException: ") + error.message();
     }
 }
-
-// The system's launcher with its last step replaced: records what the browser would have been given.
-class RecordingLauncher final : public UrlLauncher
-{
-public:
-    QList<QUrl> opened;
-
-protected:
-    bool open(const QUrl &url) override
-    {
-        opened.append(url);
-        return true;
-    }
-};
 
 } // namespace
 
@@ -212,3 +199,4 @@ private slots:
 
 QTEST_GUILESS_MAIN(TestOrderPlacement)
 #include "tst_orderplacement.moc"
+#include "recordinglauncher.h"

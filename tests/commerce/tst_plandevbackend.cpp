@@ -20,21 +20,9 @@
 #include <QtTest>
 
 using namespace velmora;
+using test::RecordingLauncher;
 
 namespace {
-
-class RecordingLauncher final : public UrlLauncher
-{
-public:
-    QList<QUrl> opened;
-
-protected:
-    bool open(const QUrl &url) override
-    {
-        opened.append(url);
-        return true;
-    }
-};
 
 // The HTTP status of a request with an empty body, after it finished.
 int send(const QByteArray &method, const QString &address)
@@ -234,3 +222,4 @@ private slots:
 
 QTEST_GUILESS_MAIN(TestPlanDevBackend)
 #include "tst_plandevbackend.moc"
+#include "recordinglauncher.h"

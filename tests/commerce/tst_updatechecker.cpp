@@ -15,31 +15,13 @@
 #include <QtTest>
 
 using namespace velmora;
+using test::RecordingLauncher;
+using test::json;
 using namespace std::chrono_literals;
 
 namespace {
 
-// JSON written with single quotes, so that it can stand in ordinary string literals.
-QByteArray json(const char *text)
-{
-    return QByteArray(text).replace('\'', '"');
-}
-
 const QString VersionPath = QStringLiteral("/server/app/version");
-
-// The system's launcher with its last step replaced: records what would have been handed over.
-class RecordingLauncher final : public UrlLauncher
-{
-public:
-    QList<QUrl> opened;
-
-protected:
-    bool open(const QUrl &url) override
-    {
-        opened.append(url);
-        return true;
-    }
-};
 
 } // namespace
 
@@ -204,3 +186,5 @@ private slots:
 
 QTEST_GUILESS_MAIN(TestUpdateChecker)
 #include "tst_updatechecker.moc"
+#include "recordinglauncher.h"
+#include "backendjson.h"

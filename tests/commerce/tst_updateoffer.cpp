@@ -6,14 +6,9 @@
 #include <QtTest>
 
 using namespace velmora;
+using test::json;
 
 namespace {
-
-// JSON written with single quotes, so that it can stand in ordinary string literals.
-QByteArray json(const char *text)
-{
-    return QByteArray(text).replace('\'', '"');
-}
 
 } // namespace
 
@@ -77,3 +72,4 @@ private slots:
 
 QTEST_APPLESS_MAIN(TestUpdateOffer)
 #include "tst_updateoffer.moc"
+#include "backendjson.h"

@@ -15,32 +15,14 @@
 #include <QtTest>
 
 using namespace velmora;
+using test::RecordingLauncher;
+using test::json;
 using namespace std::chrono_literals;
 using Content = ActivityTabModel::Content;
 
 namespace {
 
-// JSON written with single quotes, so that it can stand in ordinary string literals.
-QByteArray json(const char *text)
-{
-    return QByteArray(text).replace('\'', '"');
-}
-
 const QString ListPath = QStringLiteral("/server/app/activity/list");
-
-// The system's launcher with its last step replaced: records what would have been handed over.
-class RecordingLauncher final : public UrlLauncher
-{
-public:
-    QList<QUrl> opened;
-
-protected:
-    bool open(const QUrl &url) override
-    {
-        opened.append(url);
-        return true;
-    }
-};
 
 test::ScriptedReply listReply(const QByteArray &items)
 {
@@ -307,3 +289,5 @@ private slots:
 
 QTEST_GUILESS_MAIN(TestActivityCenterController)
 #include "tst_activitycentercontroller.moc"
+#include "recordinglauncher.h"
+#include "backendjson.h"

@@ -24,7 +24,8 @@ struct RootRig
 {
     // Writes saved preferences before the root reads them.
     using Seed = std::function<void(Preferences &)>;
-    // Changes the configuration (settings, the core's folder, another store) before the root is built.
+    // Changes the configuration (settings, the core's folder, another store) before the root is built;
+    // settings.apiDefaultDomain holds the backend's base URL when it runs.
     using Configure = std::function<void(AppRootConfig &)>;
 
     QTemporaryDir dir;

@@ -45,23 +45,6 @@ QByteArray subscription(const QStringList &names)
     return document.toUtf8().toBase64();
 }
 
-QJsonObject envelope(int code, const QString &msg = {})
-{
-    QJsonObject object{{QStringLiteral("code"), code}, {QStringLiteral("data"), QJsonObject{}}};
-    if (!msg.isEmpty())
-        object.insert(QStringLiteral("msg"), msg);
-    return object;
-}
-
-// The `reg` value names with their data, e.g. "ProxyEnable=1".
-QStringList regWrites(const test::FakeTools &tools)
-{
-    QStringList writes;
-    for (const QStringList &call : tools.callsOf(QStringLiteral("reg")))
-        writes.append(call.value(3) + QLatin1Char('=') + call.value(7));
-    return writes;
-}
-
 // Records the pauses asked for; each returns at once. The steady clock reads from a queue of values
 // (the last one repeats), so a test decides how long the core took to start.
 struct RecordedTiming
@@ -151,7 +134,7 @@ private slots:
         m_backend = std::make_unique<test::TestBackend>();
         serveNodes({HongKong, Tokyo, Us});
         m_backend->setReply(QStringLiteral("/server/app/heartbeat"),
-                            test::ScriptedReply::json(envelope(200)));
+                            test::ScriptedReply::json(test::envelope(200, {}, QJsonObject{})));
         m_log = std::make_unique<test::LogCapture>();
 
         AppRootConfig config;
@@ -238,7 +221,7 @@ private slots:
     void heartbeatWithoutANodeAndItsFailures()
     {
         m_backend->setReply(QStringLiteral("/server/app/heartbeat"),
-                            test::ScriptedReply::json(envelope(500, QStringLiteral("维护中"))));
+                            test::ScriptedReply::json(test::envelope(500, QStringLiteral("维护中"), QJsonObject{})));
         vpn().startHeartbeat();
         QTRY_VERIFY(m_log->anyLineContains(QStringLiteral("心跳检测失败: ")));
         QCOMPARE(heartbeatBodies(), QList<QByteArray>{R"({"versionCode":"110"})"});
@@ -649,7 +632,7 @@ private slots:
         initialize();
         connectAndSettle();
         m_backend->setReply(QStringLiteral("/server/app/heartbeat"),
-                            test::ScriptedReply::json(envelope(401)));
+                            test::ScriptedReply::json(test::envelope(401, {}, QJsonObject{})));
         QMetaObject::invokeMethod(vpn().findChild<QTimer *>(), "timeout");
         QTRY_VERIFY(m_log->contains(QStringLiteral("=== VPNProvider reset ===")));
         QTRY_COMPARE(vpn().state(), State::Disconnected);
@@ -660,3 +643,4 @@ private slots:
 
 QTEST_GUILESS_MAIN(TestVpnProvider)
 #include "tst_vpnprovider.moc"
+#include "backendjson.h"
