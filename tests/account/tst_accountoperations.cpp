@@ -5,6 +5,7 @@
 #include "api/apiclient.h"
 #include "api/apidomainpool.h"
 #include "api/passworddigest.h"
+#include "backendjson.h"
 #include "core/clock.h"
 #include "core/deploymentsettings.h"
 #include "core/preferences.h"
@@ -454,4 +455,3 @@ private slots:
 
 QTEST_GUILESS_MAIN(TestAccountOperations)
 #include "tst_accountoperations.moc"
-#include "backendjson.h"

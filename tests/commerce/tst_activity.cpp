@@ -1,5 +1,6 @@
 // The activity record read from "/activity/list" elements: defaults, the two spellings of the picture
 // and time members, and a member of the wrong type failing the whole list.
+#include "backendjson.h"
 #include "commerce/activity.h"
 
 #include <QJsonDocument>
@@ -106,4 +107,3 @@ private slots:
 
 QTEST_APPLESS_MAIN(TestActivity)
 #include "tst_activity.moc"
-#include "backendjson.h"

@@ -10,6 +10,7 @@
 #include "commerce/plandataerror.h"
 #include "core/preferences.h"
 #include "platform/urllauncher.h"
+#include "recordinglauncher.h"
 #include "testbackend.h"
 
 #include <QJsonDocument>
@@ -199,4 +200,3 @@ private slots:
 
 QTEST_GUILESS_MAIN(TestOrderPlacement)
 #include "tst_orderplacement.moc"
-#include "recordinglauncher.h"

@@ -10,6 +10,7 @@
 #include "memoryprotectedstore.h"
 #include "offlinesettings.h"
 #include "platform/urllauncher.h"
+#include "recordinglauncher.h"
 #include "screens/commerce/planrechargecontroller.h"
 #include "screens/commerce/planscontroller.h"
 #include "ui/dialogservice.h"
@@ -222,4 +223,3 @@ private slots:
 
 QTEST_GUILESS_MAIN(TestPlanDevBackend)
 #include "tst_plandevbackend.moc"
-#include "recordinglauncher.h"

@@ -60,10 +60,7 @@ class TestUpdateDialog : public QObject
     void start(Screen screen)
     {
         m_shell = std::make_unique<test::ScreenShell>(root(), Screen::AccelerateHomeScreen);
-        QVERIFY(m_shell->start());
-        if (screen != Screen::AccelerateHomeScreen)
-            root().navigator()->resetTo(screen);
-        QVERIFY(m_shell->settle());
+        QVERIFY(m_shell->startOn(screen));
         QTRY_VERIFY(root().authProvider()->remainingMinutes().has_value());
     }
 

@@ -1,5 +1,6 @@
 // The update offer read from the "/version" data object: offered only for the boolean true, with its
 // defaults and the text form of the version code.
+#include "backendjson.h"
 #include "commerce/updateoffer.h"
 
 #include <QJsonDocument>
@@ -72,4 +73,3 @@ private slots:
 
 QTEST_APPLESS_MAIN(TestUpdateOffer)
 #include "tst_updateoffer.moc"
-#include "backendjson.h"

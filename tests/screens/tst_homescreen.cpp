@@ -73,11 +73,8 @@ class TestHomeScreen : public QObject
     {
         serveUser(minutes);
         m_shell = std::make_unique<test::ScreenShell>(root(), Navigator::Screen::AccelerateHomeScreen);
-        QVERIFY(m_shell->start());
-        if (screen != Navigator::Screen::AccelerateHomeScreen)
-            root().navigator()->resetTo(screen);
         // Settled: the page has slid in (taps reach it) and the first refresh has read the account.
-        QVERIFY(m_shell->settle());
+        QVERIFY(m_shell->startOn(screen));
         QTRY_VERIFY(root().authProvider()->remainingMinutes().has_value());
     }
 

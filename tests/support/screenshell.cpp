@@ -50,6 +50,15 @@ bool ScreenShell::start()
     return QTest::qWaitFor([this] { return m_root.navigator()->current() == m_landing; }, 10000) && settle();
 }
 
+bool ScreenShell::startOn(Navigator::Screen only)
+{
+    if (!start())
+        return false;
+    if (only != m_landing)
+        m_root.navigator()->resetTo(only);
+    return settle();
+}
+
 bool ScreenShell::open(Navigator::Screen screen)
 {
     m_root.navigator()->push(screen);

@@ -18,6 +18,8 @@ public:
 
     // Shows the window and waits until the start-up page has handed over to the landing page.
     bool start();
+    // Starts, then makes `only` the one page of the stack when the landing page is another.
+    bool startOn(Navigator::Screen only);
     // Pushes the page of `screen` and waits until it is in place.
     bool open(Navigator::Screen screen);
     // Waits until the page stack has finished bringing a page in or out.

@@ -1,6 +1,7 @@
 // VPNProvider on a real root: the core host with the stand-in core library, fake `reg`/`powershell` on
 // PATH, and a backend on 127.0.0.1 serving the subscription and the heartbeat. The waits of connect and
 // disconnect go through a recorded timing seam, so no test sleeps.
+#include "backendjson.h"
 #include "core/approot.h"
 #include "core/preferences.h"
 #include "faketools.h"
@@ -643,4 +644,3 @@ private slots:
 
 QTEST_GUILESS_MAIN(TestVpnProvider)
 #include "tst_vpnprovider.moc"
-#include "backendjson.h"
