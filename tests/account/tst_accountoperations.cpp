@@ -76,13 +76,13 @@ private slots:
     void guestRegistrationRemembersTheGeneratedAccount()
     {
         Rig rig;
-        rig.reply(
-            QStringLiteral("/getTempAccount"),
-            envelope(200, {}, QJsonObject{{QStringLiteral("userId"), 5001},
-                                      {QStringLiteral("userName"), QStringLiteral("guest5001")},
-                                      {QStringLiteral("password"), kPassword},
-                                      {QStringLiteral("access_token"), kToken},
-                                      {QStringLiteral("refresh_token"), QStringLiteral("refresh-SECRET")}}));
+        rig.reply(QStringLiteral("/getTempAccount"),
+                  envelope(200, {},
+                           QJsonObject{{QStringLiteral("userId"), 5001},
+                                       {QStringLiteral("userName"), QStringLiteral("guest5001")},
+                                       {QStringLiteral("password"), kPassword},
+                                       {QStringLiteral("access_token"), kToken},
+                                       {QStringLiteral("refresh_token"), QStringLiteral("refresh-SECRET")}}));
         test::LogCapture log;
         const auto result = QCoro::waitFor(rig.auth->registerGuest());
         QVERIFY(result.success);
@@ -109,8 +109,7 @@ private slots:
     void refusedGuestRegistrationChangesNothing()
     {
         Rig rig;
-        rig.reply(QStringLiteral("/getTempAccount"),
-                  envelope(403, QStringLiteral("签名校验失败")));
+        rig.reply(QStringLiteral("/getTempAccount"), envelope(403, QStringLiteral("签名校验失败")));
         const auto result = QCoro::waitFor(rig.auth->registerGuest());
         QVERIFY(!result.success);
         QCOMPARE(result.message, QStringLiteral("签名校验失败"));
@@ -149,8 +148,7 @@ private slots:
         Rig rig;
         rig.reply(QStringLiteral("/login"), envelope(200, {}, rig.loginData()));
         QCoro::waitFor(rig.auth->login(QStringLiteral("user@example.com"), kPassword, true));
-        rig.reply(QStringLiteral("/login"),
-                  envelope(403, QStringLiteral("账号或密码错误")));
+        rig.reply(QStringLiteral("/login"), envelope(403, QStringLiteral("账号或密码错误")));
         const auto result =
             QCoro::waitFor(rig.auth->login(QStringLiteral("user@example.com"), QStringLiteral("x"), false));
         QVERIFY(!result.success);
@@ -204,8 +202,7 @@ private slots:
     void aSignInEndsTheFirstLaunch()
     {
         Rig rig;
-        rig.reply(QStringLiteral("/getTempAccount"),
-                  envelope(503, QStringLiteral("x")));
+        rig.reply(QStringLiteral("/getTempAccount"), envelope(503, QStringLiteral("x")));
         QVERIFY(!QCoro::waitFor(rig.auth->registerGuest()).success);
         QVERIFY(rig.auth->isFirstLaunch());
         rig.reply(QStringLiteral("/login"), envelope(200, {}, rig.loginData()));
@@ -262,8 +259,7 @@ private slots:
     {
         Rig rig;
         rig.reply(QStringLiteral("/vRegister"), envelope(200, {}, QJsonObject{}));
-        rig.reply(QStringLiteral("/login"),
-                  envelope(403, QStringLiteral("账号或密码错误")));
+        rig.reply(QStringLiteral("/login"), envelope(403, QStringLiteral("账号或密码错误")));
         auto result = QCoro::waitFor(rig.auth->registerAccount(QStringLiteral("new@example.com"), kPassword,
                                                                QStringLiteral("123456")));
         // The account exists, but the automatic login failed: that failure is the result.
@@ -294,11 +290,12 @@ private slots:
         const QString expiry =
             QString::number(QDateTime(QDate(2026, 12, 16), QTime(12, 1, 30), Qt::UTC).toSecsSinceEpoch());
         rig.reply(QStringLiteral("/getUserInfo"),
-                  envelope(200, {}, QJsonObject{{QStringLiteral("userId"), 1234},
-                                            {QStringLiteral("expiredAt"), expiry},
-                                            {QStringLiteral("vip_level"), QStringLiteral("1")},
-                                            {QStringLiteral("subUrl"), kSubUrl},
-                                            {QStringLiteral("userIdentity"), QStringLiteral("member")}}));
+                  envelope(200, {},
+                           QJsonObject{{QStringLiteral("userId"), 1234},
+                                       {QStringLiteral("expiredAt"), expiry},
+                                       {QStringLiteral("vip_level"), QStringLiteral("1")},
+                                       {QStringLiteral("subUrl"), kSubUrl},
+                                       {QStringLiteral("userIdentity"), QStringLiteral("member")}}));
         test::LogCapture log;
         QVERIFY(QCoro::waitFor(rig.auth->getUserInfo()));
         AuthProvider &auth = *rig.auth;
@@ -338,8 +335,9 @@ private slots:
         rig.prefs.setText(QStringLiteral("savedAccount"), QStringLiteral("guest5001"));
         rig.auth = std::make_unique<AuthProvider>(rig.prefs, rig.protectedStore, rig.client);
         QCoro::waitFor(rig.auth->whenLoaded());
-        rig.reply(QStringLiteral("/getUserInfo"),
-                  envelope(200, {}, QJsonObject{{QStringLiteral("email"), QStringLiteral("bound@example.com")}}));
+        rig.reply(
+            QStringLiteral("/getUserInfo"),
+            envelope(200, {}, QJsonObject{{QStringLiteral("email"), QStringLiteral("bound@example.com")}}));
         QVERIFY(QCoro::waitFor(rig.auth->getUserInfo()));
         QCOMPARE(rig.auth->savedAccount(), savedAccount);
         QCOMPARE(rig.prefs.getText(QStringLiteral("savedAccount")), std::optional(savedAccount));
@@ -420,7 +418,8 @@ private slots:
     void anAnswerWithoutExpiryStillExpires()
     {
         Rig rig;
-        rig.reply(QStringLiteral("/getUserInfo"), envelope(200, {}, QJsonObject{{QStringLiteral("userId"), 7}}));
+        rig.reply(QStringLiteral("/getUserInfo"),
+                  envelope(200, {}, QJsonObject{{QStringLiteral("userId"), 7}}));
         QVERIFY(QCoro::waitFor(rig.auth->getUserInfo()));
         QCOMPARE(rig.auth->remainingMinutes(), std::optional<qint64>(0));
         QVERIFY(rig.auth->isExpired());
@@ -431,8 +430,9 @@ private slots:
         Rig rig;
         rig.reply(QStringLiteral("/bindAcc"), envelope(200, {}, QJsonObject{}));
         rig.reply(QStringLiteral("/getUserInfo"),
-                  envelope(200, {}, QJsonObject{{QStringLiteral("email"), QStringLiteral("bound@example.com")},
-                                            {QStringLiteral("userIdentity"), QStringLiteral("member")}}));
+                  envelope(200, {},
+                           QJsonObject{{QStringLiteral("email"), QStringLiteral("bound@example.com")},
+                                       {QStringLiteral("userIdentity"), QStringLiteral("member")}}));
         QVERIFY(QCoro::waitFor(rig.auth->bindAccount(QStringLiteral("654321"), passwordDigest(kPassword),
                                                      QStringLiteral("bound@example.com")))
                     .success);

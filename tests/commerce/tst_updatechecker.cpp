@@ -29,10 +29,10 @@ class TestUpdateChecker : public QObject
 
     void serveVersion(const QByteArray &data, int code = 200)
     {
-        m_rig->reply(
-            VersionPath, test::ScriptedReply::raw(
-                             200, json("{'code':") + QByteArray::number(code) + json(",'data':") + data + '}',
-                             "application/json"));
+        m_rig->reply(VersionPath, test::ScriptedReply::raw(200,
+                                                           json("{'code':") + QByteArray::number(code) +
+                                                               json(",'data':") + data + '}',
+                                                           "application/json"));
     }
     // Runs one check for `screen` to its end and returns what it presented.
     QList<UpdateOffer> check(QObject *screen)
@@ -49,10 +49,7 @@ private slots:
         m_rig = std::make_unique<test::RootRig>();
         m_rig->root->setBuildNumber(QStringLiteral("110"));
     }
-    void cleanup()
-    {
-        m_rig.reset();
-    }
+    void cleanup() { m_rig.reset(); }
 
     void presentsOnlyAnOfferedUpdate_data()
     {
@@ -111,10 +108,9 @@ private slots:
 
     void aScreenGoneBeforeTheReplyGetsNothing()
     {
-        m_rig->reply(
-            VersionPath,
-            test::ScriptedReply::json(QJsonObject{{"code", 200}, {"data", QJsonObject{{"type", true}}}})
-                .after(300ms));
+        m_rig->reply(VersionPath, test::ScriptedReply::json(
+                                      QJsonObject{{"code", 200}, {"data", QJsonObject{{"type", true}}}})
+                                      .after(300ms));
         auto screen = std::make_unique<QObject>();
         bool presented = false;
         auto checking = UpdateChecker::checkForUpdate(
@@ -155,7 +151,8 @@ private slots:
                 [this] { QVERIFY(m_rig->launcher->opened.isEmpty()); });
         prompt.update();
         QCOMPARE(closing.size(), 2);
-        QCOMPARE(m_rig->launcher->opened, opened ? QList<QUrl>{QUrl(address, QUrl::TolerantMode)} : QList<QUrl>());
+        QCOMPARE(m_rig->launcher->opened,
+                 opened ? QList<QUrl>{QUrl(address, QUrl::TolerantMode)} : QList<QUrl>());
     }
 
     void theVersionLineOnlyWhenKnown()
@@ -163,7 +160,8 @@ private slots:
         UpdateOfferPrompt known(m_rig->root.get(),
                                 UpdateOffer{QStringLiteral("说明"), QString(), QStringLiteral("111")});
         QCOMPARE(known.versionLine(), QStringLiteral("版本号: 111"));
-        UpdateOfferPrompt unknown(m_rig->root.get(), UpdateOffer{QStringLiteral("说明"), QString(), QString()});
+        UpdateOfferPrompt unknown(m_rig->root.get(),
+                                  UpdateOffer{QStringLiteral("说明"), QString(), QString()});
         QCOMPARE(unknown.versionLine(), QString());
     }
 };

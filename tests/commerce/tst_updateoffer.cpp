@@ -9,9 +9,7 @@
 using namespace velmora;
 using test::json;
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 class TestUpdateOffer : public QObject
 {

@@ -80,7 +80,8 @@ private slots:
         ::kill(pid_t(client.process().processId()), SIGKILL);
         QVERIFY(client.process().waitForFinished(10000));
         QCOMPARE(client.process().exitStatus(), QProcess::CrashExit);
-        QTRY_COMPARE_WITH_TIMEOUT(regCommands(tools), QStringList{QStringLiteral("add ProxyEnable=0")}, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(regCommands(tools), QStringList{QStringLiteral("add ProxyEnable=0")},
+                                  10000);
     }
 
     void aNormalExitEndsTheGuard()

@@ -52,7 +52,8 @@ void NodeSelectionRig::serveNodes(const QStringList &names, const QStringList &s
                              QString::fromUtf8(QUrl::toPercentEncoding(names.at(position))));
     }
     m_rig->backend.setReply(kSubscriptionPath, ScriptedReply::raw(200, document.toUtf8().toBase64()));
-    m_rig->root->preferences().setText(QStringLiteral("subUrl"), m_rig->backend.baseUrl() + kSubscriptionPath);
+    m_rig->root->preferences().setText(QStringLiteral("subUrl"),
+                                       m_rig->backend.baseUrl() + kSubscriptionPath);
 }
 
 void NodeSelectionRig::fetchSubscription()

@@ -34,7 +34,8 @@ RegistrationRig::RegistrationRig(const Seed &seed)
     QCoro::waitFor(root->authProvider()->whenLoaded());
 }
 
-void RegistrationRig::replyAfter(const QString &path, const QJsonObject &body, std::chrono::milliseconds delay)
+void RegistrationRig::replyAfter(const QString &path, const QJsonObject &body,
+                                 std::chrono::milliseconds delay)
 {
     reply(path, ScriptedReply::json(body).after(delay));
 }

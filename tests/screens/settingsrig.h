@@ -1,6 +1,7 @@
 #pragma once
-// What the settings page tests share: the offline root signed in, two API domains (the backend as 127.0.0.1 and as localhost) with a saved subscription URL on the
-// first, and the user information the test gives loaded into the account holder.
+// What the settings page tests share: the offline root signed in, two API domains (the backend as 127.0.0.1
+// and as localhost) with a saved subscription URL on the first, and the user information the test gives
+// loaded into the account holder.
 
 #include "rootrig.h"
 

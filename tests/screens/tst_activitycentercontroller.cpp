@@ -241,9 +241,9 @@ private slots:
     void theDetailsShowTheTappedItem()
     {
         m_rig->reply(ListPath,
-                            listReply(json("[{'title':'a'},{'title':'邀请好友','content':'正文',"
-                                           "'image_url':'http://127.0.0.1:1/p.png','create_time':'2026-01-02 "
-                                           "03:04:05','jumpUrl':'velmora://invite'}]")));
+                     listReply(json("[{'title':'a'},{'title':'邀请好友','content':'正文',"
+                                    "'image_url':'http://127.0.0.1:1/p.png','create_time':'2026-01-02 "
+                                    "03:04:05','jumpUrl':'velmora://invite'}]")));
         QCoro::waitFor(m_centre->load());
         m_centre->tapItem(ActivityCenterController::PromotionsTab, 1);
         QCOMPARE(m_centre->detailTitle(), QStringLiteral("邀请好友"));

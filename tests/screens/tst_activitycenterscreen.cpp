@@ -7,8 +7,8 @@
 #include "core/preferences.h"
 #include "quickitems.h"
 #include "rootrig.h"
-#include "screenshell.h"
 #include "screens/commerce/activitycentercontroller.h"
+#include "screenshell.h"
 #include "ui/messagebar.h"
 
 #include <QBuffer>

@@ -109,8 +109,8 @@ private slots:
     {
         start(600, Navigator::Screen::AccelerateHomeScreen);
         QTRY_VERIFY(visibleText(QStringLiteral("香港 01")));
-        QCOMPARE(m_shell->missing({"Velmora加速器", "剩余10小时", "活动", "点击连接", "智能模式", "全局模式", "加速",
-                          "套餐", "设置"}),
+        QCOMPARE(m_shell->missing({"Velmora加速器", "剩余10小时", "活动", "点击连接", "智能模式", "全局模式",
+                                   "加速", "套餐", "设置"}),
                  QStringList());
         QVERIFY(!visibleText(QStringLiteral("←充值后点击刷新时间")));
         m_shell->picture(QStringLiteral("home-main-disconnected"));
@@ -169,8 +169,8 @@ private slots:
         start(3 * 1440 + 5 * 60, Navigator::Screen::HomeScreen);
         QTRY_VERIFY(visibleText(QStringLiteral("开始加速")));
         QTRY_VERIFY(visibleText(QStringLiteral("香港 01")));
-        QCOMPARE(m_shell->missing({"活动", "HOT", "剩余3天5小时", "(点我刷新时间)", "-- ms", "智能模式", "推荐",
-                          "全局模式", "首页", "套餐", "设置"}),
+        QCOMPARE(m_shell->missing({"活动", "HOT", "剩余3天5小时", "(点我刷新时间)", "-- ms", "智能模式",
+                                   "推荐", "全局模式", "首页", "套餐", "设置"}),
                  QStringList());
         auto *expiry = test::findItem(page(), QStringLiteral("expiryLine"));
         QVERIFY(expiry && expiry->isVisible());

@@ -3,9 +3,9 @@
 // and a row. Pictures of each content go to VELMORA_SCREENSHOT_DIR when it is set.
 #include "core/clock.h"
 #include "core/navigator.h"
-#include "screenshell.h"
 #include "nodeselectionrig.h"
 #include "quickitems.h"
+#include "screenshell.h"
 #include "tunnel/vpnprovider.h"
 
 #include <QQuickItem>

@@ -159,19 +159,20 @@ private slots:
             },
             [](AppRootConfig &config) {
                 // The backend serves the pages and the chat service; the API itself stays offline.
-                config.settings.customerServiceBaseUrl = config.settings.apiDefaultDomain + QStringLiteral("/chat/");
+                config.settings.customerServiceBaseUrl =
+                    config.settings.apiDefaultDomain + QStringLiteral("/chat/");
                 config.settings.customerServiceWebsiteToken = QStringLiteral("website-token-7");
                 config.settings.apiDefaultDomain = test::TestBackend::closedBaseUrl();
             });
         test::TestBackend &backend = m_rig->backend;
         backend.setReply(QStringLiteral("/site/terms.html"),
-                            test::ScriptedReply::raw(200, kTermsPage, "text/html; charset=utf-8"));
+                         test::ScriptedReply::raw(200, kTermsPage, "text/html; charset=utf-8"));
         backend.setReply(QStringLiteral("/chat/packs/js/sdk.js"),
-                            test::ScriptedReply::raw(200, kChatScript, "application/javascript"));
+                         test::ScriptedReply::raw(200, kChatScript, "application/javascript"));
         backend.setReply(QStringLiteral("/site/opener.html"),
-                            test::ScriptedReply::raw(200, kOpenerPage, "text/html; charset=utf-8"));
+                         test::ScriptedReply::raw(200, kOpenerPage, "text/html; charset=utf-8"));
         backend.setReply(QStringLiteral("/site/slow.html"),
-                            test::ScriptedReply::raw(200, kTermsPage, "text/html").after(10min));
+                         test::ScriptedReply::raw(200, kTermsPage, "text/html").after(10min));
 
         m_shell = std::make_unique<test::ScreenShell>(*m_rig->root, Screen::LoginScreen);
         QVERIFY(m_shell->start());
@@ -225,9 +226,9 @@ private slots:
         QVERIFY(settings);
         QCOMPARE(settings->property("unknownUrlSchemePolicy").toInt(), 1); // DisallowUnknownUrlSchemes
 
-        QTRY_COMPARE_WITH_TIMEOUT(browser->property("url").toUrl(),
-                                  QUrl(m_rig->backend.baseUrl() + QStringLiteral("/site/terms.html?from=opener")),
-                                  kBrowserWait);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            browser->property("url").toUrl(),
+            QUrl(m_rig->backend.baseUrl() + QStringLiteral("/site/terms.html?from=opener")), kBrowserWait);
         QTRY_COMPARE(browser->property("title").toString(), QStringLiteral("Terms page"));
         QCOMPARE(bodiesOf(QStringLiteral("/site/terms.html")).size(), 1);
         closeWithBack(page);

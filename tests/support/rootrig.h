@@ -30,7 +30,8 @@ struct RootRig
 
     QTemporaryDir dir;
     TestBackend backend;
-    std::shared_ptr<MemoryProtectedStore::Contents> secrets = std::make_shared<MemoryProtectedStore::Contents>();
+    std::shared_ptr<MemoryProtectedStore::Contents> secrets =
+        std::make_shared<MemoryProtectedStore::Contents>();
     std::shared_ptr<RecordingLauncher> launcher = std::make_shared<RecordingLauncher>();
     std::unique_ptr<AppRoot> root; // last, so it goes first
 

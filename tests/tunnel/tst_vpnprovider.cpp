@@ -221,8 +221,9 @@ private slots:
 
     void heartbeatWithoutANodeAndItsFailures()
     {
-        m_backend->setReply(QStringLiteral("/server/app/heartbeat"),
-                            test::ScriptedReply::json(test::envelope(500, QStringLiteral("维护中"), QJsonObject{})));
+        m_backend->setReply(
+            QStringLiteral("/server/app/heartbeat"),
+            test::ScriptedReply::json(test::envelope(500, QStringLiteral("维护中"), QJsonObject{})));
         vpn().startHeartbeat();
         QTRY_VERIFY(m_log->anyLineContains(QStringLiteral("心跳检测失败: ")));
         QCOMPARE(heartbeatBodies(), QList<QByteArray>{R"({"versionCode":"110"})"});
