@@ -9,8 +9,6 @@
 using namespace velmora;
 using test::json;
 
-namespace {} // namespace
-
 class TestUpdateOffer : public QObject
 {
     Q_OBJECT
