@@ -231,6 +231,7 @@ private slots:
             QUrl(m_rig->backend.baseUrl() + QStringLiteral("/site/terms.html?from=opener")), kBrowserWait);
         QTRY_COMPARE(browser->property("title").toString(), QStringLiteral("Terms page"));
         QCOMPARE(bodiesOf(QStringLiteral("/site/terms.html")).size(), 1);
+        QVERIFY(m_rig->launcher->opened.isEmpty());
         closeWithBack(page);
     }
 
