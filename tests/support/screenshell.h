@@ -5,6 +5,7 @@
 #include "core/approot.h"
 #include "hostwindow.h"
 
+#include <QImage>
 #include <QQuickItem>
 #include <memory>
 
