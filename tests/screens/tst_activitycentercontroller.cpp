@@ -46,10 +46,9 @@ class TestActivityCenterController : public QObject
     QList<int> requestedTypes() const
     {
         QList<int> types;
-        for (const test::RecordedRequest &request : m_rig->backend.requests()) {
+        for (const test::RecordedRequest &request : m_rig->requestsTo(ListPath)) {
             const QJsonObject body = QJsonDocument::fromJson(request.body).object();
-            if (request.path == ListPath &&
-                body.value(QStringLiteral("platformType")) == QStringLiteral("windows"))
+            if (body.value(QStringLiteral("platformType")) == QStringLiteral("windows"))
                 types << body.value(QStringLiteral("activityType")).toInt(-1);
         }
         return types;
