@@ -10,6 +10,7 @@
 #include "commerce/plandataerror.h"
 #include "core/preferences.h"
 #include "platform/urllauncher.h"
+#include "recordinglauncher.h"
 #include "testbackend.h"
 
 #include <QJsonDocument>
@@ -17,6 +18,7 @@
 #include <QtTest>
 
 using namespace velmora;
+using test::RecordingLauncher;
 
 namespace {
 
@@ -35,20 +37,6 @@ QCoro::Task<QString> outcome(ApiClient &client, QString planId, QString methodId
         co_return QStringLiteral("ApiException: ") + error.message();
     }
 }
-
-// The system's launcher with its last step replaced: records what the browser would have been given.
-class RecordingLauncher final : public UrlLauncher
-{
-public:
-    QList<QUrl> opened;
-
-protected:
-    bool open(const QUrl &url) override
-    {
-        opened.append(url);
-        return true;
-    }
-};
 
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "memoryprotectedstore.h"
 #include "offlinesettings.h"
 #include "platform/urllauncher.h"
+#include "recordinglauncher.h"
 #include "screens/commerce/planrechargecontroller.h"
 #include "screens/commerce/planscontroller.h"
 #include "ui/dialogservice.h"
@@ -20,21 +21,9 @@
 #include <QtTest>
 
 using namespace velmora;
+using test::RecordingLauncher;
 
 namespace {
-
-class RecordingLauncher final : public UrlLauncher
-{
-public:
-    QList<QUrl> opened;
-
-protected:
-    bool open(const QUrl &url) override
-    {
-        opened.append(url);
-        return true;
-    }
-};
 
 // The HTTP status of a request with an empty body, after it finished.
 int send(const QByteArray &method, const QString &address)

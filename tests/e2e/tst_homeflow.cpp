@@ -20,15 +20,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The `reg` value names with their data, e.g. "ProxyEnable=1".
-QStringList regWrites(const test::FakeTools &tools)
-{
-    QStringList writes;
-    for (const QStringList &call : tools.callsOf(QStringLiteral("reg")))
-        writes.append(call.value(3) + QLatin1Char('=') + call.value(7));
-    return writes;
-}
-
 // Polls until no popup is open (a closing dialog still blocks taps on the page).
 bool waitForNoPopup(test::AutomationClient &ui, std::chrono::milliseconds limit = 5s)
 {

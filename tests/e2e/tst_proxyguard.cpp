@@ -24,7 +24,7 @@ using namespace std::chrono_literals;
 namespace {
 
 // The `reg` calls as "<verb> <value name>=<data>", e.g. "add ProxyEnable=1" or "delete ProxyOverride=".
-QStringList regWrites(const test::FakeTools &tools)
+QStringList regCommands(const test::FakeTools &tools)
 {
     QStringList writes;
     for (const QStringList &call : tools.callsOf(QStringLiteral("reg")))
@@ -70,8 +70,8 @@ private slots:
         QVERIFY(ui.waitForText(QStringLiteral("香港 01"), 15s));
         QVERIFY(ui.click(QStringLiteral("点击连接"))[QLatin1String("ok")].toBool());
         QVERIFY(ui.waitForText(QStringLiteral("已加速"), 10s));
-        QTRY_VERIFY(regWrites(tools).contains(QStringLiteral("add ProxyEnable=1")));
-        QCOMPARE(regWrites(tools).last(),
+        QTRY_VERIFY(regCommands(tools).contains(QStringLiteral("add ProxyEnable=1")));
+        QCOMPARE(regCommands(tools).last(),
                  QStringLiteral("add ProxyOverride=localhost;127.*;10.*;192.168.*;<local>"));
 
         // Killed as the task manager kills: nothing of the client runs any more.
@@ -80,7 +80,8 @@ private slots:
         ::kill(pid_t(client.process().processId()), SIGKILL);
         QVERIFY(client.process().waitForFinished(10000));
         QCOMPARE(client.process().exitStatus(), QProcess::CrashExit);
-        QTRY_COMPARE_WITH_TIMEOUT(regWrites(tools), QStringList{QStringLiteral("add ProxyEnable=0")}, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(regCommands(tools), QStringList{QStringLiteral("add ProxyEnable=0")},
+                                  10000);
     }
 
     void aNormalExitEndsTheGuard()
@@ -104,7 +105,7 @@ private slots:
         QVERIFY(ui.request({{QStringLiteral("cmd"), QStringLiteral("quit")}})[QLatin1String("ok")].toBool());
         QVERIFY(client.process().waitForFinished(10000));
         QTest::qWait(1500);
-        QCOMPARE(regWrites(tools), QStringList{QStringLiteral("add ProxyEnable=0")});
+        QCOMPARE(regCommands(tools), QStringList{QStringLiteral("add ProxyEnable=0")});
     }
 
     void theDesktopGetsItsProxyBack_data()
@@ -183,7 +184,7 @@ private slots:
         ::kill(pid_t(client.process.processId()), SIGKILL);
         QVERIFY(guard.waitForFinished(10000));
         QCOMPARE(guard.exitCode(), 0);
-        QCOMPARE(regWrites(tools), writes);
+        QCOMPARE(regCommands(tools), writes);
         QVERIFY(!Preferences(file).getText(SystemProxy::kRememberedKey));
     }
 

@@ -23,14 +23,6 @@ using namespace velmora;
 using State = VPNProvider::VPNConnectionState;
 
 namespace {
-// The `reg` value names with their data, e.g. "ProxyEnable=1".
-QStringList regWrites(const test::FakeTools &tools)
-{
-    QStringList writes;
-    for (const QStringList &call : tools.callsOf(QStringLiteral("reg")))
-        writes.append(call.value(3) + QLatin1Char('=') + call.value(7));
-    return writes;
-}
 
 bool routesGlobally(const QJsonObject &run)
 {

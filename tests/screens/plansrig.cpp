@@ -1,12 +1,10 @@
 #include "plansrig.h"
 
 #include "account/authprovider.h"
+#include "backendjson.h"
 #include "core/preferences.h"
-#include "fixeddeviceinformation.h"
-#include "offlinesettings.h"
 
-#include <QJsonDocument>
-#include <QtTest>
+#include <QCoroTask>
 
 namespace velmora::test {
 
@@ -28,62 +26,23 @@ const QByteArray PayMethods = R"([
 ])";
 
 PlansRig::PlansRig(const QString &identity, const QString &email)
+    : RootRig([](Preferences &saved) { saved.setBool(QStringLiteral("isFirstLaunch"), false); })
 {
-    AppRootConfig config;
-    config.settings = offlineSettings();
-    config.settings.apiDefaultDomain = backend.baseUrl();
-    config.preferencesPath = dir.filePath(QStringLiteral("preferences.json"));
-    {
-        Preferences preferences(config.preferencesPath);
-        preferences.setBool(QStringLiteral("isFirstLaunch"), false);
-    }
-    config.protectedStore = std::make_unique<MemoryProtectedStore>();
-    config.deviceInformation = std::make_shared<FixedDeviceInformation>();
-    config.urlLauncher = launcher;
-    root = std::make_unique<AppRoot>(std::move(config));
     root->setBuildNumber(QStringLiteral("110"));
     QCoro::waitFor(root->authProvider()->whenLoaded());
 
     QJsonObject user{{"userId", "5001"}, {"userIdentity", identity}, {"expiredAt", "4102444800"}};
     if (!email.isEmpty())
         user.insert(QStringLiteral("email"), email);
-    reply(QStringLiteral("/getUserInfo"),
-          QJsonDocument(QJsonObject{{"code", 200}, {"data", user}}).toJson(QJsonDocument::Compact));
+    reply(QStringLiteral("/getUserInfo"), envelope(200, {}, user));
     QCoro::waitFor(root->authProvider()->getUserInfo());
     serveLists(Plans, PayMethods);
-}
-
-void PlansRig::reply(const QString &path, const QByteArray &envelope)
-{
-    reply(path, ScriptedReply::raw(200, envelope, "application/json"));
-}
-
-void PlansRig::reply(const QString &path, const ScriptedReply &reply)
-{
-    backend.setReply(QStringLiteral("/server/app") + path, reply);
 }
 
 void PlansRig::serveLists(const QByteArray &plans, const QByteArray &methods)
 {
     reply(QStringLiteral("/goods/list"), R"({"code":200,"msg":"ok","data":)" + plans + '}');
     reply(QStringLiteral("/pay/list"), R"({"code":200,"msg":"ok","data":)" + methods + '}');
-}
-
-QList<RecordedRequest> PlansRig::requestsTo(const QString &path) const
-{
-    QList<RecordedRequest> matching;
-    const QList<RecordedRequest> all = backend.requests();
-    for (const RecordedRequest &request : all) {
-        if (request.path == QStringLiteral("/server/app") + path)
-            matching.append(request);
-    }
-    return matching;
-}
-
-QJsonObject PlansRig::lastBody(const QString &path) const
-{
-    const QList<RecordedRequest> matching = requestsTo(path);
-    return matching.isEmpty() ? QJsonObject() : QJsonDocument::fromJson(matching.last().body).object();
 }
 
 } // namespace velmora::test

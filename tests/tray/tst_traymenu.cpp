@@ -37,15 +37,6 @@ QByteArray subscription()
         .toBase64();
 }
 
-// The `reg` value names with their data, e.g. "ProxyEnable=1".
-QStringList regWrites(const test::FakeTools &tools)
-{
-    QStringList writes;
-    for (const QStringList &call : tools.callsOf(QStringLiteral("reg")))
-        writes.append(call.value(3) + QLatin1Char('=') + call.value(7));
-    return writes;
-}
-
 } // namespace
 
 class TestTrayMenu : public QObject

@@ -1,6 +1,7 @@
 // VPNProvider on a real root: the core host with the stand-in core library, fake `reg`/`powershell` on
 // PATH, and a backend on 127.0.0.1 serving the subscription and the heartbeat. The waits of connect and
 // disconnect go through a recorded timing seam, so no test sleeps.
+#include "backendjson.h"
 #include "core/approot.h"
 #include "core/preferences.h"
 #include "faketools.h"
@@ -43,23 +44,6 @@ QByteArray subscription(const QStringList &names)
     for (const QString &name : names)
         document += link(servers.value(name), name) + QLatin1Char('\n');
     return document.toUtf8().toBase64();
-}
-
-QJsonObject envelope(int code, const QString &msg = {})
-{
-    QJsonObject object{{QStringLiteral("code"), code}, {QStringLiteral("data"), QJsonObject{}}};
-    if (!msg.isEmpty())
-        object.insert(QStringLiteral("msg"), msg);
-    return object;
-}
-
-// The `reg` value names with their data, e.g. "ProxyEnable=1".
-QStringList regWrites(const test::FakeTools &tools)
-{
-    QStringList writes;
-    for (const QStringList &call : tools.callsOf(QStringLiteral("reg")))
-        writes.append(call.value(3) + QLatin1Char('=') + call.value(7));
-    return writes;
 }
 
 // Records the pauses asked for; each returns at once. The steady clock reads from a queue of values
@@ -151,7 +135,7 @@ private slots:
         m_backend = std::make_unique<test::TestBackend>();
         serveNodes({HongKong, Tokyo, Us});
         m_backend->setReply(QStringLiteral("/server/app/heartbeat"),
-                            test::ScriptedReply::json(envelope(200)));
+                            test::ScriptedReply::json(test::envelope(200, {}, QJsonObject{})));
         m_log = std::make_unique<test::LogCapture>();
 
         AppRootConfig config;
@@ -237,8 +221,9 @@ private slots:
 
     void heartbeatWithoutANodeAndItsFailures()
     {
-        m_backend->setReply(QStringLiteral("/server/app/heartbeat"),
-                            test::ScriptedReply::json(envelope(500, QStringLiteral("维护中"))));
+        m_backend->setReply(
+            QStringLiteral("/server/app/heartbeat"),
+            test::ScriptedReply::json(test::envelope(500, QStringLiteral("维护中"), QJsonObject{})));
         vpn().startHeartbeat();
         QTRY_VERIFY(m_log->anyLineContains(QStringLiteral("心跳检测失败: ")));
         QCOMPARE(heartbeatBodies(), QList<QByteArray>{R"({"versionCode":"110"})"});
@@ -649,7 +634,7 @@ private slots:
         initialize();
         connectAndSettle();
         m_backend->setReply(QStringLiteral("/server/app/heartbeat"),
-                            test::ScriptedReply::json(envelope(401)));
+                            test::ScriptedReply::json(test::envelope(401, {}, QJsonObject{})));
         QMetaObject::invokeMethod(vpn().findChild<QTimer *>(), "timeout");
         QTRY_VERIFY(m_log->contains(QStringLiteral("=== VPNProvider reset ===")));
         QTRY_COMPARE(vpn().state(), State::Disconnected);

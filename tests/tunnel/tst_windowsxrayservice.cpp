@@ -41,15 +41,6 @@ QByteArray subscription()
     return document.toUtf8().toBase64();
 }
 
-// The `reg` calls' value names with their data, e.g. "ProxyEnable=1".
-QStringList regWrites(const test::FakeTools &tools)
-{
-    QStringList writes;
-    for (const QStringList &call : tools.callsOf(QStringLiteral("reg")))
-        writes.append(call.value(3) + QLatin1Char('=') + call.value(7));
-    return writes;
-}
-
 const QStringList ProxyOn = {QStringLiteral("ProxyServer=127.0.0.1:10809"), QStringLiteral("ProxyEnable=1"),
                              QStringLiteral("ProxyOverride=localhost;127.*;10.*;192.168.*;<local>")};
 const QStringList ProxyOff = {QStringLiteral("ProxyEnable=0")};

@@ -5,6 +5,7 @@
 #include "core/approot.h"
 #include "hostwindow.h"
 
+#include <QImage>
 #include <QQuickItem>
 #include <memory>
 
@@ -18,6 +19,8 @@ public:
 
     // Shows the window and waits until the start-up page has handed over to the landing page.
     bool start();
+    // Starts, then makes `only` the one page of the stack when the landing page is another.
+    bool startOn(Navigator::Screen only);
     // Pushes the page of `screen` and waits until it is in place.
     bool open(Navigator::Screen screen);
     // Waits until the page stack has finished bringing a page in or out.
@@ -32,6 +35,7 @@ public:
     QStringList missing(const QStringList &expected) const;
     QString barText() const;
 
+    // A tap at the middle of `item`, which must lie inside the window.
     void click(QQuickItem *item) const;
     void clickAt(QPointF scenePoint) const;
     // Focuses a text field and types `text` into it, replacing what it held, as a person would.
@@ -40,8 +44,11 @@ public:
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const;
     // The item with the keyboard focus; null when nothing has it.
     QQuickItem *focused() const;
-    // Saves a picture of the window when VELMORA_SCREENSHOT_DIR is set.
-    void picture(const QString &name) const;
+    // The window as drawn now, saved as `name`.png when VELMORA_SCREENSHOT_DIR is set; picture() first
+    // lets short animations finish when it saves, snapshot() never waits (for a picture mid-gesture
+    // or from a signal handler).
+    QImage picture(const QString &name) const;
+    QImage snapshot(const QString &name) const;
 
 private:
     AppRoot &m_root;

@@ -50,6 +50,15 @@ bool ScreenShell::start()
     return QTest::qWaitFor([this] { return m_root.navigator()->current() == m_landing; }, 10000) && settle();
 }
 
+bool ScreenShell::startOn(Navigator::Screen only)
+{
+    if (!start())
+        return false;
+    if (only != m_landing)
+        m_root.navigator()->resetTo(only);
+    return settle();
+}
+
 bool ScreenShell::open(Navigator::Screen screen)
 {
     m_root.navigator()->push(screen);
@@ -115,7 +124,9 @@ void ScreenShell::click(QQuickItem *item) const
 {
     QVERIFY(item);
     item->ensurePolished();
-    clickAt(item->mapToScene(QPointF(item->width() / 2, item->height() / 2)));
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QVERIFY2(QRectF(QPointF(0, 0), view()->size()).contains(centre), qPrintable(item->objectName()));
+    clickAt(centre);
 }
 
 void ScreenShell::clickAt(QPointF scenePoint) const
@@ -145,16 +156,22 @@ QQuickItem *ScreenShell::focused() const
     return item == scene() ? nullptr : item;
 }
 
-void ScreenShell::picture(const QString &name) const
+QImage ScreenShell::picture(const QString &name) const
 {
-    const QByteArray out = qgetenv("VELMORA_SCREENSHOT_DIR");
     // Only for the saved picture: lets the labels, borders and bars finish their short animations.
-    if (!out.isEmpty())
+    if (!qEnvironmentVariableIsEmpty("VELMORA_SCREENSHOT_DIR"))
         QTest::qWait(400);
+    return snapshot(name);
+}
+
+QImage ScreenShell::snapshot(const QString &name) const
+{
     const QImage image = view()->grabWindow();
-    QVERIFY(!image.isNull());
+    [&] { QVERIFY(!image.isNull()); }();
+    const QByteArray out = qgetenv("VELMORA_SCREENSHOT_DIR");
     if (!out.isEmpty())
         image.save(QString::fromLocal8Bit(out) + QLatin1Char('/') + name + QStringLiteral(".png"));
+    return image;
 }
 
 } // namespace velmora::test
