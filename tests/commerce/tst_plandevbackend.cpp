@@ -3,13 +3,13 @@
 // platform ends in its outcome, a paid order credits the membership, and every catalogue switch gives
 // its load path.
 #include "account/authprovider.h"
-#include "core/approot.h"
 #include "core/navigator.h"
 #include "devbackendprocess.h"
 #include "fixeddeviceinformation.h"
 #include "memoryprotectedstore.h"
 #include "offlinesettings.h"
 #include "platform/urllauncher.h"
+#include "root/approot.h"
 #include "screens/commerce/planrechargecontroller.h"
 #include "screens/commerce/planscontroller.h"
 #include "ui/dialogservice.h"

@@ -3,11 +3,11 @@
 // the update dialog's two buttons with the launcher's hand-over to the system recorded.
 #include "commerce/updatechecker.h"
 #include "commerce/updateofferprompt.h"
-#include "core/approot.h"
 #include "logcapture.h"
 #include "memoryprotectedstore.h"
 #include "offlinesettings.h"
 #include "platform/urllauncher.h"
+#include "root/approot.h"
 #include "testbackend.h"
 
 #include <QJsonDocument>
@@ -64,7 +64,8 @@ class TestUpdateChecker : public QObject
     {
         QList<UpdateOffer> presented;
         QCoro::waitFor(UpdateChecker::checkForUpdate(
-            m_root.get(), screen, [&presented](const UpdateOffer &offer) { presented.append(offer); }));
+            &m_root->apiClient(), m_root->buildNumber(), screen,
+            [&presented](const UpdateOffer &offer) { presented.append(offer); }));
         return presented;
     }
 
@@ -151,8 +152,9 @@ private slots:
                 .after(300ms));
         auto screen = std::make_unique<QObject>();
         bool presented = false;
-        auto checking = UpdateChecker::checkForUpdate(
-            m_root.get(), screen.get(), [&presented](const UpdateOffer &) { presented = true; });
+        auto checking =
+            UpdateChecker::checkForUpdate(&m_root->apiClient(), m_root->buildNumber(), screen.get(),
+                                          [&presented](const UpdateOffer &) { presented = true; });
         QTRY_COMPARE(m_backend->requests().size(), 1);
         screen.reset();
         QCoro::waitFor(std::move(checking));

@@ -3,7 +3,6 @@
 // version is known; its buttons; never on the main home form, nor once the home screen is gone.
 // Pictures go to VELMORA_SCREENSHOT_DIR when it is set.
 #include "account/authprovider.h"
-#include "core/approot.h"
 #include "core/clock.h"
 #include "core/preferences.h"
 #include "faketools.h"
@@ -12,6 +11,7 @@
 #include "offlinesettings.h"
 #include "platform/urllauncher.h"
 #include "quickitems.h"
+#include "root/approot.h"
 #include "standincore.h"
 #include "testbackend.h"
 #include "tunnel/vpnprovider.h"

@@ -3,9 +3,9 @@
 // `reg`/`powershell` on PATH, a backend on 127.0.0.1 serving the subscription and the heartbeat, and
 // saved flags that land a started window on the sign-in page.
 
-#include "core/approot.h"
 #include "faketools.h"
 #include "logcapture.h"
+#include "root/approot.h"
 #include "standincore.h"
 #include "testbackend.h"
 

@@ -3,9 +3,9 @@
 // with the account's user information loaded, a launcher that records the addresses the browser would
 // have been given, and the plan and payment-method lists the tests serve.
 
-#include "core/approot.h"
 #include "memoryprotectedstore.h"
 #include "platform/urllauncher.h"
+#include "root/approot.h"
 #include "testbackend.h"
 
 #include <QJsonObject>

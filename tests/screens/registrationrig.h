@@ -2,8 +2,8 @@
 // What the registration, reset and binding tests share: seconds passed by hand for the code
 // countdowns, and a fresh application root against a scripted backend on 127.0.0.1.
 
-#include "core/approot.h"
 #include "memoryprotectedstore.h"
+#include "root/approot.h"
 #include "screens/account/secondticker.h"
 #include "testbackend.h"
 

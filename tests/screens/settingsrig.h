@@ -3,7 +3,7 @@
 // two API domains (the backend as 127.0.0.1 and as localhost) with a saved subscription URL on the
 // first, and the user information the test gives loaded into the account holder.
 
-#include "core/approot.h"
+#include "root/approot.h"
 #include "testbackend.h"
 
 #include <QJsonObject>

@@ -1,11 +1,11 @@
 // The activity centre's logic on a real root against a scripted backend on 127.0.0.1: which tab loads
 // when, where a result is stored, the shared loading flag, failures, and what a tap on a card does (the
 // launcher's hand-over to the system recorded).
-#include "core/approot.h"
 #include "logcapture.h"
 #include "memoryprotectedstore.h"
 #include "offlinesettings.h"
 #include "platform/urllauncher.h"
+#include "root/approot.h"
 #include "screens/commerce/activitycentercontroller.h"
 #include "testbackend.h"
 #include "ui/messagebar.h"

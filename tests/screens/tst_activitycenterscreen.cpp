@@ -3,13 +3,13 @@
 // picture), the empty and failed states, the details sheet with its drag range and buttons, and the tap
 // that opens a link at once; tags in the backend's texts shown as typed. Pictures of each state go to
 // VELMORA_SCREENSHOT_DIR when it is set.
-#include "core/approot.h"
 #include "core/preferences.h"
 #include "hostwindow.h"
 #include "memoryprotectedstore.h"
 #include "offlinesettings.h"
 #include "platform/urllauncher.h"
 #include "quickitems.h"
+#include "root/approot.h"
 #include "screens/commerce/activitycentercontroller.h"
 #include "testbackend.h"
 #include "ui/messagebar.h"

@@ -1,7 +1,6 @@
 // Both home screen forms drawn by the real shell offscreen: the texts a person sees in each state, the
 // expiry dialog, and pictures of each state (saved when VELMORA_SCREENSHOT_DIR is set).
 #include "account/authprovider.h"
-#include "core/approot.h"
 #include "core/clock.h"
 #include "core/preferences.h"
 #include "faketools.h"
@@ -9,6 +8,7 @@
 #include "memoryprotectedstore.h"
 #include "offlinesettings.h"
 #include "quickitems.h"
+#include "root/approot.h"
 #include "standincore.h"
 #include "testbackend.h"
 #include "tunnel/vpnprovider.h"

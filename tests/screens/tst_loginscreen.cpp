@@ -2,7 +2,6 @@
 // tests find by name, the field messages, the busy button and the refusal bar, with pictures of each
 // state (saved when VELMORA_SCREENSHOT_DIR is set).
 #include "api/passworddigest.h"
-#include "core/approot.h"
 #include "core/preferences.h"
 #include "faketools.h"
 #include "fixeddeviceinformation.h"
@@ -10,6 +9,7 @@
 #include "memoryprotectedstore.h"
 #include "offlinesettings.h"
 #include "quickitems.h"
+#include "root/approot.h"
 #include "testbackend.h"
 
 #include <QInputMethodEvent>

@@ -3,7 +3,6 @@
 // service with the injected values, the failure page, the spinner while a page loads, and a page closed
 // before its browser was ready. Pictures of each state go to VELMORA_SCREENSHOT_DIR when it is set.
 
-#include "core/approot.h"
 #include "core/navigator.h"
 #include "core/preferences.h"
 #include "faketools.h"
@@ -12,6 +11,7 @@
 #include "memoryprotectedstore.h"
 #include "offlinesettings.h"
 #include "quickitems.h"
+#include "root/approot.h"
 #include "screens/web/webpage.h"
 #include "screens/web/webpagecontroller.h"
 #include "testbackend.h"

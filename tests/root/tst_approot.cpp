@@ -2,12 +2,12 @@
 // and the tunnel state re-read whenever the application comes back to the foreground.
 
 #include "account/authprovider.h"
-#include "core/approot.h"
 #include "faketools.h"
 #include "hostwindow.h"
 #include "logcapture.h"
 #include "memoryprotectedstore.h"
 #include "offlinesettings.h"
+#include "root/approot.h"
 #include "tunnel/vpnprovider.h"
 
 #include <QQmlComponent>
