@@ -11,3 +11,6 @@ list(APPEND APP_SOURCES
     core/navigator.h core/navigator.cpp
     core/qmlsingletons.h core/qmlsingletons.cpp
 )
+# The navigator's switch from screen to page has no default: a screen without a page stops the build.
+set_source_files_properties(core/navigator.cpp PROPERTIES
+    COMPILE_OPTIONS "$<IF:$<CXX_COMPILER_ID:MSVC>,/we4062,-Werror=switch>")
