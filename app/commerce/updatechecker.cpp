@@ -1,6 +1,5 @@
 #include "commerce/updatechecker.h"
 
-#include "api/apiclient.h"
 #include "api/apiservice.h"
 #include "base/log.h"
 

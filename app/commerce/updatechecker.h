@@ -2,6 +2,7 @@
 // The home screen's version check: sends the build number, and when the backend offers an update while
 // the screen is still shown, presents the offer. Every failure is silent; a raised error is only logged.
 
+#include "api/apiclient.h" // callers hand in a QPointer to it
 #include "commerce/updateoffer.h"
 
 #include <QCoroTask>
@@ -11,8 +12,6 @@
 #include <optional>
 
 namespace velmora {
-
-class ApiClient;
 
 namespace UpdateChecker {
 
