@@ -48,7 +48,7 @@ for entry in "${allowed[@]}"; do
 done
 while IFS= read -r match; do
     file=${match%%:*}
-    header=$(sed -E 's/^[^:]*:#include "(.*)"$/\1/' <<<"$match")
+    header=$(sed -E 's/^[^:]*:#include "([^"]*)".*/\1/' <<<"$match")
     from=$(folder_of "$file")
     to=$(dirname "$header")
     [ "$from" = "$to" ] && continue
