@@ -1,6 +1,6 @@
 #include "singleinstance.h"
 
-#include "core/log.h"
+#include "base/log.h"
 #include "platformhost.h"
 
 #include <QCryptographicHash>

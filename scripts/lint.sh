@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Checks that our C++ follows .clang-format, that no Latin-1 literal holds non-ASCII text, and that no
-# QML Text shows a bound value as rich text.
+# Checks that our C++ follows .clang-format, that no Latin-1 literal holds non-ASCII text, that no
+# QML Text shows a bound value as rich text, and that no include in app/ runs up a floor.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mapfile -t files < <(git ls-files '*.cpp' '*.h')
@@ -19,3 +19,5 @@ if [ ${#qml[@]} -gt 0 ] && ! awk -f scripts/qmltextformat.awk "${qml[@]}"; then
     echo "lint: bound Text without textFormat (set textFormat: Text.PlainText)" >&2
     exit 1
 fi
+# No include runs from a lower floor of app/ up to a higher one (the floors are listed in the script).
+bash scripts/floors.sh

@@ -2,7 +2,7 @@
 
 #include "api/apidomainpool.h"
 #include "api/networkexchange.h"
-#include "core/log.h"
+#include "base/log.h"
 
 #include <QNetworkRequest>
 #include <QPointer>

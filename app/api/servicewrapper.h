@@ -4,7 +4,7 @@
 
 #include "api/apiexception.h"
 #include "api/apiresponse.h"
-#include "core/log.h"
+#include "base/log.h"
 
 #include <QCoroTask>
 #include <QString>

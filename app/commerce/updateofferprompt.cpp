@@ -1,8 +1,8 @@
 #include "commerce/updateofferprompt.h"
 
-#include "core/approot.h"
-#include "core/log.h"
+#include "base/log.h"
 #include "platform/urllauncher.h"
+#include "root/approot.h"
 
 #include <QQmlComponent>
 #include <QQmlContext>

@@ -1,8 +1,8 @@
 #include "tray/traymenu.h"
 
 #include "account/authprovider.h"
-#include "core/approot.h"
 #include "core/navigator.h"
+#include "root/approot.h"
 #include "screens/main/hometexts.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
 #include "tunnel/vpnprovider.h"
 
-#include "core/approot.h"
-#include "core/log.h"
+#include "base/log.h"
 #include "core/preferences.h"
+#include "core/qmlsingletons.h"
 #include "tunnel/windowsxrayservice.h"
 
 #include <QElapsedTimer>
@@ -50,7 +50,7 @@ VPNProvider::~VPNProvider()
 
 VPNProvider *VPNProvider::create(QQmlEngine *qmlEngine, QJSEngine *)
 {
-    return AppRoot::forEngine(qmlEngine)->vpnProvider();
+    return QmlSingletons::lookUp<VPNProvider>(qmlEngine);
 }
 
 QString VPNProvider::textOf(VPNConnectionState state)

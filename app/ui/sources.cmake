@@ -3,7 +3,7 @@ list(APPEND APP_QML_FILES
     ui/Theme.qml
     ui/Main.qml
     ui/BrandBadge.qml
-    ui/PlaceholderScreen.qml
+    ui/PageHeader.qml
     ui/MessageBarView.qml
     ui/AppDialog.qml
     ui/SvgIcon.qml

@@ -3,7 +3,6 @@
 // platform ends in its outcome, a paid order credits the membership, and every catalogue switch gives
 // its load path.
 #include "account/authprovider.h"
-#include "core/approot.h"
 #include "core/navigator.h"
 #include "devbackendprocess.h"
 #include "fixeddeviceinformation.h"

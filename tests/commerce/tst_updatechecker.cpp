@@ -39,7 +39,8 @@ class TestUpdateChecker : public QObject
     {
         QList<UpdateOffer> presented;
         QCoro::waitFor(UpdateChecker::checkForUpdate(
-            m_rig->root.get(), screen, [&presented](const UpdateOffer &offer) { presented.append(offer); }));
+            &m_rig->root->apiClient(), m_rig->root->buildNumber(), screen,
+            [&presented](const UpdateOffer &offer) { presented.append(offer); }));
         return presented;
     }
 
@@ -113,8 +114,9 @@ private slots:
                                       .after(300ms));
         auto screen = std::make_unique<QObject>();
         bool presented = false;
-        auto checking = UpdateChecker::checkForUpdate(
-            m_rig->root.get(), screen.get(), [&presented](const UpdateOffer &) { presented = true; });
+        auto checking =
+            UpdateChecker::checkForUpdate(&m_rig->root->apiClient(), m_rig->root->buildNumber(), screen.get(),
+                                          [&presented](const UpdateOffer &) { presented = true; });
         QTRY_COMPARE(m_rig->backend.requests().size(), 1);
         screen.reset();
         QCoro::waitFor(std::move(checking));

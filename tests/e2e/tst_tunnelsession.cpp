@@ -3,13 +3,13 @@
 // disconnects; the core's record and the fake `reg` record show each step.
 
 #include "account/authprovider.h"
-#include "core/approot.h"
 #include "core/preferences.h"
 #include "devbackendprocess.h"
 #include "faketools.h"
 #include "fixeddeviceinformation.h"
 #include "logcapture.h"
 #include "memoryprotectedstore.h"
+#include "root/approot.h"
 #include "standincore.h"
 #include "tunnel/vpnprovider.h"
 #include "tunnel/windowsxrayservice.h"

@@ -1,13 +1,13 @@
 // The home screen logic of both forms on a real root: user information and subscription from a backend
 // on 127.0.0.1, the stand-in core, fake `reg`/`powershell`; dialogs answered through the dialog service.
 #include "account/authprovider.h"
-#include "core/approot.h"
 #include "core/clock.h"
 #include "core/preferences.h"
 #include "faketools.h"
 #include "logcapture.h"
 #include "memoryprotectedstore.h"
 #include "offlinesettings.h"
+#include "root/approot.h"
 #include "screens/main/homecontroller.h"
 #include "standincore.h"
 #include "testbackend.h"

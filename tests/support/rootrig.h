@@ -4,9 +4,9 @@
 // scripted backend on 127.0.0.1 as the API domain (every other backend address is a closed port).
 // The backend is scripted and read through paths below "/server/app", the API's own prefix.
 
-#include "core/approot.h"
 #include "memoryprotectedstore.h"
 #include "recordinglauncher.h"
+#include "root/approot.h"
 #include "testbackend.h"
 
 #include <QJsonObject>

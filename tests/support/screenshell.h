@@ -2,8 +2,8 @@
 // The real shell offscreen for the page tests: the window on a test's root, waited for until it has
 // landed on its first page, with the helpers a person's actions need.
 
-#include "core/approot.h"
 #include "hostwindow.h"
+#include "root/approot.h"
 
 #include <QImage>
 #include <QQuickItem>

@@ -3,11 +3,11 @@
 // (connect, mode, disconnect, quit after disconnecting), its tooltip and look follow the tunnel, and the
 // icon's window comes forward and closes as the entries ask.
 #include "account/authprovider.h"
-#include "core/approot.h"
 #include "core/preferences.h"
 #include "faketools.h"
 #include "memoryprotectedstore.h"
 #include "offlinesettings.h"
+#include "root/approot.h"
 #include "standincore.h"
 #include "testbackend.h"
 #include "tray/systemtray.h"

@@ -2,12 +2,12 @@
 // PATH, and a backend on 127.0.0.1 serving the subscription and the heartbeat. The waits of connect and
 // disconnect go through a recorded timing seam, so no test sleeps.
 #include "backendjson.h"
-#include "core/approot.h"
 #include "core/preferences.h"
 #include "faketools.h"
 #include "logcapture.h"
 #include "memoryprotectedstore.h"
 #include "offlinesettings.h"
+#include "root/approot.h"
 #include "standincore.h"
 #include "testbackend.h"
 #include "tunnel/vpnprovider.h"

@@ -3,12 +3,12 @@
 // asked for it.
 #include "account/authprovider.h"
 #include "api/apidomainpool.h"
-#include "core/approot.h"
 #include "core/preferences.h"
 #include "faketools.h"
 #include "logcapture.h"
 #include "memoryprotectedstore.h"
 #include "offlinesettings.h"
+#include "root/approot.h"
 #include "standincore.h"
 #include "testbackend.h"
 #include "tunnel/windowsxrayservice.h"

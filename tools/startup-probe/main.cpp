@@ -1,8 +1,8 @@
 // Measures the client's start: milliseconds from process start to the first frame drawn, and the peak
 // resident memory once idle. Builds the same window and root as torvik, with a throw-away profile.
 
-#include "core/approot.h"
 #include "hostwindow.h"
+#include "root/approot.h"
 
 #include <QDir>
 #include <QElapsedTimer>

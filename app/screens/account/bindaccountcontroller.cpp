@@ -2,7 +2,7 @@
 
 #include "account/authprovider.h"
 #include "api/passworddigest.h"
-#include "core/approot.h"
+#include "root/approot.h"
 #include "screens/account/accountvalidators.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "screens/account/codeformcontroller.h"
 
-#include "core/approot.h"
+#include "root/approot.h"
 
 #include <QQmlEngine>
 

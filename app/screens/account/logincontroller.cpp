@@ -1,10 +1,10 @@
 #include "screens/account/logincontroller.h"
 
 #include "account/authprovider.h"
-#include "core/approot.h"
-#include "core/log.h"
+#include "base/log.h"
 #include "core/navigator.h"
 #include "core/preferences.h"
+#include "root/approot.h"
 #include "screens/account/loginform.h"
 #include "screens/account/loginpages.h"
 #include "ui/messagebar.h"

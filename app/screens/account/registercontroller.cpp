@@ -1,8 +1,8 @@
 #include "screens/account/registercontroller.h"
 
 #include "account/authprovider.h"
-#include "core/approot.h"
 #include "core/navigator.h"
+#include "root/approot.h"
 #include "screens/account/accountvalidators.h"
 
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "api/activityservice.h"
 #include "api/apiexception.h"
-#include "core/approot.h"
+#include "root/approot.h"
 #include "screens/commerce/activitylink.h"
 #include "ui/messagebar.h"
 

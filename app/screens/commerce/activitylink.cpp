@@ -1,7 +1,7 @@
 #include "screens/commerce/activitylink.h"
 
-#include "core/approot.h"
 #include "platform/urllauncher.h"
+#include "root/approot.h"
 #include "ui/messagebar.h"
 
 #include <QUrl>

@@ -1,10 +1,10 @@
 #include "screens/commerce/planrechargecontroller.h"
 
 #include "account/authprovider.h"
+#include "base/log.h"
 #include "commerce/orderpaymentpage.h"
 #include "commerce/orderplacement.h"
-#include "core/approot.h"
-#include "core/log.h"
+#include "root/approot.h"
 #include "screens/commerce/planorderprogress.h"
 
 #include <QPointer>

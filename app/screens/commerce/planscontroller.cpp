@@ -2,7 +2,7 @@
 
 #include "commerce/orderpaymentpage.h"
 #include "commerce/orderplacement.h"
-#include "core/approot.h"
+#include "root/approot.h"
 #include "screens/commerce/planorderprogress.h"
 
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "account/authprovider.h"
 #include "commerce/plancatalog.h"
-#include "core/approot.h"
+#include "root/approot.h"
 #include "screens/commerce/planorderprogress.h"
 
 #include <QPointer>

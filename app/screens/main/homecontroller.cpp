@@ -1,12 +1,13 @@
 #include "screens/main/homecontroller.h"
 
 #include "account/authprovider.h"
+#include "base/log.h"
 #include "commerce/updatechecker.h"
-#include "core/approot.h"
+#include "commerce/updateofferprompt.h"
 #include "core/clock.h"
-#include "core/log.h"
 #include "core/navigator.h"
 #include "core/startupoptions.h"
+#include "root/approot.h"
 #include "ui/messagebar.h"
 
 #include <QPointer>
@@ -30,7 +31,15 @@ void HomeController::classBegin()
         setRoot(AppRoot::forEngine(qmlEngine(this)));
     // On a page the version check raises the update dialog over it; tests set their own.
     if (!m_versionCheck)
-        m_versionCheck = UpdateChecker::forScreen(this, m_root);
+        m_versionCheck = [screen = QPointer<QObject>(this), root = QPointer<AppRoot>(m_root)] {
+            if (!root)
+                return;
+            UpdateChecker::checkForUpdate(&root->apiClient(), root->buildNumber(), screen,
+                                          [screen, root](const UpdateOffer &offer) {
+                                              if (screen)
+                                                  UpdateOfferPrompt::present(screen, root, offer);
+                                          });
+        };
 }
 
 void HomeController::setRoot(AppRoot *root)

@@ -1,9 +1,9 @@
 #include "screens/main/nodeselectioncontroller.h"
 
 #include "account/authprovider.h"
-#include "core/approot.h"
 #include "core/clock.h"
 #include "core/navigator.h"
+#include "root/approot.h"
 #include "tunnel/vpnprovider.h"
 
 #include <QCoroTimer>

@@ -2,7 +2,7 @@
 
 #include "account/authprovider.h"
 #include "api/apidomainpool.h"
-#include "core/approot.h"
+#include "root/approot.h"
 #include "screens/settings/settingssequences.h"
 #include "screens/settings/settingstexts.h"
 #include "tunnel/vpnprovider.h"

@@ -2,8 +2,8 @@
 
 #include "account/authprovider.h"
 #include "api/apidomainpool.h"
-#include "core/approot.h"
 #include "core/startupoptions.h"
+#include "root/approot.h"
 #include "screens/settings/settingssequences.h"
 #include "screens/settings/settingstexts.h"
 #include "screens/web/webpage.h"

@@ -1,7 +1,7 @@
 #include "screens/settings/settingspanelcontroller.h"
 
 #include "account/authprovider.h"
-#include "core/approot.h"
+#include "root/approot.h"
 #include "screens/settings/settingssequences.h"
 #include "screens/settings/settingstexts.h"
 

@@ -1,7 +1,7 @@
 #include "screens/settings/settingssequences.h"
 
 #include "account/authprovider.h"
-#include "core/approot.h"
+#include "root/approot.h"
 #include "screens/web/webpage.h"
 #include "tunnel/vpnprovider.h"
 

@@ -1,8 +1,8 @@
 #include "screens/web/webpagecontroller.h"
 
-#include "core/approot.h"
 #include "core/navigator.h"
-#include "screens/web/customerservicefile.h"
+#include "platform/customerservicefile.h"
+#include "root/approot.h"
 #include "screens/web/customerservicepage.h"
 #include "screens/web/webpageaddress.h"
 

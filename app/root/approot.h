@@ -63,7 +63,7 @@ public:
     explicit AppRoot(AppRootConfig config, QObject *parent = nullptr);
     ~AppRoot() override;
 
-    // QML lookups of AppRoot, AuthProvider and VPNProvider find the root attached to their engine.
+    // QML lookups of AppRoot, AuthProvider and VPNProvider find this root's objects on the engine.
     void attachTo(QQmlEngine *engine);
     static AppRoot *forEngine(QQmlEngine *engine);
     static AppRoot *create(QQmlEngine *qmlEngine, QJSEngine *);

@@ -2,8 +2,6 @@
 // the domain restore, the build number and the root, each finished before the next.
 
 #include "api/apidomainpool.h"
-#include "core/approot.h"
-#include "core/entrysequence.h"
 #include "core/firebasecore.h"
 #include "core/navigator.h"
 #include "core/preferences.h"
@@ -11,6 +9,8 @@
 #include "memoryprotectedstore.h"
 #include "offlinesettings.h"
 #include "quickitems.h"
+#include "root/approot.h"
+#include "root/entrysequence.h"
 #include "tunnel/systemproxy.h"
 
 #include <QQuickItem>

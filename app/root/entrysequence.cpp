@@ -1,14 +1,11 @@
-#include "core/entrysequence.h"
+#include "root/entrysequence.h"
 
 #include "api/apidomainpool.h"
-#include "core/approot.h"
 #include "core/firebasecore.h"
 #include "core/packageinfo.h"
 #include "core/startupoptions.h"
+#include "root/approot.h"
 #include "tunnel/systemproxy.h"
-#ifdef VELMORA_AUTOMATION
-#include "automation/automationserver.h"
-#endif
 
 #include <QQmlEngine>
 #include <QQuickView>
@@ -55,13 +52,7 @@ bool runEntrySequence(const EntrySteps &steps)
 
 bool startApplication(QQuickView &view, AppRoot &root)
 {
-    const bool started = runEntrySequence(EntrySteps::standard(view, root));
-#ifdef VELMORA_AUTOMATION
-    // Test builds: outside tests drive the window once its root has loaded; the server lives with the view.
-    if (started)
-        automation::AutomationServer::start(view, root);
-#endif
-    return started;
+    return runEntrySequence(EntrySteps::standard(view, root));
 }
 
 } // namespace velmora

@@ -1,6 +1,6 @@
-#include "platform/dpapiprotectedstore.h"
+#include "platform/windows/dpapiprotectedstore.h"
 
-#include "core/log.h"
+#include "base/log.h"
 #include "platform/windows/dpapi.h"
 
 #include <QDir>

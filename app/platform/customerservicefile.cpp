@@ -1,4 +1,4 @@
-#include "screens/web/customerservicefile.h"
+#include "platform/customerservicefile.h"
 
 #include <QDir>
 #include <QFileInfo>

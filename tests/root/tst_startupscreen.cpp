@@ -1,16 +1,16 @@
 // The start-up screen: its texts as drawn by the real QML, and its landing decision.
 
 #include "account/authprovider.h"
-#include "core/approot.h"
-#include "core/entrysequence.h"
 #include "core/navigator.h"
 #include "core/preferences.h"
-#include "core/startupcontroller.h"
 #include "faketools.h"
 #include "hostwindow.h"
 #include "memoryprotectedstore.h"
 #include "offlinesettings.h"
 #include "quickitems.h"
+#include "root/approot.h"
+#include "root/entrysequence.h"
+#include "root/startupcontroller.h"
 
 #include <QCoroTimer>
 #include <QQuickItem>

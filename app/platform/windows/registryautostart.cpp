@@ -1,4 +1,4 @@
-#include "platform/registryautostart.h"
+#include "platform/windows/registryautostart.h"
 
 #include "platform/windows/runkey.h"
 

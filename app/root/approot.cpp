@@ -1,10 +1,11 @@
-#include "core/approot.h"
+#include "root/approot.h"
 
 #include "account/authprovider.h"
 #include "api/apiclient.h"
 #include "api/apidomainpool.h"
 #include "core/navigator.h"
 #include "core/preferences.h"
+#include "core/qmlsingletons.h"
 #include "core/startupoptions.h"
 #include "platform/protectedstore.h"
 #include "platform/urllauncher.h"
@@ -14,6 +15,7 @@
 #include "ui/dialogservice.h"
 #include "ui/messagebar.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QQmlEngine>
 
@@ -34,7 +36,8 @@ AppRoot::AppRoot(AppRootConfig config, QObject *parent)
     , m_config(std::move(config))
 {
     if (!m_config.protectedStore)
-        m_config.protectedStore = ProtectedStore::createForPlatform();
+        m_config.protectedStore =
+            ProtectedStore::createForPlatform(QFileInfo(Preferences::defaultFilePath()).absolutePath());
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         connect(app, &QGuiApplication::applicationStateChanged, this, &AppRoot::onApplicationStateChanged);
         m_applicationState = app->applicationState();
@@ -51,6 +54,14 @@ AppRoot::~AppRoot()
 void AppRoot::attachTo(QQmlEngine *engine)
 {
     engine->setProperty(kRootProperty, QVariant::fromValue(static_cast<QObject *>(this)));
+    // The holders are created on first use, the tunnel's not before the first frame: QML's lookups ask
+    // for them only when a page binds to them.
+    QmlSingletons::provide(
+        engine, AuthProvider::staticMetaObject,
+        [root = QPointer<AppRoot>(this)]() -> QObject * { return root ? root->authProvider() : nullptr; });
+    QmlSingletons::provide(
+        engine, VPNProvider::staticMetaObject,
+        [root = QPointer<AppRoot>(this)]() -> QObject * { return root ? root->vpnProvider() : nullptr; });
 }
 
 AppRoot *AppRoot::forEngine(QQmlEngine *engine)

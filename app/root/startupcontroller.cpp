@@ -1,11 +1,11 @@
-#include "core/startupcontroller.h"
+#include "root/startupcontroller.h"
 
 #include "account/authprovider.h"
 #include "api/apidomainpool.h"
-#include "core/approot.h"
-#include "core/log.h"
+#include "base/log.h"
 #include "core/navigator.h"
 #include "core/startupoptions.h"
+#include "root/approot.h"
 
 #include <QCoroTimer>
 #include <QPointer>
