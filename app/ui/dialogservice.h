@@ -12,6 +12,8 @@
 
 namespace velmora {
 
+// Written with designated initialisers (`DialogSpec{.name = …, .dangerConfirm = true}`), so a call
+// names every flag it sets and leaves the rest at their defaults.
 struct DialogSpec
 {
     QString name; // objectName of the drawn dialog, e.g. "expiryDialog"

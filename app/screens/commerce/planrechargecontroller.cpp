@@ -97,11 +97,12 @@ QCoro::Task<> PlanRechargeController::order(PaymentChooser::Choice choice)
                 MessageBar::Tone::Danger);
         co_return;
     }
-    QCoro::Task<int> hint =
-        root->dialogs()->ask(DialogSpec{PayHintDialogName,
-                                        QStringLiteral("支付提示"),
-                                        QStringLiteral("请在浏览器中完成支付\n支付完成后请返回应用"),
-                                        {QStringLiteral("我知道了")}});
+    QCoro::Task<int> hint = root->dialogs()->ask(DialogSpec{
+        .name = PayHintDialogName,
+        .title = QStringLiteral("支付提示"),
+        .text = QStringLiteral("请在浏览器中完成支付\n支付完成后请返回应用"),
+        .buttons = {QStringLiteral("我知道了")},
+    });
     co_await std::move(hint);
 }
 

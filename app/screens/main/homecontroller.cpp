@@ -350,12 +350,12 @@ bool HomeController::handleBack()
 QCoro::Task<> HomeController::askLeave()
 {
     QPointer<HomeController> self(this);
-    auto question = m_root->dialogs()->ask(DialogSpec{QStringLiteral("leaveDialog"),
-                                                      QStringLiteral("退出应用"),
-                                                      QStringLiteral("是否将应用放到后台？"),
-                                                      {QStringLiteral("取消"), QStringLiteral("确定")},
-                                                      false,
-                                                      true});
+    auto question = m_root->dialogs()->ask(DialogSpec{
+        .name = QStringLiteral("leaveDialog"),
+        .title = QStringLiteral("退出应用"),
+        .text = QStringLiteral("是否将应用放到后台？"),
+        .buttons = {QStringLiteral("取消"), QStringLiteral("确定")},
+    });
     const int choice = co_await std::move(question);
     if (self && choice == 1)
         emit leaveApplicationRequested();

@@ -113,24 +113,25 @@ QString expiryLine(const std::optional<QString> &vipExpireTime)
 DialogSpec refreshExpiryDialog(HomeForm form, const std::optional<QString> &userIdentity)
 {
     const ExpiryNotice notice = Membership::expiryNotice(userIdentity, form == HomeForm::Home ? 1 : 2);
-    return DialogSpec{QStringLiteral("expiryDialog"),
-                      notice.title,
-                      notice.message,
-                      {QStringLiteral("稍后再说"), QStringLiteral("立即开通")},
-                      false,
-                      false};
+    return DialogSpec{
+        .name = QStringLiteral("expiryDialog"),
+        .title = notice.title,
+        .text = notice.message,
+        .buttons = {QStringLiteral("稍后再说"), QStringLiteral("立即开通")},
+        .dismissable = false,
+    };
 }
 
 DialogSpec tapExpiryDialog(HomeForm form, const std::optional<QString> &userIdentity)
 {
     if (form == HomeForm::Home)
         return refreshExpiryDialog(form, userIdentity);
-    return DialogSpec{QStringLiteral("expiryDialog"),
-                      QStringLiteral("套餐已过期"),
-                      QStringLiteral("您的套餐已过期，请续费后继续使用加速服务。"),
-                      {QStringLiteral("稍后"), QStringLiteral("去续费")},
-                      false,
-                      true};
+    return DialogSpec{
+        .name = QStringLiteral("expiryDialog"),
+        .title = QStringLiteral("套餐已过期"),
+        .text = QStringLiteral("您的套餐已过期，请续费后继续使用加速服务。"),
+        .buttons = {QStringLiteral("稍后"), QStringLiteral("去续费")},
+    };
 }
 
 QString signalWords(int signal)

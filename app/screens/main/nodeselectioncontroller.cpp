@@ -154,11 +154,13 @@ QCoro::Task<> NodeSelectionController::runSignOut()
 {
     QPointer<NodeSelectionController> self(this);
     QPointer<AppRoot> root = m_root;
-    DialogSpec question{QStringLiteral("signOutDialog"),
-                        QStringLiteral("退出登录"),
-                        QStringLiteral("无法获取节点，是否退出登录重新登录？"),
-                        {QStringLiteral("取消"), QStringLiteral("退出")},
-                        true};
+    DialogSpec question{
+        .name = QStringLiteral("signOutDialog"),
+        .title = QStringLiteral("退出登录"),
+        .text = QStringLiteral("无法获取节点，是否退出登录重新登录？"),
+        .buttons = {QStringLiteral("取消"), QStringLiteral("退出")},
+        .dangerConfirm = true,
+    };
     auto asking = root->dialogs()->ask(std::move(question));
     const int choice = co_await std::move(asking);
     if (choice != 1 || !root)

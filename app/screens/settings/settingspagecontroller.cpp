@@ -139,11 +139,13 @@ QCoro::Task<> SettingsPageController::runSourceSwitch(int position)
 QCoro::Task<> SettingsPageController::runSignOut()
 {
     QPointer<AppRoot> root = m_root;
-    auto asking = root->dialogs()->ask(DialogSpec{QStringLiteral("signOutDialog"),
-                                                  QStringLiteral("退出登录"),
-                                                  QStringLiteral("确定要退出登录吗？"),
-                                                  {QStringLiteral("取消"), QStringLiteral("退出")},
-                                                  true});
+    auto asking = root->dialogs()->ask(DialogSpec{
+        .name = QStringLiteral("signOutDialog"),
+        .title = QStringLiteral("退出登录"),
+        .text = QStringLiteral("确定要退出登录吗？"),
+        .buttons = {QStringLiteral("取消"), QStringLiteral("退出")},
+        .dangerConfirm = true,
+    });
     const int choice = co_await std::move(asking);
     if (choice != 1 || !root)
         co_return;
