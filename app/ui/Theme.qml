@@ -18,6 +18,7 @@ QtObject {
     readonly property color orange: "#F97316"
     readonly property color yellow: "#EAB308"
     readonly property color amber: "#F59E0B"
+    readonly property color darkOrange: "#EA580C"
     readonly property color cyan: "#06B6D4"
     readonly property color blueGrey: "#64748B"
     readonly property color grey: "#9CA3AF"
@@ -27,6 +28,21 @@ QtObject {
     readonly property color textDim: Qt.rgba(1, 1, 1, 0.4)
     // Light enough to stand out on every surface and on the accent and gradient buttons.
     readonly property color focusRing: "#BAE6FD"
+
+    // The colour of a HomeHue name, as the home screens' tables choose it.
+    function hue(name) {
+        switch (name) {
+        case HomeHue.Red: return danger
+        case HomeHue.Orange: return orange
+        case HomeHue.Yellow: return yellow
+        case HomeHue.Green: return success
+        case HomeHue.BlueGrey: return blueGrey
+        case HomeHue.Cyan: return cyan
+        case HomeHue.DarkOrange: return darkOrange
+        case HomeHue.Amber: return amber
+        default: return grey
+        }
+    }
 
     readonly property int radius: 12
     readonly property int fontSmall: 13

@@ -3,35 +3,30 @@
 // holders on every change) and what each tap does. The page draws the properties and forwards taps.
 
 #include "screens/main/hometexts.h"
+#include "screens/screencontroller.h"
 
-#include <QColor>
 #include <QCoroTask>
-#include <QObject>
-#include <QQmlParserStatus>
-#include <QtQml/qqmlregistration.h>
 #include <chrono>
 #include <functional>
 #include <optional>
 
 namespace velmora {
 
-class AppRoot;
 class AuthProvider;
 class VPNProvider;
 
-class HomeController : public QObject, public QQmlParserStatus
+class HomeController final : public ScreenController
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_INTERFACES(QQmlParserStatus)
-    Q_PROPERTY(bool mainForm READ isMainForm WRITE setMainForm NOTIFY formChanged)
+    Q_PROPERTY(velmora::HomeForms::Form form READ form WRITE setForm NOTIFY formChanged)
     Q_PROPERTY(bool signedIn READ isSignedIn NOTIFY changed)
     Q_PROPERTY(bool expired READ isExpired NOTIFY changed)
     Q_PROPERTY(QString remainingText READ remainingText NOTIFY changed)
-    Q_PROPERTY(QColor remainingColor READ remainingColor NOTIFY changed)
+    Q_PROPERTY(velmora::HomeHues::Hue remainingHue READ remainingHue NOTIFY changed)
     Q_PROPERTY(QString expiryLine READ expiryLine NOTIFY changed)
     Q_PROPERTY(QString buttonLabel READ buttonLabel NOTIFY changed)
-    Q_PROPERTY(QColor buttonColor READ buttonColor NOTIFY changed)
+    Q_PROPERTY(velmora::HomeHues::Hue buttonHue READ buttonHue NOTIFY changed)
     Q_PROPERTY(bool buttonBusy READ isButtonBusy NOTIFY changed)
     Q_PROPERTY(bool connected READ isConnected NOTIFY changed)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
@@ -39,7 +34,7 @@ class HomeController : public QObject, public QQmlParserStatus
     Q_PROPERTY(QString nodeFlag READ nodeFlag NOTIFY changed)
     Q_PROPERTY(QString nodeName READ nodeName NOTIFY changed)
     Q_PROPERTY(QString latencyText READ latencyText NOTIFY changed)
-    Q_PROPERTY(QColor signalColor READ signalColor NOTIFY changed)
+    Q_PROPERTY(velmora::HomeHues::Hue signalHue READ signalHue NOTIFY changed)
     Q_PROPERTY(int signalLevel READ signalLevel NOTIFY changed)
     Q_PROPERTY(QString signalText READ signalText NOTIFY changed)
     Q_PROPERTY(bool globalMode READ isGlobalMode NOTIFY changed)
@@ -54,8 +49,6 @@ public:
 
     explicit HomeController(QObject *parent = nullptr);
 
-    // Tests hand the root in directly; from QML it is the root of the engine.
-    void setRoot(AppRoot *root);
     // Replaces the 500 ms pause before the refresh's expiry dialog (tests skip it).
     void setSleep(std::function<QCoro::Task<>(std::chrono::milliseconds)> sleep)
     {
@@ -63,16 +56,15 @@ public:
     }
 
     HomeForm form() const { return m_form; }
-    bool isMainForm() const { return m_form == HomeForm::Accelerate; }
-    void setMainForm(bool main);
+    void setForm(HomeForm form);
 
     bool isSignedIn() const;
     bool isExpired() const;
     QString remainingText() const;
-    QColor remainingColor() const;
+    HomeHue remainingHue() const;
     QString expiryLine() const;
     QString buttonLabel() const;
-    QColor buttonColor() const;
+    HomeHue buttonHue() const;
     bool isButtonBusy() const;
     bool isConnected() const;
     QString errorMessage() const;
@@ -80,7 +72,7 @@ public:
     QString nodeFlag() const;
     QString nodeName() const;
     QString latencyText() const;
-    QColor signalColor() const;
+    HomeHue signalHue() const { return HomeTexts::signalHue(signalLevel()); }
     int signalLevel() const;
     QString signalText() const { return HomeTexts::signalWords(signalLevel()); }
     bool isGlobalMode() const;
@@ -103,8 +95,8 @@ public:
     // The home screen's version check; filled by the commerce layer.
     void setVersionCheck(std::function<void()> check) { m_versionCheck = std::move(check); }
 
+    // From QML the version check raises the update dialog over the page.
     void classBegin() override;
-    void componentComplete() override {}
 
 signals:
     void formChanged();
@@ -113,6 +105,7 @@ signals:
     void leaveApplicationRequested();
 
 private:
+    void rootSet() override;
     QCoro::Task<> checkExpiryDialog();
     QCoro::Task<> askExpiry(DialogSpec request);
     QCoro::Task<> askLeave();
@@ -121,7 +114,6 @@ private:
     AuthProvider *auth() const;
     VPNProvider *vpn() const;
 
-    AppRoot *m_root = nullptr;
     HomeForm m_form = HomeForm::Accelerate;
     std::function<QCoro::Task<>(std::chrono::milliseconds)> m_sleep;
     std::function<void()> m_versionCheck;

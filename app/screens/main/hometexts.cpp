@@ -8,31 +8,6 @@ namespace velmora::HomeTexts {
 
 using State = VPNProvider::VPNConnectionState;
 
-QColor colorOf(HomeHue hue)
-{
-    switch (hue) {
-    case HomeHue::Grey:
-        return QColor(0x9C, 0xA3, 0xAF);
-    case HomeHue::Red:
-        return QColor(0xEF, 0x44, 0x44);
-    case HomeHue::Orange:
-        return QColor(0xF9, 0x73, 0x16);
-    case HomeHue::Yellow:
-        return QColor(0xEA, 0xB3, 0x08);
-    case HomeHue::Green:
-        return QColor(0x22, 0xC5, 0x5E);
-    case HomeHue::BlueGrey:
-        return QColor(0x64, 0x74, 0x8B);
-    case HomeHue::Cyan:
-        return QColor(0x06, 0xB6, 0xD4);
-    case HomeHue::DarkOrange:
-        return QColor(0xEA, 0x58, 0x0C);
-    case HomeHue::Amber:
-        return QColor(0xF5, 0x9E, 0x0B);
-    }
-    return {};
-}
-
 QString remainingText(HomeForm form, std::optional<qint64> minutes)
 {
     if (!minutes)
