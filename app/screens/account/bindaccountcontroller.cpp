@@ -107,7 +107,7 @@ QCoro::Task<> BindAccountController::runSendCode()
         co_return;
     }
 
-    QPointer<BindAccountController> self(this);
+    const Shown self = stillShown();
     const quint64 opening = m_opening;
     setSendingCode(true);
     ApiResponse<QJsonObject> result;
@@ -151,7 +151,7 @@ QCoro::Task<> BindAccountController::runConfirm()
         co_return;
     }
 
-    QPointer<BindAccountController> self(this);
+    const Shown self = stillShown();
     m_binding = true;
     emit changed();
     ApiResponse<QJsonObject> result;
@@ -170,7 +170,7 @@ QCoro::Task<> BindAccountController::runConfirm()
     close();
 
     if (thrown.isNull() && result.success) {
-        AppRoot *root = m_root;
+        AppRoot *root = this->root();
         auto remember = root->authProvider()->rememberCredentials(account, password);
         co_await std::move(remember);
         root->messageBar()->show(QStringLiteral("绑定成功"), MessageBar::Tone::Success, BarSeconds);

@@ -55,7 +55,7 @@ QCoro::Task<> PlanRechargeController::order(PaymentChooser::Choice choice)
         showBar(QStringLiteral("请先选择套餐"), MessageBar::Tone::Warning);
         co_return;
     }
-    QPointer<PlanRechargeController> self(this);
+    const Shown self = stillShown();
     QPointer<AppRoot> root = this->root();
     const std::shared_ptr<PlanOrderProgress> progress = showOrderProgress();
     QString payInfo;

@@ -35,7 +35,7 @@ QCoro::Task<> PlansController::order(PaymentChooser::Choice choice)
     const std::optional<Plan> plan = selectedPlan();
     if (!plan)
         co_return;
-    QPointer<PlansController> self(this);
+    const Shown self = stillShown();
     QPointer<AppRoot> root = this->root();
     const std::shared_ptr<PlanOrderProgress> progress = showOrderProgress();
     std::optional<QString> thrown;

@@ -7,11 +7,11 @@
 #include "commerce/plan.h"
 #include "screens/commerce/paymentchooser.h"
 #include "screens/commerce/planlistmodel.h"
+#include "screens/screencontroller.h"
 #include "ui/messagebar.h"
 
 #include <QCoroTask>
 #include <QObject>
-#include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <optional>
@@ -22,11 +22,10 @@ class AppRoot;
 class AuthProvider;
 class PlanOrderProgress;
 
-class PlanScreenController : public QObject, public QQmlParserStatus
+class PlanScreenController : public ScreenController
 {
     Q_OBJECT
     QML_ANONYMOUS
-    Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(bool loading READ isLoading NOTIFY loadingChanged)
     // Exactly one of the three plan-area contents is shown.
     Q_PROPERTY(bool showsSpinner READ showsSpinner NOTIFY contentChanged)
@@ -38,9 +37,6 @@ class PlanScreenController : public QObject, public QQmlParserStatus
     Q_PROPERTY(bool guest READ isGuest NOTIFY accountChanged)
 public:
     ~PlanScreenController() override;
-
-    // Tests hand the root in directly; from QML it is the root of the engine.
-    void setRoot(AppRoot *root);
 
     bool isLoading() const { return m_loads > 0; }
     // A spinner while loading with no plans yet; the grid with plans; otherwise "暂无套餐".
@@ -71,7 +67,6 @@ public:
     // The system back request: taken (ignored) while an order is being created.
     Q_INVOKABLE bool handleBack() const;
 
-    void classBegin() override;
     // The page is complete: the first load starts.
     void componentComplete() override;
 
@@ -85,7 +80,6 @@ signals:
 protected:
     PlanScreenController(PaymentTypes::Form form, QObject *parent);
 
-    AppRoot *root() const { return m_root; }
     void setSelectedPlanId(std::optional<QString> id);
     // Opens the chooser on the loaded payment methods; nothing when there are none.
     void openChooser();
@@ -101,9 +95,9 @@ protected:
     virtual QCoro::Task<> order(PaymentChooser::Choice choice) = 0;
 
 private:
+    void rootSet() override;
     void setLoads(int loads);
 
-    AppRoot *m_root = nullptr;
     PlanListModel m_plans;
     PaymentChooser m_chooser;
     QList<PayMethod> m_payMethods;
