@@ -4,14 +4,14 @@ import QtQuick.Layouts
 import Velmora
 
 // "绑定账号": turns the guest account into a regular one with an e-mail address, a password and a code.
-// A plan screen declares one with its `form` ("card" on the account card, "chip" in the header) and
+// A plan screen declares one with its `form` (HomeForm.Home on the account card, HomeForm.Accelerate in the header) and
 // calls show(); it draws over whatever page declares it. The controller holds the state and decides.
 Popup {
     id: dialog
     objectName: "BindAccountDialog"
     property alias form: controller.form
     readonly property alias controller: controller
-    readonly property bool card: controller.form === "card"
+    readonly property bool card: controller.form === HomeForm.Home
 
     // Opens the dialog with fresh, empty texts.
     function show() { controller.open() }

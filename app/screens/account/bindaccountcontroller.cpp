@@ -14,22 +14,12 @@ BindAccountController::BindAccountController(QObject *parent)
     : CodeFormController(parent)
 {}
 
-void BindAccountController::setForm(Form form)
+void BindAccountController::setForm(HomeForm form)
 {
     if (m_form == form)
         return;
     m_form = form;
     emit changed();
-}
-
-QString BindAccountController::formName() const
-{
-    return isCard() ? QStringLiteral("card") : QStringLiteral("chip");
-}
-
-void BindAccountController::setFormName(const QString &name)
-{
-    setForm(name == QLatin1String("chip") ? Form::Chip : Form::Card);
 }
 
 QString BindAccountController::accountLabel() const

@@ -10,7 +10,7 @@ import Velmora
 Popup {
     id: dialog
     objectName: "payChooser"
-    property PaymentChooser chooser
+    property PayChooser chooser
     readonly property bool recharge: chooser ? chooser.showsIcons : false
     signal confirmClicked()
 

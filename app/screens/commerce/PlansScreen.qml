@@ -194,7 +194,7 @@ Rectangle {
 
     BindAccountDialog {
         id: bindDialog
-        form: "chip"
+        form: HomeForm.Accelerate
     }
     PayChooserDialog {
         chooser: controller.chooser

@@ -12,7 +12,7 @@
 namespace velmora {
 
 PlanRechargeController::PlanRechargeController(QObject *parent)
-    : PlanScreenController(PaymentTypes::Form::Recharge, parent)
+    : PlanScreenController(HomeForm::Home, parent)
 {}
 
 QString PlanRechargeController::accountLine() const
@@ -48,7 +48,7 @@ void PlanRechargeController::loadFailed(const QString &error)
     showBar(QStringLiteral("加载失败: ") + error, MessageBar::Tone::Danger);
 }
 
-QCoro::Task<> PlanRechargeController::order(PaymentChooser::Choice choice)
+QCoro::Task<> PlanRechargeController::order(PayChooser::Choice choice)
 {
     const std::optional<Plan> plan = selectedPlan();
     if (!plan) {

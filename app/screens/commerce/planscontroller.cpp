@@ -10,7 +10,7 @@
 namespace velmora {
 
 PlansController::PlansController(QObject *parent)
-    : PlanScreenController(PaymentTypes::Form::Plans, parent)
+    : PlanScreenController(HomeForm::Accelerate, parent)
 {}
 
 void PlansController::buy()
@@ -30,7 +30,7 @@ void PlansController::loadFailed(const QString &error)
     showBar(QStringLiteral("加载失败: ") + error, MessageBar::Tone::Danger);
 }
 
-QCoro::Task<> PlansController::order(PaymentChooser::Choice choice)
+QCoro::Task<> PlansController::order(PayChooser::Choice choice)
 {
     const std::optional<Plan> plan = selectedPlan();
     if (!plan)

@@ -15,7 +15,7 @@ constexpr double BarSeconds = 4;
 
 } // namespace
 
-PlanScreenController::PlanScreenController(PaymentTypes::Form form, QObject *parent)
+PlanScreenController::PlanScreenController(HomeForm form, QObject *parent)
     : QObject(parent)
     , m_chooser(form)
 {}
@@ -109,7 +109,7 @@ void PlanScreenController::openChooser()
 
 QCoro::Task<> PlanScreenController::pay()
 {
-    std::optional<PaymentChooser::Choice> choice = m_chooser.take();
+    std::optional<PayChooser::Choice> choice = m_chooser.take();
     if (!choice)
         co_return;
     QCoro::Task<> ordering = order(std::move(*choice));

@@ -5,7 +5,7 @@
 
 #include "commerce/paymethod.h"
 #include "commerce/plan.h"
-#include "screens/commerce/paymentchooser.h"
+#include "screens/commerce/paychooser.h"
 #include "screens/commerce/planlistmodel.h"
 #include "screens/screencontroller.h"
 #include "ui/messagebar.h"
@@ -32,7 +32,7 @@ class PlanScreenController : public ScreenController
     Q_PROPERTY(bool showsPlans READ showsPlans NOTIFY contentChanged)
     Q_PROPERTY(bool showsEmpty READ showsEmpty NOTIFY contentChanged)
     Q_PROPERTY(velmora::PlanListModel *plans READ plans CONSTANT)
-    Q_PROPERTY(velmora::PaymentChooser *chooser READ chooser CONSTANT)
+    Q_PROPERTY(velmora::PayChooser *chooser READ chooser CONSTANT)
     Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY selectionChanged)
     Q_PROPERTY(bool guest READ isGuest NOTIFY accountChanged)
 public:
@@ -44,7 +44,7 @@ public:
     bool showsPlans() const { return m_plans.count() > 0; }
     bool showsEmpty() const { return !isLoading() && m_plans.count() == 0; }
     PlanListModel *plans() { return &m_plans; }
-    PaymentChooser *chooser() { return &m_chooser; }
+    PayChooser *chooser() { return &m_chooser; }
     const QList<PayMethod> &payMethods() const { return m_payMethods; }
     std::optional<QString> selectedPlanId() const { return m_selectedId; }
     // The first listed plan with the selected id, if any.
@@ -78,7 +78,7 @@ signals:
     void bindingRequested();
 
 protected:
-    PlanScreenController(PaymentTypes::Form form, QObject *parent);
+    PlanScreenController(HomeForm form, QObject *parent);
 
     void setSelectedPlanId(std::optional<QString> id);
     // Opens the chooser on the loaded payment methods; nothing when there are none.
@@ -92,14 +92,14 @@ protected:
     // Loading or converting raised `error`.
     virtual void loadFailed(const QString &error) = 0;
     // The order sequence after the chooser closed with `choice`.
-    virtual QCoro::Task<> order(PaymentChooser::Choice choice) = 0;
+    virtual QCoro::Task<> order(PayChooser::Choice choice) = 0;
 
 private:
     void rootSet() override;
     void setLoads(int loads);
 
     PlanListModel m_plans;
-    PaymentChooser m_chooser;
+    PayChooser m_chooser;
     QList<PayMethod> m_payMethods;
     std::optional<QString> m_selectedId;
     int m_loads = 0;
