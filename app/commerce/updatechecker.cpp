@@ -1,7 +1,6 @@
 #include "commerce/updatechecker.h"
 
 #include "api/apiservice.h"
-#include "commerce/updateofferprompt.h"
 #include "core/approot.h"
 #include "core/log.h"
 
@@ -22,16 +21,6 @@ QCoro::Task<> checkForUpdate(QPointer<AppRoot> root, QPointer<QObject> screen, P
     } catch (const std::exception &error) {
         logLine(QStringLiteral("检查版本更新异常: ") + QString::fromUtf8(error.what()));
     }
-}
-
-std::function<void()> forScreen(QObject *screen, AppRoot *root)
-{
-    return [screen = QPointer<QObject>(screen), root = QPointer<AppRoot>(root)] {
-        checkForUpdate(root, screen, [screen, root](const UpdateOffer &offer) {
-            if (screen)
-                UpdateOfferPrompt::present(screen, root, offer);
-        });
-    };
 }
 
 } // namespace velmora::UpdateChecker

@@ -20,10 +20,6 @@ using Present = std::function<void(const UpdateOffer &)>;
 // One check for `screen`: nothing is presented once `screen` is gone. Never raises.
 QCoro::Task<> checkForUpdate(QPointer<AppRoot> root, QPointer<QObject> screen, Present present);
 
-// The check a QML page runs after its first frame: the offer raises the update dialog over the page
-// that holds `screen`.
-std::function<void()> forScreen(QObject *screen, AppRoot *root);
-
 } // namespace UpdateChecker
 
 } // namespace velmora

@@ -2,12 +2,12 @@
 // presents an offer (only for the boolean true while the screen lives), its silence on failures, and
 // the update dialog's two buttons with the launcher's hand-over to the system recorded.
 #include "commerce/updatechecker.h"
-#include "commerce/updateofferprompt.h"
 #include "core/approot.h"
 #include "logcapture.h"
 #include "memoryprotectedstore.h"
 #include "offlinesettings.h"
 #include "platform/urllauncher.h"
+#include "screens/commerce/updatedialogcontroller.h"
 #include "testbackend.h"
 
 #include <QJsonDocument>
@@ -177,15 +177,16 @@ private slots:
     {
         QFETCH(QString, address);
         QFETCH(bool, opened);
-        UpdateOfferPrompt prompt(m_root.get(), UpdateOffer{QStringLiteral("说明"), address, QString()});
-        QSignalSpy closing(&prompt, &UpdateOfferPrompt::closeRequested);
+        UpdateDialogController prompt(m_root.get());
+        prompt.open(UpdateOffer{QStringLiteral("说明"), address, QString()});
+        QSignalSpy closing(&prompt, &UpdateDialogController::closed);
 
         prompt.later();
         QCOMPARE(closing.size(), 1);
         QVERIFY(m_launcher->opened.isEmpty());
 
         // Closed first, then handed over.
-        connect(&prompt, &UpdateOfferPrompt::closeRequested, this,
+        connect(&prompt, &UpdateDialogController::closed, this,
                 [this] { QVERIFY(m_launcher->opened.isEmpty()); });
         prompt.update();
         QCOMPARE(closing.size(), 2);
@@ -194,10 +195,11 @@ private slots:
 
     void theVersionLineOnlyWhenKnown()
     {
-        UpdateOfferPrompt known(m_root.get(),
-                                UpdateOffer{QStringLiteral("说明"), QString(), QStringLiteral("111")});
+        UpdateDialogController known(m_root.get());
+        known.open(UpdateOffer{QStringLiteral("说明"), QString(), QStringLiteral("111")});
         QCOMPARE(known.versionLine(), QStringLiteral("版本号: 111"));
-        UpdateOfferPrompt unknown(m_root.get(), UpdateOffer{QStringLiteral("说明"), QString(), QString()});
+        UpdateDialogController unknown(m_root.get());
+        unknown.open(UpdateOffer{QStringLiteral("说明"), QString(), QString()});
         QCOMPARE(unknown.versionLine(), QString());
     }
 };

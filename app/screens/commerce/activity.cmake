@@ -4,6 +4,7 @@ list(APPEND APP_SOURCES
     screens/commerce/activitytabmodel.h screens/commerce/activitytabmodel.cpp
     screens/commerce/activitylink.h screens/commerce/activitylink.cpp
     screens/commerce/activitycentercontroller.h screens/commerce/activitycentercontroller.cpp
+    screens/commerce/updatedialogcontroller.h screens/commerce/updatedialogcontroller.cpp
 )
 list(APPEND APP_QML_FILES
     screens/commerce/ActivityCenterScreen.qml

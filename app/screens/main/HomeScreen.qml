@@ -201,4 +201,8 @@ Rectangle {
             onTabTapped: index => controller.tapTab(index)
         }
     }
+
+    UpdateDialog {
+        dialogController: controller.updateDialog
+    }
 }

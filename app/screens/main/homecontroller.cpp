@@ -28,11 +28,18 @@ void HomeController::classBegin()
     ScreenController::classBegin();
     // Tests set their own check.
     if (!m_versionCheck)
-        m_versionCheck = UpdateChecker::forScreen(this, root());
+        m_versionCheck = [this] {
+            QPointer<UpdateDialogController> dialog = &m_updateDialog;
+            UpdateChecker::checkForUpdate(root(), this, [dialog](const UpdateOffer &offer) {
+                if (dialog)
+                    dialog->open(offer);
+            });
+        };
 }
 
 void HomeController::rootSet()
 {
+    m_updateDialog.setRoot(root());
     QObject::connect(auth(), &AuthProvider::changed, this, &HomeController::onHoldersChanged);
     QObject::connect(vpn(), &VPNProvider::changed, this, &HomeController::onHoldersChanged);
 }

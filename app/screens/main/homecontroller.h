@@ -2,6 +2,7 @@
 // The logic of both home screen forms: what the page shows (derived from the account and the tunnel
 // holders on every change) and what each tap does. The page draws the properties and forwards taps.
 
+#include "screens/commerce/updatedialogcontroller.h"
 #include "screens/main/hometexts.h"
 #include "screens/screencontroller.h"
 
@@ -38,6 +39,7 @@ class HomeController final : public ScreenController
     Q_PROPERTY(int signalLevel READ signalLevel NOTIFY changed)
     Q_PROPERTY(QString signalText READ signalText NOTIFY changed)
     Q_PROPERTY(bool globalMode READ isGlobalMode NOTIFY changed)
+    Q_PROPERTY(velmora::UpdateDialogController *updateDialog READ updateDialog CONSTANT)
 public:
     enum class Tab
     {
@@ -76,6 +78,8 @@ public:
     int signalLevel() const;
     QString signalText() const { return HomeTexts::signalWords(signalLevel()); }
     bool isGlobalMode() const;
+    // The update dialog HomeScreen declares; the version check opens it with the offer.
+    UpdateDialogController *updateDialog() { return &m_updateDialog; }
 
     // After the page's first frame: the first refresh (and the version check on HomeScreen).
     Q_INVOKABLE void start();
@@ -92,10 +96,10 @@ public:
     // The system back request: the page stays and asks whether to leave. Always taken.
     Q_INVOKABLE bool handleBack();
 
-    // The home screen's version check; filled by the commerce layer.
+    // Replaces the version check (tests).
     void setVersionCheck(std::function<void()> check) { m_versionCheck = std::move(check); }
 
-    // From QML the version check raises the update dialog over the page.
+    // From QML the version check opens the page's update dialog.
     void classBegin() override;
 
 signals:
@@ -114,6 +118,7 @@ private:
     AuthProvider *auth() const;
     VPNProvider *vpn() const;
 
+    UpdateDialogController m_updateDialog;
     HomeForm m_form = HomeForm::Accelerate;
     std::function<QCoro::Task<>(std::chrono::milliseconds)> m_sleep;
     std::function<void()> m_versionCheck;
