@@ -51,11 +51,7 @@ Popup {
             anchors.rightMargin: 22
             height: 3
             radius: 1.5
-            gradient: Gradient {
-                orientation: Gradient.Horizontal
-                GradientStop { position: 0; color: Theme.accent }
-                GradientStop { position: 1; color: "#2563EB" }
-            }
+            gradient: BlueGradient {}
         }
     }
 
@@ -109,7 +105,7 @@ Popup {
                 width: body.width - 48
                 spacing: 12
 
-                AccountFormField {
+                FormField {
                     onAccepted: controller.confirm()
                     inPopup: true
                     id: accountField
@@ -122,7 +118,7 @@ Popup {
                     text: controller.account
                     onEdited: text => controller.account = text
                 }
-                AccountFormField {
+                FormField {
                     onAccepted: controller.confirm()
                     inPopup: true
                     Layout.fillWidth: true
@@ -137,7 +133,7 @@ Popup {
                 RowLayout {
                     Layout.fillWidth: true
                     spacing: 10
-                    AccountFormField {
+                    FormField {
                         onAccepted: controller.confirm()
                         inPopup: true
                         Layout.fillWidth: true
@@ -201,7 +197,7 @@ Popup {
                     border.color: Theme.border
                 }
             }
-            AccountFormButton {
+            SubmitButton {
                 objectName: "bindConfirmButton"
                 Layout.preferredWidth: dialog.card ? 132 : 104
                 Layout.preferredHeight: 42

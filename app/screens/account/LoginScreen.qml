@@ -102,7 +102,10 @@ Rectangle {
                     anchors.margins: 24
                     spacing: 12
 
-                    LoginField {
+                    FormField {
+                        captionTop: 8
+                        textBottomPadding: 6
+                        iconShowsError: false
                         id: accountField
                         Layout.fillWidth: true
                         fieldName: "accountField"
@@ -113,7 +116,10 @@ Rectangle {
                         onEdited: text => controller.editAccount(text)
                         onAccepted: controller.signIn()
                     }
-                    LoginField {
+                    FormField {
+                        captionTop: 8
+                        textBottomPadding: 6
+                        iconShowsError: false
                         Layout.fillWidth: true
                         fieldName: "passwordField"
                         label: "密码"
@@ -197,7 +203,9 @@ Rectangle {
                         onPrivacyTapped: controller.openPrivacyPolicy()
                     }
 
-                    LoginButton {
+                    SubmitButton {
+                        spinnerName: "signInSpinner"
+                        spinnerSize: 30
                         Layout.fillWidth: true
                         Layout.topMargin: 4
                         text: "登录"

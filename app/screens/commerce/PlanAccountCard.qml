@@ -31,9 +31,10 @@ Rectangle {
             Layout.preferredWidth: 56
             Layout.preferredHeight: 56
             radius: 28
-            gradient: Gradient {
-                GradientStop { position: 0; color: card.guest ? "#64748B" : Theme.accent }
-                GradientStop { position: 1; color: card.guest ? "#334155" : "#2563EB" }
+            gradient: BlueGradient {
+                orientation: Gradient.Vertical
+                from: card.guest ? Theme.blueGrey : Theme.accent
+                to: card.guest ? Theme.slate : Theme.blueDeep
             }
             LineGlyph {
                 objectName: card.guest ? "guestAvatar" : "memberAvatar"

@@ -112,16 +112,22 @@ Popup {
             Layout.fillWidth: true
             Layout.topMargin: 6
             spacing: 12
-            ActivityButton {
+            DialogButton {
+                outlined: true
+                implicitHeight: 46
+                glyphStroke: 2.2
                 objectName: "updateLaterButton"
                 Layout.fillWidth: true
                 text: "稍后更新"
                 onClicked: dialog.dialogController.later()
             }
-            ActivityButton {
+            DialogButton {
+                outlined: true
+                implicitHeight: 46
+                glyphStroke: 2.2
                 objectName: "updateNowButton"
                 Layout.fillWidth: true
-                primary: true
+                filled: true
                 fill: Theme.orange
                 text: "立即更新"
                 onClicked: dialog.dialogController.update()

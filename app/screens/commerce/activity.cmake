@@ -14,6 +14,5 @@ list(APPEND APP_QML_FILES
     screens/commerce/ActivityPicture.qml
     screens/commerce/ActivityEmptyState.qml
     screens/commerce/ActivityDetailsSheet.qml
-    screens/commerce/ActivityButton.qml
     screens/commerce/UpdateDialog.qml
 )
