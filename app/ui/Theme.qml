@@ -28,7 +28,29 @@ QtObject {
     readonly property color slate: "#334155"
     readonly property color grey: "#9CA3AF"
     readonly property color blue: "#3B82F6"
+    readonly property color orangeLight: "#FDBA74"
+    readonly property color amberLight: "#FCD34D"
+    readonly property color greyDeep: "#374151"
+    readonly property color purple: "#A855F7"
+    readonly property color purpleLight: "#E9D5FF"
+    readonly property color violet: "#7C3AED"
+    readonly property color pink: "#DB2777"
+    // Text on a filled accent chip.
+    readonly property color onAccent: "#04121A"
+    readonly property color cardHover: "#18203A"
+    // Page backgrounds with a tint of their own: the sign-in page's, the settings panel's top, the plans
+    // page's, the account card's and the web page's.
+    readonly property color loginTop: "#0B1226"
+    readonly property color loginMiddle: "#0D1A33"
+    readonly property color loginBottom: "#070B16"
+    readonly property color panelTop: "#13204A"
+    readonly property color plansMiddle: "#0E1430"
+    readonly property color plansBottom: "#161338"
+    readonly property color accountCardStart: "#17213B"
+    readonly property color accountCardEnd: "#1A1F45"
+    readonly property color webBackground: "#0A0E21"
     readonly property color text: "#FFFFFF"
+    readonly property color white: "#FFFFFF"
     readonly property color textSecondary: Qt.rgba(1, 1, 1, 0.6)
     readonly property color textDim: Qt.rgba(1, 1, 1, 0.4)
     // Light enough to stand out on every surface and on the accent and gradient buttons.

@@ -164,7 +164,7 @@ Popup {
                         Text {
                             Layout.fillWidth: true
                             text: "如果出现无法充值，请关闭所有代理再发起充值"
-                            color: "#FCD34D"
+                            color: Theme.amberLight
                             font.pixelSize: Theme.fontSmall
                             wrapMode: Text.Wrap
                         }

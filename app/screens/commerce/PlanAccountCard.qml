@@ -17,8 +17,8 @@ Rectangle {
     border.color: Theme.border
     gradient: Gradient {
         orientation: Gradient.Horizontal
-        GradientStop { position: 0; color: "#17213B" }
-        GradientStop { position: 1; color: "#1A1F45" }
+        GradientStop { position: 0; color: Theme.accountCardStart }
+        GradientStop { position: 1; color: Theme.accountCardEnd }
     }
 
     RowLayout {
@@ -63,7 +63,7 @@ Rectangle {
                 Layout.fillWidth: true
                 textFormat: Text.PlainText
                 text: card.note
-                color: card.guest ? "#FDBA74" : Theme.textSecondary
+                color: card.guest ? Theme.orangeLight : Theme.textSecondary
                 font.pixelSize: Theme.fontSmall
                 elide: Text.ElideRight
             }

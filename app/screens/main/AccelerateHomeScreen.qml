@@ -54,8 +54,8 @@ Rectangle {
                 Accessible.name: "活动"
                 fillGradient: Gradient {
                     orientation: Gradient.Horizontal
-                    GradientStop { position: 0; color: "#F97316" }
-                    GradientStop { position: 1; color: "#EF4444" }
+                    GradientStop { position: 0; color: Theme.orange }
+                    GradientStop { position: 1; color: Theme.danger }
                 }
                 onClicked: controller.tapActivity()
                 SvgIcon {

@@ -63,8 +63,8 @@ Rectangle {
                         radius: 14
                         gradient: Gradient {
                             orientation: Gradient.Horizontal
-                            GradientStop { position: 0; color: "#7C3AED" }
-                            GradientStop { position: 1; color: "#DB2777" }
+                            GradientStop { position: 0; color: Theme.violet }
+                            GradientStop { position: 1; color: Theme.pink }
                         }
                     }
                     contentItem: RowLayout {
