@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
-#include <QtQml/qqmlregistration.h>
 
 namespace velmora {
 
@@ -18,7 +17,6 @@ class Navigator;
 class ScreenController : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
-    QML_ANONYMOUS
     Q_INTERFACES(QQmlParserStatus)
 public:
     // True while the controller that made it lives; its page is gone once it is false.
