@@ -1,4 +1,5 @@
 import QtQuick
+import Velmora
 
 // The brand's blue gradient, from `from` (the accent by default) to the deep blue, left to right unless
 // a part turns it.

@@ -1,5 +1,6 @@
 pragma Singleton
 import QtQuick
+import Velmora
 
 // The one dark theme of every page: colours, sizes and the brand gradient.
 QtObject {
