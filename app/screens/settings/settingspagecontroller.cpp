@@ -116,11 +116,11 @@ QCoro::Task<> SettingsPageController::runSourceSwitch(int position)
     const int serial = m_dialogSerial;
     auto switching = root->domainPool().switchSource(position);
     co_await std::move(switching);
-    if (!self || !root || !stillShown(Dialog::Source, serial))
+    if (!self || !root || !dialogStillShown(Dialog::Source, serial))
         co_return;
     auto retargeting = root->domainPool().retargetSubscriptionUrl();
     co_await std::move(retargeting);
-    if (!self || !root || !stillShown(Dialog::Source, serial))
+    if (!self || !root || !dialogStillShown(Dialog::Source, serial))
         co_return;
     emit sourcesChanged();
     if (const std::optional<Notice> notice = sourceSwitchedNotice(position))

@@ -113,7 +113,7 @@ protected:
 private:
     void rootSet() override;
     void setDialog(Dialog dialog);
-    bool stillShown(Dialog dialog, int serial) const
+    bool dialogStillShown(Dialog dialog, int serial) const
     {
         return m_dialog == dialog && m_dialogSerial == serial;
     }

@@ -6,6 +6,8 @@
 #include "screens/web/customerservicepage.h"
 #include "screens/web/webpageaddress.h"
 
+#include <QQmlEngine>
+
 namespace velmora {
 
 WebPageController::WebPageController(QObject *parent)
