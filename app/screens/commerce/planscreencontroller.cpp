@@ -16,7 +16,7 @@ constexpr double BarSeconds = 4;
 } // namespace
 
 PlanScreenController::PlanScreenController(HomeForm form, QObject *parent)
-    : QObject(parent)
+    : ScreenController(parent)
     , m_chooser(form)
 {}
 
