@@ -14,7 +14,7 @@ namespace velmora {
 class AppRoot;
 class AuthProvider;
 
-class LoginController final : public ScreenController
+class LoginController : public ScreenController
 {
     Q_OBJECT
     QML_ELEMENT

@@ -17,7 +17,7 @@ namespace velmora {
 
 class AppRoot;
 
-class ActivityCenterController final : public ScreenController
+class ActivityCenterController : public ScreenController
 {
     Q_OBJECT
     QML_ELEMENT

@@ -12,7 +12,7 @@ namespace velmora {
 
 class AppRoot;
 
-class UpdateDialogController final : public QObject
+class UpdateDialogController : public QObject
 {
     Q_OBJECT
     QML_ELEMENT

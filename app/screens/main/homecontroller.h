@@ -16,7 +16,7 @@ namespace velmora {
 class AuthProvider;
 class VPNProvider;
 
-class HomeController final : public ScreenController
+class HomeController : public ScreenController
 {
     Q_OBJECT
     QML_ELEMENT

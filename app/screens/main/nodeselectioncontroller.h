@@ -20,7 +20,7 @@ namespace velmora {
 
 class AppRoot;
 
-class NodeSelectionController final : public ScreenController
+class NodeSelectionController : public ScreenController
 {
     Q_OBJECT
     QML_ELEMENT

@@ -21,7 +21,7 @@ namespace velmora {
 class AppRoot;
 class Navigator;
 
-class WebPageController final : public ScreenController
+class WebPageController : public ScreenController
 {
     Q_OBJECT
     QML_ELEMENT
