@@ -14,13 +14,12 @@ floors=(
     "account tunnel commerce"                 # the state holders and their services
     "ui"                                      # shared QML parts and their C++ services
     "root"                                    # the composition root, the entry sequence
+    "screens"                                 # the screen controllers' base
     "screens/main screens/account screens/web screens/settings screens/commerce tray automation"
 )
 # Known includes that still run up, each with the reason; one that no longer exists fails the check,
 # so the list only shrinks.
 allowed=(
-    # The update dialog's logic moves beside its page in screens/commerce/.
-    "app/commerce/updateofferprompt.cpp root/approot.h"
 )
 
 declare -A floor_of

@@ -23,7 +23,7 @@ Rectangle {
         width: badge.size * 0.46
         height: badge.size * 0.6
         ShapePath {
-            fillColor: "#FFFFFF"
+            fillColor: Theme.white
             strokeColor: "transparent"
             startX: bolt.width * 0.62; startY: 0
             PathLine { x: bolt.width * 0.05; y: bolt.height * 0.58 }

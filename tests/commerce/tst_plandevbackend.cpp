@@ -107,7 +107,7 @@ private slots:
         QCOMPARE(plans.selectedPlanId(), std::optional<QString>(QStringLiteral("1")));
 
         plans.buy();
-        PaymentChooser *chooser = plans.chooser();
+        PayChooser *chooser = plans.chooser();
         QCOMPARE(chooser->platforms(), (QStringList{"支付宝", "微信支付", "云闪付", "开发测试", "暂停服务"}));
         chooser->choosePlatform(1);
         QCOMPARE(chooser->types().size(), 2); // "wxpay,,wxpay_native"

@@ -3,9 +3,9 @@
 // the update dialog's two buttons with the launcher's hand-over to the system recorded.
 #include "backendjson.h"
 #include "commerce/updatechecker.h"
-#include "commerce/updateofferprompt.h"
 #include "logcapture.h"
 #include "rootrig.h"
+#include "screens/commerce/updatedialogcontroller.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -141,15 +141,16 @@ private slots:
     {
         QFETCH(QString, address);
         QFETCH(bool, opened);
-        UpdateOfferPrompt prompt(m_rig->root.get(), UpdateOffer{QStringLiteral("说明"), address, QString()});
-        QSignalSpy closing(&prompt, &UpdateOfferPrompt::closeRequested);
+        UpdateDialogController prompt(m_rig->root.get());
+        prompt.open(UpdateOffer{QStringLiteral("说明"), address, QString()});
+        QSignalSpy closing(&prompt, &UpdateDialogController::closed);
 
         prompt.later();
         QCOMPARE(closing.size(), 1);
         QVERIFY(m_rig->launcher->opened.isEmpty());
 
         // Closed first, then handed over.
-        connect(&prompt, &UpdateOfferPrompt::closeRequested, this,
+        connect(&prompt, &UpdateDialogController::closed, this,
                 [this] { QVERIFY(m_rig->launcher->opened.isEmpty()); });
         prompt.update();
         QCOMPARE(closing.size(), 2);
@@ -159,11 +160,11 @@ private slots:
 
     void theVersionLineOnlyWhenKnown()
     {
-        UpdateOfferPrompt known(m_rig->root.get(),
-                                UpdateOffer{QStringLiteral("说明"), QString(), QStringLiteral("111")});
+        UpdateDialogController known(m_rig->root.get());
+        known.open(UpdateOffer{QStringLiteral("说明"), QString(), QStringLiteral("111")});
         QCOMPARE(known.versionLine(), QStringLiteral("版本号: 111"));
-        UpdateOfferPrompt unknown(m_rig->root.get(),
-                                  UpdateOffer{QStringLiteral("说明"), QString(), QString()});
+        UpdateDialogController unknown(m_rig->root.get());
+        unknown.open(UpdateOffer{QStringLiteral("说明"), QString(), QString()});
         QCOMPARE(unknown.versionLine(), QString());
     }
 };

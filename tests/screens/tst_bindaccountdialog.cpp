@@ -25,8 +25,8 @@ import Velmora
 Item {
     property alias card: card
     property alias chip: chip
-    BindAccountDialog { id: card; form: "card" }
-    BindAccountDialog { id: chip; form: "chip" }
+    BindAccountDialog { id: card; form: HomeForm.Home }
+    BindAccountDialog { id: chip; form: HomeForm.Accelerate }
 }
 )";
 

@@ -102,7 +102,7 @@ class TestHomeController : public QObject
     {
         auto home = std::make_unique<HomeController>();
         home->setRoot(m_root.get());
-        home->setMainForm(form == HomeForm::Accelerate);
+        home->setForm(form);
         home->setSleep(noPause);
         return home;
     }

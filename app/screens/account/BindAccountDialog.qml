@@ -4,14 +4,14 @@ import QtQuick.Layouts
 import Velmora
 
 // "绑定账号": turns the guest account into a regular one with an e-mail address, a password and a code.
-// A plan screen declares one with its `form` ("card" on the account card, "chip" in the header) and
+// A plan screen declares one with its `form` (HomeForm.Home on the account card, HomeForm.Accelerate in the header) and
 // calls show(); it draws over whatever page declares it. The controller holds the state and decides.
 Popup {
     id: dialog
     objectName: "BindAccountDialog"
     property alias form: controller.form
     readonly property alias controller: controller
-    readonly property bool card: controller.form === "card"
+    readonly property bool card: controller.form === HomeForm.Home
 
     // Opens the dialog with fresh, empty texts.
     function show() { controller.open() }
@@ -51,11 +51,7 @@ Popup {
             anchors.rightMargin: 22
             height: 3
             radius: 1.5
-            gradient: Gradient {
-                orientation: Gradient.Horizontal
-                GradientStop { position: 0; color: Theme.accent }
-                GradientStop { position: 1; color: "#2563EB" }
-            }
+            gradient: BlueGradient {}
         }
     }
 
@@ -109,7 +105,7 @@ Popup {
                 width: body.width - 48
                 spacing: 12
 
-                AccountFormField {
+                FormField {
                     onAccepted: controller.confirm()
                     inPopup: true
                     id: accountField
@@ -122,7 +118,7 @@ Popup {
                     text: controller.account
                     onEdited: text => controller.account = text
                 }
-                AccountFormField {
+                FormField {
                     onAccepted: controller.confirm()
                     inPopup: true
                     Layout.fillWidth: true
@@ -137,7 +133,7 @@ Popup {
                 RowLayout {
                     Layout.fillWidth: true
                     spacing: 10
-                    AccountFormField {
+                    FormField {
                         onAccepted: controller.confirm()
                         inPopup: true
                         Layout.fillWidth: true
@@ -201,7 +197,7 @@ Popup {
                     border.color: Theme.border
                 }
             }
-            AccountFormButton {
+            SubmitButton {
                 objectName: "bindConfirmButton"
                 Layout.preferredWidth: dialog.card ? 132 : 104
                 Layout.preferredHeight: 42

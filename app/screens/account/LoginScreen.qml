@@ -17,9 +17,9 @@ Rectangle {
     readonly property string infoIcon: "M12 3 A9 9 0 1 1 11.99 3 M12 11 L12 16.5 M12 7.5 L12 7.6"
 
     gradient: Gradient {
-        GradientStop { position: 0.0; color: "#0B1226" }
-        GradientStop { position: 0.5; color: "#0D1A33" }
-        GradientStop { position: 1.0; color: "#070B16" }
+        GradientStop { position: 0.0; color: Theme.loginTop }
+        GradientStop { position: 0.5; color: Theme.loginMiddle }
+        GradientStop { position: 1.0; color: Theme.loginBottom }
     }
 
     LoginController {
@@ -102,7 +102,10 @@ Rectangle {
                     anchors.margins: 24
                     spacing: 12
 
-                    LoginField {
+                    FormField {
+                        captionTop: 8
+                        textBottomPadding: 6
+                        iconShowsError: false
                         id: accountField
                         Layout.fillWidth: true
                         fieldName: "accountField"
@@ -113,7 +116,10 @@ Rectangle {
                         onEdited: text => controller.editAccount(text)
                         onAccepted: controller.signIn()
                     }
-                    LoginField {
+                    FormField {
+                        captionTop: 8
+                        textBottomPadding: 6
+                        iconShowsError: false
                         Layout.fillWidth: true
                         fieldName: "passwordField"
                         label: "密码"
@@ -197,7 +203,9 @@ Rectangle {
                         onPrivacyTapped: controller.openPrivacyPolicy()
                     }
 
-                    LoginButton {
+                    SubmitButton {
+                        spinnerName: "signInSpinner"
+                        spinnerSize: 30
                         Layout.fillWidth: true
                         Layout.topMargin: 4
                         text: "登录"

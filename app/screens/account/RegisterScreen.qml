@@ -72,7 +72,7 @@ Rectangle {
             width: panel.width - 64
             spacing: 14
 
-            AccountFormField {
+            FormField {
                 id: emailField
                 onAccepted: controller.submit()
                 Layout.fillWidth: true
@@ -88,7 +88,7 @@ Rectangle {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 10
-                AccountFormField {
+                FormField {
                     onAccepted: controller.submit()
                     Layout.fillWidth: true
                     Layout.alignment: Qt.AlignTop
@@ -112,7 +112,7 @@ Rectangle {
                 }
             }
 
-            AccountFormField {
+            FormField {
                 onAccepted: controller.submit()
                 Layout.fillWidth: true
                 fieldName: "passwordField"
@@ -126,7 +126,7 @@ Rectangle {
                 onRevealToggled: controller.passwordHidden = !controller.passwordHidden
             }
 
-            AccountFormField {
+            FormField {
                 onAccepted: controller.submit()
                 Layout.fillWidth: true
                 fieldName: "confirmPasswordField"
@@ -176,7 +176,7 @@ Rectangle {
                 }
             }
 
-            AccountFormButton {
+            SubmitButton {
                 objectName: "registerButton"
                 Layout.fillWidth: true
                 Layout.topMargin: 6

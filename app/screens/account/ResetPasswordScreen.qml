@@ -68,7 +68,7 @@ Rectangle {
             width: panel.width - 64
             spacing: 14
 
-            AccountFormField {
+            FormField {
                 id: emailField
                 onAccepted: controller.submit()
                 Layout.fillWidth: true
@@ -84,7 +84,7 @@ Rectangle {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 10
-                AccountFormField {
+                FormField {
                     onAccepted: controller.submit()
                     Layout.fillWidth: true
                     Layout.alignment: Qt.AlignTop
@@ -108,7 +108,7 @@ Rectangle {
                 }
             }
 
-            AccountFormField {
+            FormField {
                 onAccepted: controller.submit()
                 Layout.fillWidth: true
                 fieldName: "newPasswordField"
@@ -122,7 +122,7 @@ Rectangle {
                 onRevealToggled: controller.passwordHidden = !controller.passwordHidden
             }
 
-            AccountFormButton {
+            SubmitButton {
                 objectName: "resetButton"
                 Layout.fillWidth: true
                 Layout.topMargin: 6

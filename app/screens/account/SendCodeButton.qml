@@ -47,7 +47,7 @@ Button {
             running: visible
             implicitWidth: 24
             implicitHeight: 24
-            palette.dark: "#FFFFFF"
+            palette.dark: Theme.white
         }
     }
 }

@@ -28,7 +28,7 @@ RowButton {
         width: card.cardWidth
         height: column.implicitHeight
         radius: card.radius
-        color: card.down ? Theme.surfaceRaised : card.hovered ? "#18203A" : Theme.surface
+        color: card.down ? Theme.surfaceRaised : card.hovered ? Theme.cardHover : Theme.surface
 
         Column {
             id: column

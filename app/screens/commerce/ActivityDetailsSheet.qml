@@ -187,17 +187,23 @@ Popup {
                 anchors.bottomMargin: 20
                 spacing: 12
 
-                ActivityButton {
+                DialogButton {
+                    outlined: true
+                    implicitHeight: 46
+                    glyphStroke: 2.2
                     id: linkButton
                     objectName: "detailLinkButton"
                     visible: text.length > 0
                     width: (actions.width - actions.spacing) / 2
-                    primary: true
-                    iconPath: sheet.openIcon
+                    filled: true
+                    glyph: sheet.openIcon
                     text: sheet.controller ? sheet.controller.linkButtonText : ""
                     onClicked: sheet.controller.pressDetailsLink()
                 }
-                ActivityButton {
+                DialogButton {
+                    outlined: true
+                    implicitHeight: 46
+                    glyphStroke: 2.2
                     objectName: "detailCloseButton"
                     width: actions.linked ? (actions.width - actions.spacing) / 2 : actions.width
                     text: "关闭"

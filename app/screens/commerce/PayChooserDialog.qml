@@ -10,7 +10,7 @@ import Velmora
 Popup {
     id: dialog
     objectName: "payChooser"
-    property PaymentChooser chooser
+    property PayChooser chooser
     readonly property bool recharge: chooser ? chooser.showsIcons : false
     signal confirmClicked()
 
@@ -164,7 +164,7 @@ Popup {
                         Text {
                             Layout.fillWidth: true
                             text: "如果出现无法充值，请关闭所有代理再发起充值"
-                            color: "#FCD34D"
+                            color: Theme.amberLight
                             font.pixelSize: Theme.fontSmall
                             wrapMode: Text.Wrap
                         }

@@ -17,8 +17,8 @@ Rectangle {
     border.color: Theme.border
     gradient: Gradient {
         orientation: Gradient.Horizontal
-        GradientStop { position: 0; color: "#17213B" }
-        GradientStop { position: 1; color: "#1A1F45" }
+        GradientStop { position: 0; color: Theme.accountCardStart }
+        GradientStop { position: 1; color: Theme.accountCardEnd }
     }
 
     RowLayout {
@@ -31,9 +31,10 @@ Rectangle {
             Layout.preferredWidth: 56
             Layout.preferredHeight: 56
             radius: 28
-            gradient: Gradient {
-                GradientStop { position: 0; color: card.guest ? "#64748B" : Theme.accent }
-                GradientStop { position: 1; color: card.guest ? "#334155" : "#2563EB" }
+            gradient: BlueGradient {
+                orientation: Gradient.Vertical
+                from: card.guest ? Theme.blueGrey : Theme.accent
+                to: card.guest ? Theme.slate : Theme.blueDeep
             }
             LineGlyph {
                 objectName: card.guest ? "guestAvatar" : "memberAvatar"
@@ -62,7 +63,7 @@ Rectangle {
                 Layout.fillWidth: true
                 textFormat: Text.PlainText
                 text: card.note
-                color: card.guest ? "#FDBA74" : Theme.textSecondary
+                color: card.guest ? Theme.orangeLight : Theme.textSecondary
                 font.pixelSize: Theme.fontSmall
                 elide: Text.ElideRight
             }

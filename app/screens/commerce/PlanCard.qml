@@ -17,7 +17,7 @@ ChoiceButton {
     // An arrow key asks to move the focus by this many cards (the grid has two columns).
     signal moveRequested(int step)
 
-    readonly property color accent: subscription ? "#A855F7" : Theme.accent
+    readonly property color accent: subscription ? Theme.purple : Theme.accent
     function tint(alpha) { return Qt.rgba(accent.r, accent.g, accent.b, alpha) }
 
     implicitHeight: 148
@@ -90,7 +90,7 @@ ChoiceButton {
                     anchors.centerIn: parent
                     textFormat: Text.PlainText
                     text: card.subscription ? "自动续费" : card.giftText
-                    color: card.subscription ? "#E9D5FF" : Theme.success
+                    color: card.subscription ? Theme.purpleLight : Theme.success
                     font.pixelSize: 12
                     font.bold: true
                 }

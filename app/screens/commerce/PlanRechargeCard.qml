@@ -20,7 +20,7 @@ ChoiceButton {
     // An arrow key asks to move the focus by this many cards (the grid has two columns).
     signal moveRequested(int step)
 
-    readonly property color accent: subscription ? "#F97316" : "#3B82F6"
+    readonly property color accent: subscription ? Theme.orange : Theme.blue
     function tint(alpha) { return Qt.rgba(accent.r, accent.g, accent.b, alpha) }
 
     implicitHeight: 200
@@ -62,7 +62,7 @@ ChoiceButton {
             height: 22
             width: Math.min(cornerText.implicitWidth + 16, card.width / 3)
             radius: 6
-            color: "#F97316"
+            color: Theme.orange
             Text {
                 id: cornerText
                 anchors.fill: parent
@@ -114,7 +114,7 @@ ChoiceButton {
                 Layout.maximumWidth: parent.width - (gift.visible ? gift.width + 8 : 0)
                 textFormat: Text.PlainText
                 text: card.title
-                color: card.subscription ? "#FDBA74" : Theme.text
+                color: card.subscription ? Theme.orangeLight : Theme.text
                 font.pixelSize: 18
                 font.bold: true
                 elide: Text.ElideRight
@@ -186,7 +186,7 @@ ChoiceButton {
         }
         background: Rectangle {
             radius: 12
-            color: card.selected ? card.accent : "#374151"
+            color: card.selected ? card.accent : Theme.greyDeep
             opacity: buy.down ? 0.8 : buy.hovered ? 0.92 : 1
         }
     }

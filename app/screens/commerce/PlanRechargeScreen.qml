@@ -152,7 +152,7 @@ Rectangle {
 
     BindAccountDialog {
         id: bindDialog
-        form: "card"
+        form: HomeForm.Home
     }
     PayChooserDialog {
         chooser: controller.chooser

@@ -11,9 +11,9 @@ Rectangle {
     objectName: "PlansScreen"
     property string screenName: "PlansScreen"
     gradient: Gradient {
-        GradientStop { position: 0; color: "#0B1020" }
-        GradientStop { position: 0.55; color: "#0E1430" }
-        GradientStop { position: 1; color: "#161338" }
+        GradientStop { position: 0; color: Theme.background }
+        GradientStop { position: 0.55; color: Theme.plansMiddle }
+        GradientStop { position: 1; color: Theme.plansBottom }
     }
 
     function handleBack() { return controller.handleBack() }
@@ -194,7 +194,7 @@ Rectangle {
 
     BindAccountDialog {
         id: bindDialog
-        form: "chip"
+        form: HomeForm.Accelerate
     }
     PayChooserDialog {
         chooser: controller.chooser

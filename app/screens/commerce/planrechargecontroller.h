@@ -29,7 +29,7 @@ public:
 
 protected:
     void loadFailed(const QString &error) override;
-    QCoro::Task<> order(PaymentChooser::Choice choice) override;
+    QCoro::Task<> order(PayChooser::Choice choice) override;
 };
 
 } // namespace velmora

@@ -9,12 +9,13 @@ Rectangle {
     id: page
     property string screenName: "HomeScreen"
     color: Theme.background
+    readonly property color remainingColor: Theme.hue(controller.remainingHue)
 
     function handleBack() { return controller.handleBack() }
 
     HomeController {
         id: controller
-        mainForm: false
+        form: HomeForm.Home
         onLeaveApplicationRequested: page.Window.window.showMinimized()
     }
     Component.onCompleted: Qt.callLater(controller.start)
@@ -62,8 +63,8 @@ Rectangle {
                         radius: 14
                         gradient: Gradient {
                             orientation: Gradient.Horizontal
-                            GradientStop { position: 0; color: "#7C3AED" }
-                            GradientStop { position: 1; color: "#DB2777" }
+                            GradientStop { position: 0; color: Theme.violet }
+                            GradientStop { position: 1; color: Theme.pink }
                         }
                     }
                     contentItem: RowLayout {
@@ -118,12 +119,12 @@ Rectangle {
                             Layout.preferredWidth: 42
                             Layout.preferredHeight: 42
                             radius: 21
-                            color: Qt.rgba(controller.remainingColor.r, controller.remainingColor.g,
-                                           controller.remainingColor.b, 0.15)
+                            color: Qt.rgba(page.remainingColor.r, page.remainingColor.g,
+                                           page.remainingColor.b, 0.15)
                             LineGlyph {
                                 anchors.centerIn: parent
                                 path: Icons.clock
-                                color: controller.remainingColor
+                                color: page.remainingColor
                                 size: 22
                             }
                         }
@@ -134,7 +135,7 @@ Rectangle {
                                 objectName: "remainingText"
                                 textFormat: Text.PlainText
                                 text: controller.remainingText
-                                color: controller.remainingColor
+                                color: page.remainingColor
                                 font.pixelSize: Theme.fontTitle
                                 font.bold: true
                             }
@@ -162,7 +163,7 @@ Rectangle {
                     Layout.alignment: Qt.AlignHCenter
                     diameter: 170
                     label: controller.buttonLabel
-                    tint: controller.buttonColor
+                    tint: Theme.hue(controller.buttonHue)
                     busy: controller.buttonBusy
                     spinnerWhenBusy: true
                     message: controller.errorMessage
@@ -176,7 +177,7 @@ Rectangle {
                     hasNode: controller.hasNode
                     showLatency: true
                     latencyText: controller.latencyText
-                    signalColor: controller.signalColor
+                    signalColor: Theme.hue(controller.signalHue)
                     signalLevel: controller.signalLevel
                     signalText: controller.signalText
                     onTapped: controller.tapNode()
@@ -199,5 +200,9 @@ Rectangle {
             firstLabel: "首页"
             onTabTapped: index => controller.tapTab(index)
         }
+    }
+
+    UpdateDialog {
+        dialogController: controller.updateDialog
     }
 }

@@ -11,7 +11,7 @@ Rectangle {
     objectName: "SettingsPanelScreen"
     property string screenName: "SettingsPanelScreen"
     gradient: Gradient {
-        GradientStop { position: 0.0; color: "#13204A" }
+        GradientStop { position: 0.0; color: Theme.panelTop }
         GradientStop { position: 1.0; color: Theme.background }
     }
 

@@ -89,7 +89,8 @@ SettingsDialogFrame {
         visible: dialog.note.length > 0
         text: dialog.note
     }
-    SettingsDialogButton {
+    DialogButton {
+        Layout.fillWidth: true
         objectName: "sourceClose"
         Layout.topMargin: 4
         text: "关闭"

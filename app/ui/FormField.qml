@@ -2,10 +2,10 @@ import QtQuick
 import QtQuick.Controls
 import Velmora
 
-// One input of the registration, reset and binding forms: a rounded box with a leading icon, a label
-// that rests in the box while it is empty and floats to its top edge once there is text or focus, an
-// optional eye button that shows or hides a password, and the field's message under the box. The text
-// field itself carries `fieldName` as its objectName.
+// One input of the sign-in, registration, reset and binding forms: a rounded box with a leading icon, a
+// label that rests in the box while it is empty and floats to its top edge once there is text or focus,
+// an optional eye button that shows or hides a password (or room for a button of the page's own), and
+// the field's message under the box. The text field itself carries `fieldName` as its objectName.
 Column {
     id: root
     property string label
@@ -20,6 +20,13 @@ Column {
     property int boxHeight: 56
     // In a popup the icons are drawn as shapes (see LineIcon).
     property bool inPopup: false
+    // The sign-in page's look: the floating label a pixel lower, more room under the text, and the icon
+    // not turning red with an error.
+    property int captionTop: 7
+    property int textBottomPadding: 4
+    property bool iconShowsError: true
+    // A button of the page's own at the end of the box, in place of the eye.
+    default property alias trailing: trailingSlot.data
     // The text field itself, for the page to focus.
     readonly property alias field: input
     signal edited(string text)
@@ -49,7 +56,8 @@ Column {
             path: root.iconPath
             size: 20
             strokeWidth: 1.8
-            color: box.failing ? Theme.danger : input.activeFocus ? Theme.accent : Theme.textSecondary
+            color: box.failing && root.iconShowsError ? Theme.danger
+                                                      : input.activeFocus ? Theme.accent : Theme.textSecondary
         }
 
         Text {
@@ -57,7 +65,7 @@ Column {
             textFormat: Text.PlainText
             text: root.label
             x: input.x
-            y: box.floating ? 7 : (box.height - height) / 2
+            y: box.floating ? root.captionTop : (box.height - height) / 2
             font.pixelSize: box.floating ? 12 : Theme.fontBody
             color: box.failing ? Theme.danger : input.activeFocus ? Theme.accent : Theme.textDim
             Behavior on y { NumberAnimation { duration: 120; easing.type: Easing.OutCubic } }
@@ -69,12 +77,12 @@ Column {
             objectName: root.fieldName
             anchors.left: icon.right
             anchors.leftMargin: 12
-            anchors.right: eye.visible ? eye.left : parent.right
-            anchors.rightMargin: 12
+            anchors.right: eye.visible ? eye.left : trailingSlot.width > 0 ? trailingSlot.left : parent.right
+            anchors.rightMargin: !eye.visible && trailingSlot.width > 0 ? 8 : 12
             anchors.top: parent.top
             anchors.bottom: parent.bottom
             topPadding: root.boxHeight >= 56 ? 24 : 20
-            bottomPadding: 4
+            bottomPadding: root.textBottomPadding
             leftPadding: 0
             rightPadding: 0
             text: root.text
@@ -92,6 +100,15 @@ Column {
             font.pixelSize: Theme.fontBody
             selectByMouse: true
             background: null
+        }
+
+        Item {
+            id: trailingSlot
+            anchors.right: parent.right
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            width: childrenRect.width
+            height: parent.height
         }
 
         TapButton {
@@ -115,7 +132,7 @@ Column {
                     inPopup: root.inPopup
                     anchors.centerIn: parent
                     // The open eye while the text is hidden, the crossed eye while it is shown.
-                    path: root.concealed ? AccountIcons.eye : AccountIcons.eyeOff
+                    path: root.concealed ? Icons.eye : Icons.eyeOff
                     size: 20
                     strokeWidth: 1.8
                     color: eye.hovered ? Theme.text : Theme.textSecondary

@@ -1,20 +1,20 @@
-#include "screens/commerce/paymentchooser.h"
+#include "screens/commerce/paychooser.h"
 
 #include <QVariantMap>
 
 namespace velmora {
 
-PaymentChooser::PaymentChooser(PaymentTypes::Form form, QObject *parent)
+PayChooser::PayChooser(HomeForm form, QObject *parent)
     : QObject(parent)
     , m_form(form)
 {}
 
-QString PaymentChooser::confirmText() const
+QString PayChooser::confirmText() const
 {
-    return m_form == PaymentTypes::Form::Recharge ? QStringLiteral("立即支付") : QStringLiteral("确认支付");
+    return m_form == HomeForm::Home ? QStringLiteral("立即支付") : QStringLiteral("确认支付");
 }
 
-QStringList PaymentChooser::platforms() const
+QStringList PayChooser::platforms() const
 {
     QStringList titles;
     for (const PayMethod &method : m_methods)
@@ -22,14 +22,14 @@ QStringList PaymentChooser::platforms() const
     return titles;
 }
 
-QStringList PaymentChooser::currentKeys() const
+QStringList PayChooser::currentKeys() const
 {
     if (m_platformIndex < 0 || m_platformIndex >= m_methods.size())
         return {};
     return m_methods.at(m_platformIndex).typeKeys();
 }
 
-QVariantList PaymentChooser::types() const
+QVariantList PayChooser::types() const
 {
     QVariantList items;
     const QStringList keys = currentKeys();
@@ -44,14 +44,14 @@ QVariantList PaymentChooser::types() const
     return items;
 }
 
-void PaymentChooser::settle()
+void PayChooser::settle()
 {
     const QStringList keys = currentKeys();
     if (!m_selectedKey || !keys.contains(*m_selectedKey))
         m_selectedKey = keys.isEmpty() ? std::nullopt : std::optional<QString>(keys.first());
 }
 
-void PaymentChooser::open(QList<PayMethod> methods)
+void PayChooser::open(QList<PayMethod> methods)
 {
     m_methods = std::move(methods);
     m_platformIndex = 0;
@@ -61,7 +61,7 @@ void PaymentChooser::open(QList<PayMethod> methods)
     emit changed();
 }
 
-void PaymentChooser::choosePlatform(int position)
+void PayChooser::choosePlatform(int position)
 {
     if (!m_opened || position < 0 || position >= m_methods.size())
         return;
@@ -71,7 +71,7 @@ void PaymentChooser::choosePlatform(int position)
     emit changed();
 }
 
-void PaymentChooser::chooseType(int position)
+void PayChooser::chooseType(int position)
 {
     const QStringList keys = currentKeys();
     if (!m_opened || position < 0 || position >= keys.size())
@@ -80,7 +80,7 @@ void PaymentChooser::chooseType(int position)
     emit changed();
 }
 
-void PaymentChooser::cancel()
+void PayChooser::cancel()
 {
     if (!m_opened)
         return;
@@ -88,7 +88,7 @@ void PaymentChooser::cancel()
     emit changed();
 }
 
-std::optional<PaymentChooser::Choice> PaymentChooser::take()
+std::optional<PayChooser::Choice> PayChooser::take()
 {
     if (!m_opened)
         return std::nullopt;

@@ -2,11 +2,13 @@ import QtQuick
 import QtQuick.Controls
 import Velmora
 
-// The full-width sign-in button: a blue gradient with the label, or a small white spinner in its place
-// while busy (and then disabled).
+// The full-width submit button of the sign-in and account forms: a blue gradient with the label, or a
+// small white spinner (named `spinnerName`) in its place while busy (and then disabled).
 Button {
     id: button
     property bool busy: false
+    property string spinnerName
+    property int spinnerSize: 26
 
     enabled: !busy
     implicitHeight: 50
@@ -23,10 +25,9 @@ Button {
     background: Rectangle {
         radius: 14
         opacity: button.busy ? 0.75 : 1
-        gradient: Gradient {
-            orientation: Gradient.Horizontal
-            GradientStop { position: 0; color: button.down ? "#0284C7" : "#0EA5E9" }
-            GradientStop { position: 1; color: button.down ? "#1D4ED8" : "#2563EB" }
+        gradient: BlueGradient {
+            from: button.down ? Theme.accentPressed : Theme.accentDeep
+            to: button.down ? Theme.bluePressed : Theme.blueDeep
         }
         Rectangle {
             anchors.fill: parent
@@ -47,13 +48,13 @@ Button {
             font.letterSpacing: 2
         }
         BusyIndicator {
-            objectName: "signInSpinner"
+            objectName: button.spinnerName
             anchors.centerIn: parent
             visible: button.busy
             running: visible
-            implicitWidth: 30
-            implicitHeight: 30
-            palette.dark: "#FFFFFF"
+            implicitWidth: button.spinnerSize
+            implicitHeight: button.spinnerSize
+            palette.dark: Theme.text
         }
     }
 }

@@ -14,7 +14,7 @@
 
 namespace velmora {
 
-class PaymentChooser : public QObject
+class PayChooser : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
@@ -35,10 +35,10 @@ public:
         QString key;
     };
 
-    explicit PaymentChooser(PaymentTypes::Form form, QObject *parent = nullptr);
+    explicit PayChooser(HomeForm form, QObject *parent = nullptr);
 
     bool isOpened() const { return m_opened; }
-    bool showsIcons() const { return m_form == PaymentTypes::Form::Recharge; }
+    bool showsIcons() const { return m_form == HomeForm::Home; }
     // "立即支付" on the plan recharge screen, "确认支付" on the plans screen.
     QString confirmText() const;
     QStringList platforms() const;
@@ -66,7 +66,7 @@ private:
     // Keeps the chosen key when the current platform lists it, else takes its first key (or none).
     void settle();
 
-    PaymentTypes::Form m_form;
+    HomeForm m_form;
     bool m_opened = false;
     QList<PayMethod> m_methods;
     int m_platformIndex = 0;
