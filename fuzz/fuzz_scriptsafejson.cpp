@@ -27,7 +27,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QJsonObject expected;
     for (const auto &[name, value] : parameters)
         expected.insert(name, value);
-    if (back.object() != expected)
+    // Compared name by name: QJsonObject's own == also compares the order its keys were sorted in,
+    // which Qt 6.4 gets inconsistent for names mixing characters beyond U+FFFF with U+FFFD.
+    const QJsonObject read = back.object();
+    if (read.size() != expected.size())
         fuzz::broken("values changed on the way", json);
+    for (auto it = expected.constBegin(); it != expected.constEnd(); ++it)
+        if (!read.contains(it.key()) || read.value(it.key()) != it.value())
+            fuzz::broken("values changed on the way", json);
     return 0;
 }
