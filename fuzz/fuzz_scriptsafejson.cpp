@@ -4,8 +4,9 @@
 #include "fuzzinput.h"
 #include "screens/web/scriptsafejson.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
 
 using namespace velmora;
 
@@ -20,20 +21,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (c == u'<' || c == u'>' || c == u'&' || c == QChar(0x2028) || c == QChar(0x2029))
             fuzz::broken("a character that can end the script survived", json);
 
-    QJsonParseError error;
-    const QJsonDocument back = QJsonDocument::fromJson(json.toUtf8(), &error);
-    if (!back.isObject())
+    // Read back with a plain ordered map: Qt 6.4's QJsonObject sorts names mixing characters beyond
+    // U+FFFF with U+FFFD inconsistently, so its lookups miss names that are there.
+    const nlohmann::json back = nlohmann::json::parse(json.toStdString(), nullptr, false);
+    if (!back.is_object())
         fuzz::broken("not a JSON object", json);
-    QJsonObject expected;
+    std::map<std::string, std::string> expected;
     for (const auto &[name, value] : parameters)
-        expected.insert(name, value);
-    // Compared name by name: QJsonObject's own == also compares the order its keys were sorted in,
-    // which Qt 6.4 gets inconsistent for names mixing characters beyond U+FFFF with U+FFFD.
-    const QJsonObject read = back.object();
-    if (read.size() != expected.size())
+        expected[name.toStdString()] = value.toStdString();
+    std::map<std::string, std::string> read;
+    for (const auto &[name, value] : back.items()) {
+        if (!value.is_string())
+            fuzz::broken("a value is not a string", json);
+        read[name] = value.get<std::string>();
+    }
+    if (read != expected)
         fuzz::broken("values changed on the way", json);
-    for (auto it = expected.constBegin(); it != expected.constEnd(); ++it)
-        if (!read.contains(it.key()) || read.value(it.key()) != it.value())
-            fuzz::broken("values changed on the way", json);
     return 0;
 }
