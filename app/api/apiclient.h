@@ -44,7 +44,7 @@ class ApiClient final : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr std::chrono::milliseconds DefaultAttemptLimit{15000};
+    static constexpr std::chrono::milliseconds kDefaultAttemptLimit{15000};
 
     explicit ApiClient(ApiDomainPool &pool, QObject *parent = nullptr);
 
@@ -104,7 +104,7 @@ private:
     ApiDomainPool &m_pool;
     std::optional<QString> m_accessToken;
     std::function<void()> m_unauthorizedHandler;
-    std::chrono::milliseconds m_attemptLimit = DefaultAttemptLimit;
+    std::chrono::milliseconds m_attemptLimit = kDefaultAttemptLimit;
     QList<QSslCertificate> m_additionalCaCertificates;
 };
 

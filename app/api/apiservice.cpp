@@ -41,17 +41,17 @@ struct BodyMember
 
 // The signed members of each signed body in the backend's order. "/vRegister" puts its unsigned
 // "code" between the two halves.
-constexpr BodyMember GuestRegistrationMembers[] = {
+constexpr BodyMember kGuestRegistrationMembers[] = {
     {"deviceId", Member::Required},  {"deviceType", Member::Required},  {"oaid", Member::Optional},
     {"idfa", Member::Optional},      {"deviceModel", Member::Optional}, {"channelCode", Member::Required},
     {"userAgent", Member::Optional}, {"version", Member::Required},     {"timestamp", Member::Required},
 };
-constexpr BodyMember RegistrationMembersBeforeCode[] = {
+constexpr BodyMember kRegistrationMembersBeforeCode[] = {
     {"userName", Member::Required},
     {"password", Member::Required},
     {"timestamp", Member::Required},
 };
-constexpr BodyMember RegistrationMembersAfterCode[] = {
+constexpr BodyMember kRegistrationMembersAfterCode[] = {
     {"deviceType", Member::Required},  {"deviceModel", Member::Optional}, {"userAgent", Member::Optional},
     {"deviceId", Member::Required},    {"oaid", Member::Optional},        {"idfa", Member::Optional},
     {"channelCode", Member::Required}, {"version", Member::Required},
@@ -99,7 +99,7 @@ QJsonObject loginPayload(const QJsonValue &value)
 RequestBody platformBody()
 {
     RequestBody body = RequestBody::object();
-    put(body, "platformType", wire::PlatformType);
+    put(body, "platformType", wire::kPlatformType);
     return body;
 }
 
@@ -111,7 +111,7 @@ QCoro::Task<ApiResponse<QJsonObject>> ApiService::autoRegister(DeviceIdentity id
 {
     const SignFields fields = guestRegistrationSignFields(identity, buildNumber, timestamp);
     RequestBody body = RequestBody::object();
-    putSigned(body, fields, GuestRegistrationMembers);
+    putSigned(body, fields, kGuestRegistrationMembers);
     put(body, "sign", sign);
     return m_client.post<QJsonObject>(QStringLiteral("/getTempAccount"), objectPayload, std::move(body));
 }
@@ -130,8 +130,8 @@ QCoro::Task<ApiResponse<QJsonObject>> ApiService::login(QString account, QString
     putIfPresent(body, "deviceModel", deviceModel);
     putIfPresent(body, "userAgent", userAgent);
 
-    ApiResponse<QJsonObject> response =
-        co_await client.post<QJsonObject>(QStringLiteral("/login"), loginPayload, std::move(body));
+    auto posting = client.post<QJsonObject>(QStringLiteral("/login"), loginPayload, std::move(body));
+    ApiResponse<QJsonObject> response = co_await std::move(posting);
     if (response.success && response.data) {
         const QJsonValue accessToken = response.data->value(QLatin1String("access_token"));
         if (accessToken.isString())
@@ -148,9 +148,9 @@ ApiService::registerAccount(QString account, QString code, DeviceIdentity identi
     const SignFields fields =
         registrationSignFields(account, passwordDigest, identity, buildNumber, timestamp);
     RequestBody body = RequestBody::object();
-    putSigned(body, fields, RegistrationMembersBeforeCode);
+    putSigned(body, fields, kRegistrationMembersBeforeCode);
     put(body, "code", code);
-    putSigned(body, fields, RegistrationMembersAfterCode);
+    putSigned(body, fields, kRegistrationMembersAfterCode);
     put(body, "sign", sign);
     return m_client.post<QJsonObject>(QStringLiteral("/vRegister"), objectPayload, std::move(body));
 }
@@ -207,25 +207,28 @@ QCoro::Task<ApiResponse<QJsonObject>> ApiService::checkVersion(std::optional<QSt
 {
     RequestBody body = RequestBody::object();
     put(body, "versionCode", wire::buildNumberText(buildNumber));
-    put(body, "channelCode", wire::ChannelCode);
-    put(body, "platformType", wire::PlatformType);
-    return runWrapped(ServiceFailures::CheckVersion, [&client = m_client, body = std::move(body)]() mutable {
+    put(body, "channelCode", wire::kChannelCode);
+    put(body, "platformType", wire::kPlatformType);
+    auto wrapped = runWrapped(ServiceFailures::kCheckVersion, [&client = m_client, body = std::move(body)]() mutable {
         return client.post<QJsonObject>(QStringLiteral("/version"), objectPayload, std::move(body));
     });
+    co_return co_await std::move(wrapped);
 }
 
 QCoro::Task<ApiResponse<QJsonArray>> ApiService::getGoods()
 {
-    return runWrapped(ServiceFailures::GetGoods, [&client = m_client] {
+    auto wrapped = runWrapped(ServiceFailures::kGetGoods, [&client = m_client] {
         return client.post<QJsonArray>(QStringLiteral("/goods/list"), arrayPayload, platformBody());
     });
+    co_return co_await std::move(wrapped);
 }
 
 QCoro::Task<ApiResponse<QJsonArray>> ApiService::getPayMethods()
 {
-    return runWrapped(ServiceFailures::GetPayMethods, [&client = m_client] {
+    auto wrapped = runWrapped(ServiceFailures::kGetPayMethods, [&client = m_client] {
         return client.post<QJsonArray>(QStringLiteral("/pay/list"), arrayPayload);
     });
+    co_return co_await std::move(wrapped);
 }
 
 } // namespace velmora

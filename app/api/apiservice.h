@@ -62,8 +62,8 @@ public:
     QCoro::Task<ApiResponse<QJsonObject>> heartbeat(std::optional<QString> buildNumber,
                                                     std::optional<QString> nodeId);
 
-    // The three calls the services expose wrapped (runWrapped with ServiceFailures::CheckVersion,
-    // GetGoods, GetPayMethods): they never raise. Data is the raw reply for the commerce layer.
+    // The three calls the services expose wrapped (runWrapped with ServiceFailures::kCheckVersion,
+    // kGetGoods, kGetPayMethods): they never raise. Data is the raw reply for the commerce layer.
     // "/version" with the build number as "versionCode".
     QCoro::Task<ApiResponse<QJsonObject>> checkVersion(std::optional<QString> buildNumber);
     // "/goods/list": the plan array.

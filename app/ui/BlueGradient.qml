@@ -9,6 +9,12 @@ Gradient {
     property color to: Theme.blueDeep
 
     orientation: Gradient.Horizontal
-    GradientStop { position: 0; color: gradient.from }
-    GradientStop { position: 1; color: gradient.to }
+    GradientStop {
+        position: 0
+        color: gradient.from
+    }
+    GradientStop {
+        position: 1
+        color: gradient.to
+    }
 }

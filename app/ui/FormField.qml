@@ -30,8 +30,8 @@ Column {
     // The text field itself, for the page to focus.
     readonly property alias field: input
     signal edited(string text)
-    signal revealToggled()
-    signal accepted()
+    signal revealToggled
+    signal accepted
 
     spacing: 6
 
@@ -45,7 +45,11 @@ Column {
         color: input.activeFocus ? Qt.rgba(1, 1, 1, 0.07) : Qt.rgba(1, 1, 1, 0.045)
         border.width: input.activeFocus || failing ? 1.5 : 1
         border.color: failing ? Theme.danger : input.activeFocus ? Theme.accent : Theme.border
-        Behavior on border.color { ColorAnimation { duration: 120 } }
+        Behavior on border.color  {
+            ColorAnimation {
+                duration: 120
+            }
+        }
 
         LineIcon {
             id: icon
@@ -56,8 +60,7 @@ Column {
             path: root.iconPath
             size: 20
             strokeWidth: 1.8
-            color: box.failing && root.iconShowsError ? Theme.danger
-                                                      : input.activeFocus ? Theme.accent : Theme.textSecondary
+            color: box.failing && root.iconShowsError ? Theme.danger : input.activeFocus ? Theme.accent : Theme.textSecondary
         }
 
         Text {
@@ -68,8 +71,17 @@ Column {
             y: box.floating ? root.captionTop : (box.height - height) / 2
             font.pixelSize: box.floating ? 12 : Theme.fontBody
             color: box.failing ? Theme.danger : input.activeFocus ? Theme.accent : Theme.textDim
-            Behavior on y { NumberAnimation { duration: 120; easing.type: Easing.OutCubic } }
-            Behavior on font.pixelSize { NumberAnimation { duration: 120 } }
+            Behavior on y  {
+                NumberAnimation {
+                    duration: 120
+                    easing.type: Easing.OutCubic
+                }
+            }
+            Behavior on font.pixelSize  {
+                NumberAnimation {
+                    duration: 120
+                }
+            }
         }
 
         TextField {

@@ -12,11 +12,14 @@ ItemDelegate {
 
     hoverEnabled: true
     padding: 0
-    background: Item {}
-    contentItem: Item {}
+    background: Item {
+    }
+    contentItem: Item {
+    }
     focusPolicy: ListView.isCurrentItem ? Qt.StrongFocus : Qt.ClickFocus
     Accessible.name: text
-    onActiveFocusChanged: if (activeFocus && ListView.view) ListView.view.currentIndex = index
+    onActiveFocusChanged: if (activeFocus && ListView.view)
+        ListView.view.currentIndex = index
     Keys.onUpPressed: event => moveBy(-1, event)
     Keys.onDownPressed: event => moveBy(1, event)
 

@@ -60,15 +60,24 @@ QtObject {
     // The colour of a HomeHue name, as the home screens' tables choose it.
     function hue(name) {
         switch (name) {
-        case HomeHue.Red: return danger
-        case HomeHue.Orange: return orange
-        case HomeHue.Yellow: return yellow
-        case HomeHue.Green: return success
-        case HomeHue.BlueGrey: return blueGrey
-        case HomeHue.Cyan: return cyan
-        case HomeHue.DarkOrange: return darkOrange
-        case HomeHue.Amber: return amber
-        default: return grey
+        case HomeHue.Red:
+            return danger;
+        case HomeHue.Orange:
+            return orange;
+        case HomeHue.Yellow:
+            return yellow;
+        case HomeHue.Green:
+            return success;
+        case HomeHue.BlueGrey:
+            return blueGrey;
+        case HomeHue.Cyan:
+            return cyan;
+        case HomeHue.DarkOrange:
+            return darkOrange;
+        case HomeHue.Amber:
+            return amber;
+        default:
+            return grey;
         }
     }
 

@@ -150,7 +150,7 @@ private slots:
         bool done = false;
         auto ordering = runToEnd(recharge.pay(), done);
         DialogService *dialogs = m_root->dialogs();
-        QTRY_VERIFY_WITH_TIMEOUT(done || dialogs->name() == PlanRechargeController::PayHintDialogName, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(done || dialogs->name() == PlanRechargeController::kPayHintDialogName, 10000);
 
         if (!barText.isEmpty()) {
             QVERIFY2(bar()->text().startsWith(barText), qPrintable(bar()->text()));

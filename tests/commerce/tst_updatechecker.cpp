@@ -17,7 +17,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString VersionPath = QStringLiteral("/version");
+const QString kVersionPath = QStringLiteral("/version");
 
 } // namespace
 
@@ -29,7 +29,7 @@ class TestUpdateChecker : public QObject
 
     void serveVersion(const QByteArray &data, int code = 200)
     {
-        m_rig->reply(VersionPath, test::ScriptedReply::raw(200,
+        m_rig->reply(kVersionPath, test::ScriptedReply::raw(200,
                                                            json("{'code':") + QByteArray::number(code) +
                                                                json(",'data':") + data + '}',
                                                            "application/json"));
@@ -109,7 +109,7 @@ private slots:
 
     void aScreenGoneBeforeTheReplyGetsNothing()
     {
-        m_rig->reply(VersionPath, test::ScriptedReply::json(
+        m_rig->reply(kVersionPath, test::ScriptedReply::json(
                                       QJsonObject{{"code", 200}, {"data", QJsonObject{{"type", true}}}})
                                       .after(300ms));
         auto screen = std::make_unique<QObject>();

@@ -5,12 +5,9 @@
 #include "account/authprovider.h"
 #include "backendjson.h"
 #include "core/clock.h"
-#include "core/preferences.h"
-#include "faketools.h"
 #include "quickitems.h"
-#include "rootrig.h"
 #include "screenshell.h"
-#include "standincore.h"
+#include "signedinrig.h"
 #include "tunnel/vpnprovider.h"
 
 #include <QQuickItem>
@@ -22,14 +19,8 @@ using Screen = Navigator::Screen;
 
 namespace {
 
-const QDateTime Now = QDateTime(QDate(2026, 12, 15), QTime(10, 0), Qt::UTC);
-const QString VersionPath = QStringLiteral("/version");
-
-QByteArray subscription()
-{
-    return QByteArray("vless://5f8b3c1e-1111-4a2b-9c3d-0123456789ab@203.0.113.11:443?sni=a.example#HK-01\n")
-        .toBase64();
-}
+const QDateTime kNow = QDateTime(QDate(2026, 12, 15), QTime(10, 0), Qt::UTC);
+const QString kVersionPath = QStringLiteral("/version");
 
 } // namespace
 
@@ -37,12 +28,10 @@ class TestUpdateDialog : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<test::StandInCore> m_core;
-    std::unique_ptr<test::FakeTools> m_tools;
-    std::unique_ptr<test::RootRig> m_rig;
+    std::unique_ptr<test::SignedInRig> m_rig;
     std::unique_ptr<test::ScreenShell> m_shell;
 
-    AppRoot &root() const { return *m_rig->root; }
+    AppRoot &root() const { return m_rig->root(); }
     // The whole scene, popups included (they live on the window's overlay).
     QQuickItem *scene() const { return m_shell->scene(); }
     QQuickItem *dialog() const
@@ -51,10 +40,10 @@ class TestUpdateDialog : public QObject
         return found && found->isVisible() ? found : nullptr;
     }
     QQuickItem *visibleText(const QString &text) const { return m_shell->text(text); }
-    int versionRequests() const { return int(m_rig->requestsTo(VersionPath).size()); }
+    int versionRequests() const { return int(m_rig->rig.requestsTo(kVersionPath).size()); }
     void serveVersion(const QJsonObject &data, std::chrono::milliseconds delay = 0ms)
     {
-        m_rig->reply(VersionPath, test::ScriptedReply::json(test::envelope(200, {}, data)).after(delay));
+        m_rig->rig.reply(kVersionPath, test::ScriptedReply::json(test::envelope(200, {}, data)).after(delay));
     }
     // The shell started on a signed-in account, then the home form `screen` made the only page.
     void start(Screen screen)
@@ -67,23 +56,9 @@ class TestUpdateDialog : public QObject
 private slots:
     void init()
     {
-        Clock::setSource([] { return Now; });
-        m_core = std::make_unique<test::StandInCore>();
-        m_tools = std::make_unique<test::FakeTools>();
-        m_rig = std::make_unique<test::RootRig>(
-            [](Preferences &saved) {
-                saved.setBool(QStringLiteral("isAuthenticated"), true);
-                saved.setBool(QStringLiteral("isFirstLaunch"), false);
-            },
-            [this](AppRootConfig &config) { config.xrayDirectory = m_core->executableDirectory(); });
-        m_rig->root->setBuildNumber(QStringLiteral("110"));
-        m_rig->backend.setReply(QStringLiteral("/sub/token"), test::ScriptedReply::raw(200, subscription()));
-        m_rig->reply(QStringLiteral("/heartbeat"), test::envelope(200));
-        const QJsonObject user{{"userId", "5001"},
-                               {"expiredAt", QString::number(Now.toSecsSinceEpoch() + 3 * 86400)},
-                               {"userIdentity", "member"},
-                               {"subUrl", m_rig->backend.baseUrl() + QStringLiteral("/sub/token")}};
-        m_rig->reply(QStringLiteral("/getUserInfo"), test::envelope(200, {}, user));
+        Clock::setSource([] { return kNow; });
+        m_rig = std::make_unique<test::SignedInRig>(QStringList{QStringLiteral("HK-01")});
+        m_rig->serveUser(kNow.addDays(3));
     }
 
     void cleanup()
@@ -91,8 +66,6 @@ private slots:
         QTRY_VERIFY(!root().vpnProvider()->hasPendingCoreOperations());
         m_shell.reset();
         m_rig.reset();
-        m_tools.reset();
-        m_core.reset();
         Clock::setSource({});
     }
 
@@ -126,7 +99,7 @@ private slots:
 
         m_shell->click(test::findItem(dialog(), QStringLiteral("updateNowButton")));
         QTRY_VERIFY(!dialog());
-        QCOMPARE(m_rig->launcher->opened,
+        QCOMPARE(m_rig->rig.launcher->opened,
                  QList<QUrl>{QUrl(QStringLiteral("https://download.example/velmora-1.1.1.exe"))});
         QCOMPARE(versionRequests(), 1);
     }
@@ -142,7 +115,7 @@ private slots:
         m_shell->picture(QStringLiteral("update-dialog-bare"));
         m_shell->click(visibleText(QStringLiteral("稍后更新")));
         QTRY_VERIFY(!dialog());
-        QVERIFY(m_rig->launcher->opened.isEmpty());
+        QVERIFY(m_rig->rig.launcher->opened.isEmpty());
         QCOMPARE(root().navigator()->current(), Screen::HomeScreen);
     }
 
@@ -159,7 +132,7 @@ private slots:
                      dialog()->isAncestorOf(m_shell->view()->activeFocusItem())));
         QTest::keyClick(m_shell->view(), Qt::Key_Escape);
         QTRY_VERIFY(!dialog());
-        QVERIFY(m_rig->launcher->opened.isEmpty());
+        QVERIFY(m_rig->rig.launcher->opened.isEmpty());
         QCOMPARE(root().navigator()->current(), Screen::HomeScreen);
     }
 

@@ -4,14 +4,11 @@
 // when the process it watches is killed, and does nothing once it was ended first. In a GNOME session
 // (a fake `gsettings`) the desktop's proxy follows the connect and is given back when the session ends
 // the client (SIGTERM, through the window's teardown) or when it is killed (through the guard).
-#include "automationclient.h"
-#include "clientprocess.h"
+#include "clientsession.h"
 #include "core/preferences.h"
-#include "devbackendprocess.h"
 #include "fakedesktop.h"
 #include "faketools.h"
 #include "fixedproxysettings.h"
-#include "standincore.h"
 #include "tunnel/systemproxy.h"
 
 #include <QTemporaryDir>
@@ -58,16 +55,10 @@ private slots:
     void aKilledClientLeavesNoProxyBehind()
     {
         test::FakeTools tools;
-        test::StandInCore core; // the client runs beside the stand-in core
-        test::DevBackendProcess backend(QStringLiteral(DEV_BACKEND_EXECUTABLE),
-                                        {QStringLiteral("--port"), QStringLiteral("18680")});
-        QVERIFY2(backend.isRunning(), "the development backend did not start on its port");
-        QTemporaryDir home;
-        test::ClientProcess client(QStringLiteral(TORVIK_EXECUTABLE), home.path(), core.libraryPath());
-        test::AutomationClient ui(client.socket());
-        QVERIFY(ui.connectToServer(20s));
-        QVERIFY(ui.waitForPage(QStringLiteral("AccelerateHomeScreen"), 20s));
-        QVERIFY(ui.waitForText(QStringLiteral("香港 01"), 15s));
+        test::ClientSession session;
+        QVERIFY2(session.startOnHome(), qPrintable(session.failure));
+        test::ClientProcess &client = *session.client;
+        test::AutomationClient &ui = *session.ui;
         QVERIFY(ui.click(QStringLiteral("点击连接"))[QLatin1String("ok")].toBool());
         QVERIFY(ui.waitForText(QStringLiteral("已加速"), 10s));
         QTRY_VERIFY(regCommands(tools).contains(QStringLiteral("add ProxyEnable=1")));
@@ -87,16 +78,10 @@ private slots:
     void aNormalExitEndsTheGuard()
     {
         test::FakeTools tools;
-        test::StandInCore core;
-        test::DevBackendProcess backend(QStringLiteral(DEV_BACKEND_EXECUTABLE),
-                                        {QStringLiteral("--port"), QStringLiteral("18680")});
-        QVERIFY2(backend.isRunning(), "the development backend did not start on its port");
-        QTemporaryDir home;
-        test::ClientProcess client(QStringLiteral(TORVIK_EXECUTABLE), home.path(), core.libraryPath());
-        test::AutomationClient ui(client.socket());
-        QVERIFY(ui.connectToServer(20s));
-        QVERIFY(ui.waitForPage(QStringLiteral("AccelerateHomeScreen"), 20s));
-        QVERIFY(ui.waitForText(QStringLiteral("香港 01"), 15s));
+        test::ClientSession session;
+        QVERIFY2(session.startOnHome(), qPrintable(session.failure));
+        test::ClientProcess &client = *session.client;
+        test::AutomationClient &ui = *session.ui;
         QVERIFY(ui.click(QStringLiteral("点击连接"))[QLatin1String("ok")].toBool());
         QVERIFY(ui.waitForText(QStringLiteral("已加速"), 10s));
 
@@ -123,16 +108,10 @@ private slots:
         const QString base = QStringLiteral("org.gnome.system.proxy");
         const QString http = QStringLiteral("org.gnome.system.proxy.http");
         desktop.setGnome(base, QStringLiteral("mode"), QStringLiteral("'auto'"));
-        test::StandInCore core;
-        test::DevBackendProcess backend(QStringLiteral(DEV_BACKEND_EXECUTABLE),
-                                        {QStringLiteral("--port"), QStringLiteral("18680")});
-        QVERIFY2(backend.isRunning(), "the development backend did not start on its port");
-        QTemporaryDir home;
-        test::ClientProcess client(QStringLiteral(TORVIK_EXECUTABLE), home.path(), core.libraryPath());
-        test::AutomationClient ui(client.socket());
-        QVERIFY(ui.connectToServer(20s));
-        QVERIFY(ui.waitForPage(QStringLiteral("AccelerateHomeScreen"), 20s));
-        QVERIFY(ui.waitForText(QStringLiteral("香港 01"), 15s));
+        test::ClientSession session;
+        QVERIFY2(session.startOnHome(), qPrintable(session.failure));
+        test::ClientProcess &client = *session.client;
+        test::AutomationClient &ui = *session.ui;
         QVERIFY(ui.click(QStringLiteral("点击连接"))[QLatin1String("ok")].toBool());
         QVERIFY(ui.waitForText(QStringLiteral("已加速"), 10s));
         QTRY_COMPARE(desktop.gnome(base, QStringLiteral("mode")), QStringLiteral("'manual'"));

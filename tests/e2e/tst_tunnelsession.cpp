@@ -22,21 +22,6 @@
 using namespace velmora;
 using State = VPNProvider::VPNConnectionState;
 
-namespace {
-
-bool routesGlobally(const QJsonObject &run)
-{
-    // The smart routing sends Chinese destinations direct; the global one has no such rule.
-    const QJsonArray rules =
-        run[QLatin1String("config")][QLatin1String("routing")][QLatin1String("rules")].toArray();
-    for (const QJsonValue &rule : rules)
-        if (rule[QLatin1String("outboundTag")].toString() == QLatin1String("direct") &&
-            rule[QLatin1String("domain")].toArray().contains(QStringLiteral("geosite:cn")))
-            return false;
-    return true;
-}
-} // namespace
-
 class TestTunnelSession : public QObject
 {
     Q_OBJECT
@@ -92,14 +77,14 @@ private slots:
         QVERIFY(QCoro::waitFor(vpn.switchNode(QStringLiteral("英国 伦敦 01"))));
         QCOMPARE(core.calls().mid(1), (QStringList{"stop", "run"}));
         QCOMPARE(core.lastServer(), QStringLiteral("2001:db8::71:443"));
-        QVERIFY(!routesGlobally(core.lastRun()));
+        QVERIFY(!core.lastRunRoutesGlobally());
 
         // Global mode: one restart with the saved node and the global routing.
         QCoro::waitFor(vpn.switchMode(VPNProvider::VPNMode::Global));
         QCOMPARE(vpn.mode(), VPNProvider::VPNMode::Global);
         QCOMPARE(core.calls().mid(3), (QStringList{"stop", "run"}));
         QCOMPARE(core.lastServer(), QStringLiteral("2001:db8::71:443"));
-        QVERIFY(routesGlobally(core.lastRun()));
+        QVERIFY(core.lastRunRoutesGlobally());
 
         // Disconnect: the core stops and the proxy goes off.
         QFile::remove(tools.recordFile());

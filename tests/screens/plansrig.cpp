@@ -8,7 +8,7 @@
 
 namespace velmora::test {
 
-const QByteArray Plans = R"([
+const QByteArray kPlans = R"([
     {"id":1,"goodTitle":"月卡","amount":2000,"goodInfo":"30天会员 · 全部节点","type":"normal","giftHours":24,"giftHoursType":1},
     {"id":2,"goodTitle":"季卡","amount":"5400","goodInfo":"90天会员","giftHours":72,"giftHoursType":2},
     {"id":3,"goodTitle":"年卡","amount":19990,"goodInfo":"365天会员","giftHours":30,"giftHoursType":3},
@@ -17,7 +17,7 @@ const QByteArray Plans = R"([
     {"id":6,"goodTitle":"体验卡","amount":5,"goodInfo":"1天体验","giftHours":50,"giftHoursType":0}
 ])";
 
-const QByteArray PayMethods = R"([
+const QByteArray kPayMethods = R"([
     {"id":1,"payTitle":"支付宝","payType":"alipay,alipay_h5"},
     {"id":2,"payTitle":"微信支付","payType":"wxpay,,wxpay_native"},
     {"id":"3","payTitle":"云闪付","payType":"unionpay,bank_card,usdt"},
@@ -36,7 +36,7 @@ PlansRig::PlansRig(const QString &identity, const QString &email)
         user.insert(QStringLiteral("email"), email);
     reply(QStringLiteral("/getUserInfo"), envelope(200, {}, user));
     QCoro::waitFor(root->authProvider()->getUserInfo());
-    serveLists(Plans, PayMethods);
+    serveLists(kPlans, kPayMethods);
 }
 
 void PlansRig::serveLists(const QByteArray &plans, const QByteArray &methods)

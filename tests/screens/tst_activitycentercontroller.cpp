@@ -18,7 +18,7 @@ using Content = ActivityTabModel::Content;
 
 namespace {
 
-const QString ListPath = QStringLiteral("/activity/list");
+const QString kListPath = QStringLiteral("/activity/list");
 
 test::ScriptedReply listReply(const QByteArray &items)
 {
@@ -46,7 +46,7 @@ class TestActivityCenterController : public QObject
     QList<int> requestedTypes() const
     {
         QList<int> types;
-        for (const test::RecordedRequest &request : m_rig->requestsTo(ListPath)) {
+        for (const test::RecordedRequest &request : m_rig->requestsTo(kListPath)) {
             const QJsonObject body = QJsonDocument::fromJson(request.body).object();
             if (body.value(QStringLiteral("platformType")) == QStringLiteral("windows"))
                 types << body.value(QStringLiteral("activityType")).toInt(-1);
@@ -69,15 +69,15 @@ private slots:
 
     void everyTabSwitchLoadsTheNewTab()
     {
-        m_rig->reply(ListPath, listReply(json("[{'title':'首充福利'},{'title':'邀请好友'}]")));
+        m_rig->reply(kListPath, listReply(json("[{'title':'首充福利'},{'title':'邀请好友'}]")));
         QCOMPARE(m_centre->promotions()->content(), Content::Empty);
         QCoro::waitFor(m_centre->load());
         QCOMPARE(titles(m_centre->promotions()), (QStringList{"首充福利", "邀请好友"}));
         QCOMPARE(m_rig->backend.requests().first().body, json("{'platformType':'windows','activityType':1}"));
 
         QSignalSpy loading(m_centre.get(), &ActivityCenterController::loadingChanged);
-        m_rig->reply(ListPath, listReply(json("[{'title':'维护公告'}]")));
-        m_centre->selectTab(ActivityCenterController::AnnouncementsTab);
+        m_rig->reply(kListPath, listReply(json("[{'title':'维护公告'}]")));
+        m_centre->selectTab(ActivityCenterController::kAnnouncementsTab);
         QCOMPARE(m_centre->currentTab(), 1);
         QVERIFY(m_centre->isLoading());
         QTRY_VERIFY(!m_centre->isLoading());
@@ -85,11 +85,11 @@ private slots:
         QCOMPARE(titles(m_centre->announcements()), QStringList{"维护公告"});
 
         // Back to the first tab: loaded again although it has items. The same tab or no tab: nothing.
-        m_rig->reply(ListPath, listReply(json("[{'title':'周末折扣'}]")));
-        m_centre->selectTab(ActivityCenterController::PromotionsTab);
+        m_rig->reply(kListPath, listReply(json("[{'title':'周末折扣'}]")));
+        m_centre->selectTab(ActivityCenterController::kPromotionsTab);
         QTRY_COMPARE(titles(m_centre->promotions()), QStringList{"周末折扣"});
         QTRY_VERIFY(!m_centre->isLoading());
-        m_centre->selectTab(ActivityCenterController::PromotionsTab);
+        m_centre->selectTab(ActivityCenterController::kPromotionsTab);
         m_centre->selectTab(2);
         m_centre->reload();
         QTRY_VERIFY(!m_centre->isLoading());
@@ -100,12 +100,12 @@ private slots:
     void aResultGoesToTheTabThatAskedForIt()
     {
         // The first tab's reply is slow; the user moves on to the second tab before it arrives.
-        m_rig->reply(ListPath, listReply(json("[{'title':'首充福利'}]")).after(400ms));
+        m_rig->reply(kListPath, listReply(json("[{'title':'首充福利'}]")).after(400ms));
         m_centre->reload();
         QTRY_COMPARE(requestedTypes().size(), 1);
         QCOMPARE(m_centre->promotions()->content(), Content::Loading);
-        m_rig->reply(ListPath, listReply(json("[{'title':'维护公告'}]")));
-        m_centre->selectTab(ActivityCenterController::AnnouncementsTab);
+        m_rig->reply(kListPath, listReply(json("[{'title':'维护公告'}]")));
+        m_centre->selectTab(ActivityCenterController::kAnnouncementsTab);
         QTRY_COMPARE(titles(m_centre->announcements()), QStringList{"维护公告"});
         // One flag for both tabs: the first tab's load still runs, so its empty page keeps its spinner.
         QVERIFY(m_centre->isLoading());
@@ -116,7 +116,7 @@ private slots:
         QCOMPARE(titles(m_centre->announcements()), QStringList{"维护公告"});
 
         // While the second tab reloads, the first tab with items shows its list, not a spinner.
-        m_rig->reply(ListPath, listReply("[]").after(300ms));
+        m_rig->reply(kListPath, listReply("[]").after(300ms));
         m_centre->reload();
         QVERIFY(m_centre->isLoading());
         QCOMPARE(m_centre->promotions()->content(), Content::List);
@@ -144,11 +144,11 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, bar);
-        m_rig->reply(ListPath, listReply(json("[{'title':'首充福利'}]")));
+        m_rig->reply(kListPath, listReply(json("[{'title':'首充福利'}]")));
         QCoro::waitFor(m_centre->load());
         QCOMPARE(m_centre->promotions()->count(), 1);
 
-        m_rig->reply(ListPath, test::ScriptedReply::raw(status, body, "application/json"));
+        m_rig->reply(kListPath, test::ScriptedReply::raw(status, body, "application/json"));
         QCoro::waitFor(m_centre->load());
         QCOMPARE(titles(m_centre->promotions()), QStringList{"首充福利"});
         QVERIFY(!m_centre->isLoading());
@@ -211,11 +211,11 @@ private slots:
         QFETCH(QString, opened);
         QFETCH(QString, linkButton);
         QFETCH(QString, bar);
-        m_rig->reply(ListPath, listReply('[' + item + ']'));
+        m_rig->reply(kListPath, listReply('[' + item + ']'));
         QCoro::waitFor(m_centre->load());
         QSignalSpy details(m_centre.get(), &ActivityCenterController::detailsChanged);
 
-        m_centre->tapItem(ActivityCenterController::PromotionsTab, 0);
+        m_centre->tapItem(ActivityCenterController::kPromotionsTab, 0);
         QCOMPARE(m_rig->launcher->opened, opened.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(opened)});
         QCOMPARE(this->bar().isShown(), !bar.isEmpty());
         if (!bar.isEmpty()) {
@@ -239,12 +239,12 @@ private slots:
 
     void theDetailsShowTheTappedItem()
     {
-        m_rig->reply(ListPath,
+        m_rig->reply(kListPath,
                      listReply(json("[{'title':'a'},{'title':'邀请好友','content':'正文',"
                                     "'image_url':'http://127.0.0.1:1/p.png','create_time':'2026-01-02 "
                                     "03:04:05','jumpUrl':'velmora://invite'}]")));
         QCoro::waitFor(m_centre->load());
-        m_centre->tapItem(ActivityCenterController::PromotionsTab, 1);
+        m_centre->tapItem(ActivityCenterController::kPromotionsTab, 1);
         QCOMPARE(m_centre->detailTitle(), QStringLiteral("邀请好友"));
         QCOMPARE(m_centre->detailContent(), QStringLiteral("正文"));
         QCOMPARE(m_centre->detailTime(), QStringLiteral("2026-01-02 03:04:05"));
@@ -253,14 +253,14 @@ private slots:
         m_centre->closeDetails();
         QVERIFY(!m_centre->isDetailsOpen());
         QCOMPARE(m_centre->promotions()->count(), 2);
-        m_centre->tapItem(ActivityCenterController::PromotionsTab, 2);
-        m_centre->tapItem(ActivityCenterController::AnnouncementsTab, 0);
+        m_centre->tapItem(ActivityCenterController::kPromotionsTab, 2);
+        m_centre->tapItem(ActivityCenterController::kAnnouncementsTab, 0);
         QVERIFY(!m_centre->isDetailsOpen());
     }
 
     void aClosedScreenIsLeftAlone()
     {
-        m_rig->reply(ListPath, test::ScriptedReply::raw(502, "down").after(200ms));
+        m_rig->reply(kListPath, test::ScriptedReply::raw(502, "down").after(200ms));
         m_centre->reload();
         QTRY_COMPARE(requestedTypes().size(), 1);
         m_centre.reset();

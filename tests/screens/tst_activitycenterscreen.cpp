@@ -25,7 +25,7 @@ using Screen = Navigator::Screen;
 
 namespace {
 
-const QString ListPath = QStringLiteral("/activity/list");
+const QString kListPath = QStringLiteral("/activity/list");
 
 QByteArray bannerPng(QColor from, QColor to)
 {
@@ -93,18 +93,18 @@ class TestActivityCenterScreen : public QObject
     QQuickItem *card(int position, int row) const
     {
         QQuickItem *view = list(position);
-        constexpr int Contain = 4; // ListView.Contain
-        QMetaObject::invokeMethod(view, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, Contain));
+        constexpr int kContain = 4; // ListView.Contain
+        QMetaObject::invokeMethod(view, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, kContain));
         QQuickItem *content = view->property("contentItem").value<QQuickItem *>();
         for (QQuickItem *delegate : content->childItems())
             if (delegate->isVisible() && delegate->property("index").toInt() == row)
                 return find(QStringLiteral("activityCard"), delegate);
         return nullptr;
     }
-    int listRequests() const { return int(m_rig->requestsTo(ListPath).size()); }
+    int listRequests() const { return int(m_rig->requestsTo(kListPath).size()); }
     void serveList(const QJsonArray &items, std::chrono::milliseconds delay = 0ms)
     {
-        m_rig->reply(ListPath, test::ScriptedReply::json(test::envelope(200, {}, items)).after(delay));
+        m_rig->reply(kListPath, test::ScriptedReply::json(test::envelope(200, {}, items)).after(delay));
     }
     // Taps the card of `row` once it has been scrolled into the list's view.
     void tapCard(int position, int row)
@@ -300,7 +300,7 @@ private slots:
         QVERIFY(visibleText(QStringLiteral("暂无内容"), tabPage(0)));
         m_shell->picture(QStringLiteral("activity-empty"));
 
-        m_rig->reply(ListPath, test::ScriptedReply::raw(502, "bad gateway"));
+        m_rig->reply(kListPath, test::ScriptedReply::raw(502, "bad gateway"));
         m_shell->click(visibleText(QStringLiteral("刷新"), tabPage(0)));
         QTRY_VERIFY(m_rig->root->messageBar()->isShown());
         QVERIFY(m_rig->root->messageBar()->text().startsWith(QStringLiteral("加载失败: ")));

@@ -1,14 +1,10 @@
 // Both home screen forms drawn by the real shell offscreen: the texts a person sees in each state, the
 // expiry dialog, and pictures of each state (saved when VELMORA_SCREENSHOT_DIR is set).
 #include "account/authprovider.h"
-#include "backendjson.h"
 #include "core/clock.h"
-#include "core/preferences.h"
-#include "faketools.h"
 #include "quickitems.h"
-#include "rootrig.h"
 #include "screenshell.h"
-#include "standincore.h"
+#include "signedinrig.h"
 #include "tunnel/vpnprovider.h"
 #include "ui/announcer.h"
 
@@ -23,24 +19,12 @@ using State = VPNProvider::VPNConnectionState;
 
 namespace {
 
-const QDateTime Now = QDateTime(QDate(2026, 12, 15), QTime(10, 0), Qt::UTC);
+const QDateTime kNow = QDateTime(QDate(2026, 12, 15), QTime(10, 0), Qt::UTC);
 
 QString accessible(QQuickItem *item, QAccessible::Text text)
 {
     QAccessibleInterface *interface = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
     return interface ? interface->text(text) : QStringLiteral("(no interface)");
-}
-
-QByteArray subscription()
-{
-    QString document;
-    const QStringList names{QStringLiteral("香港 01"), QStringLiteral("日本 东京 02")};
-    for (int i = 0; i < names.size(); ++i)
-        document +=
-            QStringLiteral("vless://5f8b3c1e-1111-4a2b-9c3d-0123456789ab@203.0.113.%1:443?sni=a.example#%2\n")
-                .arg(11 + i)
-                .arg(QString::fromUtf8(QUrl::toPercentEncoding(names[i])));
-    return document.toUtf8().toBase64();
 }
 
 } // namespace
@@ -49,24 +33,17 @@ class TestHomeScreen : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<test::StandInCore> m_core;
-    std::unique_ptr<test::FakeTools> m_tools;
-    std::unique_ptr<test::RootRig> m_rig;
+    std::unique_ptr<test::SignedInRig> m_rig;
     std::unique_ptr<test::ScreenShell> m_shell;
-    QDateTime m_now = Now;
+    QDateTime m_now = kNow;
 
-    AppRoot &root() const { return *m_rig->root; }
+    AppRoot &root() const { return m_rig->root(); }
     // The whole scene, popups included (they live on the window's overlay, outside the page).
     QQuickItem *page() const { return m_shell->scene(); }
     QQuickItem *visibleText(const QString &text) const { return m_shell->text(text); }
     void serveUser(qint64 minutes, const QString &identity = QStringLiteral("tourists"))
     {
-        const qint64 expiry = Now.toSecsSinceEpoch() + minutes * 60 + 30;
-        const QJsonObject data{{"userId", "5001"},
-                               {"expiredAt", QString::number(expiry)},
-                               {"userIdentity", identity},
-                               {"subUrl", m_rig->backend.baseUrl() + QStringLiteral("/sub/token")}};
-        m_rig->reply(QStringLiteral("/getUserInfo"), test::envelope(200, {}, data));
+        m_rig->serveUser(kNow.addSecs(minutes * 60 + 30), identity);
     }
     // The shell started on a signed-in account with `minutes` left, on the home form of `screen`.
     void start(qint64 minutes, Navigator::Screen screen)
@@ -82,17 +59,9 @@ private slots:
     void init()
     {
         Clock::setSource([this] { return m_now; });
-        m_now = Now;
-        m_core = std::make_unique<test::StandInCore>();
-        m_tools = std::make_unique<test::FakeTools>();
-        m_rig = std::make_unique<test::RootRig>(
-            [](Preferences &saved) {
-                saved.setBool(QStringLiteral("isAuthenticated"), true);
-                saved.setBool(QStringLiteral("isFirstLaunch"), false);
-            },
-            [this](AppRootConfig &config) { config.xrayDirectory = m_core->executableDirectory(); });
-        m_rig->backend.setReply(QStringLiteral("/sub/token"), test::ScriptedReply::raw(200, subscription()));
-        m_rig->reply(QStringLiteral("/heartbeat"), test::envelope(200));
+        m_now = kNow;
+        m_rig = std::make_unique<test::SignedInRig>(
+            QStringList{QStringLiteral("香港 01"), QStringLiteral("日本 东京 02")});
     }
 
     void cleanup()
@@ -100,8 +69,6 @@ private slots:
         QTRY_VERIFY(!root().vpnProvider()->hasPendingCoreOperations());
         m_shell.reset();
         m_rig.reset();
-        m_tools.reset();
-        m_core.reset();
         Clock::setSource({});
     }
 

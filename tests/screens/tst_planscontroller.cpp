@@ -22,7 +22,7 @@ using Tone = MessageBar::Tone;
 
 namespace {
 
-const QString OrderPath = QStringLiteral("/orders/create");
+const QString kOrderPath = QStringLiteral("/orders/create");
 
 // A successful order envelope whose "payInfo" is `payInfo` (the address is built here rather than in
 // a raw literal: moc reads "//" inside raw strings as a comment).
@@ -283,7 +283,7 @@ private slots:
         QFETCH(int, situation);
         const Situation s = situations().at(situation);
         m_rig->serveLists(s.plans, test::PayMethods);
-        m_rig->reply(OrderPath, test::ScriptedReply::raw(s.status, s.orderReply, "application/json"));
+        m_rig->reply(kOrderPath, test::ScriptedReply::raw(s.status, s.orderReply, "application/json"));
         m_rig->launcher->refuses = s.systemRefuses;
 
         const Navigator::Screen screen =
@@ -312,16 +312,16 @@ private slots:
         auto ordering = runToEnd(controller->pay(), done);
         QVERIFY(!controller->chooser()->isOpened());
         QVERIFY(done || controller->handleBack()); // back is held while the order is created
-        QTRY_VERIFY(done || dialogs()->name() == PlanRechargeController::PayHintDialogName);
+        QTRY_VERIFY(done || dialogs()->name() == PlanRechargeController::kPayHintDialogName);
 
         QCOMPARE(progressShown,
-                 QStringList{PlanOrderProgress::DialogName + QStringLiteral(":创建订单中...")});
+                 QStringList{PlanOrderProgress::kDialogName + QStringLiteral(":创建订单中...")});
         QCOMPARE(answers.size(), 1); // the progress dialog, closed once
         QVERIFY(!controller->handleBack());
         const bool sent = s.plans == test::Plans;
-        QCOMPARE(m_rig->requestsTo(OrderPath).size(), sent ? 1 : 0);
+        QCOMPARE(m_rig->requestsTo(kOrderPath).size(), sent ? 1 : 0);
         if (sent)
-            QCOMPARE(m_rig->lastBody(OrderPath),
+            QCOMPARE(m_rig->lastBody(kOrderPath),
                      (QJsonObject{{"goodsId", 1}, {"payId", 1}, {"payType", "alipay"}}));
 
         const QString expectedBar = recharge ? s.rechargeBar : s.plansBar;
@@ -362,7 +362,7 @@ private slots:
         QCOMPARE(bar()->text(), QStringLiteral("请先选择套餐"));
         QCOMPARE(bar()->tone(), Tone::Warning);
         QVERIFY(!dialogs()->isOpen());
-        QVERIFY(m_rig->requestsTo(OrderPath).isEmpty());
+        QVERIFY(m_rig->requestsTo(kOrderPath).isEmpty());
     }
 
     // Confirming a platform without keys (only commas and blanks) orders nothing.
@@ -375,26 +375,26 @@ private slots:
         QCoro::waitFor(plans->pay());
         QVERIFY(!plans->chooser()->isOpened());
         QVERIFY(!dialogs()->isOpen());
-        QVERIFY(m_rig->requestsTo(OrderPath).isEmpty());
+        QVERIFY(m_rig->requestsTo(kOrderPath).isEmpty());
     }
 
     // The key with a leading blank is sent with its blank, under the method whose id came as text.
     void theChosenKeyIsSentAsListed()
     {
-        m_rig->reply(OrderPath, address(QStringLiteral("https://pay.example/o/2")));
+        m_rig->reply(kOrderPath, address(QStringLiteral("https://pay.example/o/2")));
         auto plans = open<PlansController>(Navigator::Screen::PlansScreen);
         plans->selectPlan(3);
         plans->buy();
         plans->chooser()->choosePlatform(3);
         QCOMPARE(plans->chooser()->selectedKey(), std::optional<QString>(QStringLiteral(" alipay")));
         QCoro::waitFor(plans->pay());
-        QCOMPARE(m_rig->lastBody(OrderPath),
+        QCOMPARE(m_rig->lastBody(kOrderPath),
                  (QJsonObject{{"goodsId", 4}, {"payId", 4}, {"payType", " alipay"}}));
         plans->buy();
         plans->chooser()->choosePlatform(2);
         plans->chooser()->chooseType(1);
         QCoro::waitFor(plans->pay());
-        QCOMPARE(m_rig->lastBody(OrderPath),
+        QCOMPARE(m_rig->lastBody(kOrderPath),
                  (QJsonObject{{"goodsId", 4}, {"payId", 3}, {"payType", "bank_card"}}));
     }
 
@@ -402,14 +402,14 @@ private slots:
     void aPageClosedDuringTheOrderLeavesNoDialog()
     {
         m_rig->reply(
-            OrderPath,
+            kOrderPath,
             test::ScriptedReply::raw(200, R"({"code":400,"msg":"x"})", "application/json").after(300ms));
         auto recharge = open<PlanRechargeController>(Navigator::Screen::PlanRechargeScreen);
         recharge->buyPlan(0);
         recharge->confirmPayment();
         QVERIFY(dialogs()->isOpen() && dialogs()->busy());
         recharge.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(m_rig->requestsTo(OrderPath).size() == 1 && !dialogs()->isOpen(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_rig->requestsTo(kOrderPath).size() == 1 && !dialogs()->isOpen(), 5000);
         QVERIFY(!bar()->isShown());
     }
 

@@ -18,7 +18,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString OrderPath = QStringLiteral("/orders/create");
+const QString kOrderPath = QStringLiteral("/orders/create");
 
 QByteArray paidOrder()
 {
@@ -112,12 +112,12 @@ private slots:
         QCOMPARE(m_rig->root->navigator()->current(), Navigator::Screen::PlansScreen);
 
         // Paying: the chosen plan and key are ordered and the page goes to the browser.
-        m_rig->reply(OrderPath, paidOrder());
+        m_rig->reply(kOrderPath, paidOrder());
         m_shell->click(m_shell->text(QStringLiteral("立即购买")));
         QTRY_VERIFY(item(QStringLiteral("payChooserContent")));
         m_shell->click(item(QStringLiteral("payConfirmButton")));
         QTRY_COMPARE(m_rig->launcher->opened, QList<QUrl>{QUrl(QStringLiteral("https://pay.example/o/VM7"))});
-        QCOMPARE(m_rig->lastBody(OrderPath),
+        QCOMPARE(m_rig->lastBody(kOrderPath),
                  (QJsonObject{{"goodsId", 4}, {"payId", 1}, {"payType", "alipay"}}));
         QTRY_VERIFY(!m_rig->root->dialogs()->isOpen());
         QVERIFY(!item(QStringLiteral("payChooserContent")));
@@ -171,7 +171,7 @@ private slots:
         QTRY_VERIFY(chosen(QStringLiteral("payTypeItem_0")));
 
         // The order: the progress dialog, then the browser and "支付提示".
-        m_rig->reply(OrderPath, test::ScriptedReply::raw(200, paidOrder(), "application/json").after(1500ms));
+        m_rig->reply(kOrderPath, test::ScriptedReply::raw(200, paidOrder(), "application/json").after(1500ms));
         m_shell->click(item(QStringLiteral("payConfirmButton")));
         QTRY_VERIFY(m_shell->text(QStringLiteral("创建订单中...")));
         QVERIFY(!item(QStringLiteral("payChooserContent")));

@@ -14,9 +14,13 @@ Popup {
     readonly property bool card: controller.form === HomeForm.Home
 
     // Opens the dialog with fresh, empty texts.
-    function show() { controller.open() }
+    function show() {
+        controller.open();
+    }
 
-    BindAccountController { id: controller }
+    BindAccountController {
+        id: controller
+    }
 
     parent: Overlay.overlay
     anchors.centerIn: parent
@@ -35,7 +39,9 @@ Popup {
         initial: accountField.field
     }
 
-    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.6) }
+    Overlay.modal: Rectangle {
+        color: Qt.rgba(0, 0, 0, 0.6)
+    }
     background: Rectangle {
         color: Theme.surface
         radius: 18
@@ -51,7 +57,8 @@ Popup {
             anchors.rightMargin: 22
             height: 3
             radius: 1.5
-            gradient: BlueGradient {}
+            gradient: BlueGradient {
+            }
         }
     }
 
@@ -96,7 +103,8 @@ Popup {
             contentHeight: fields.implicitHeight + 40
             clip: true
             boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar {}
+            ScrollBar.vertical: ScrollBar {
+            }
 
             ColumnLayout {
                 id: fields
@@ -106,9 +114,9 @@ Popup {
                 spacing: 12
 
                 FormField {
+                    id: accountField
                     onAccepted: controller.confirm()
                     inPopup: true
-                    id: accountField
                     Layout.fillWidth: true
                     fieldName: "bindAccountField"
                     boxHeight: 52
@@ -171,7 +179,9 @@ Popup {
             Layout.leftMargin: 24
             Layout.rightMargin: 24
             spacing: 10
-            Item { Layout.fillWidth: true }
+            Item {
+                Layout.fillWidth: true
+            }
             Button {
                 id: cancel
                 objectName: "bindCancelButton"
@@ -188,7 +198,9 @@ Popup {
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                 }
-                FocusRing { controlRadius: 12 }
+                FocusRing {
+                    controlRadius: 12
+                }
                 background: Rectangle {
                     implicitWidth: 92
                     implicitHeight: 42

@@ -17,9 +17,18 @@ Rectangle {
     readonly property string infoIcon: "M12 3 A9 9 0 1 1 11.99 3 M12 11 L12 16.5 M12 7.5 L12 7.6"
 
     gradient: Gradient {
-        GradientStop { position: 0.0; color: Theme.loginTop }
-        GradientStop { position: 0.5; color: Theme.loginMiddle }
-        GradientStop { position: 1.0; color: Theme.loginBottom }
+        GradientStop {
+            position: 0.0
+            color: Theme.loginTop
+        }
+        GradientStop {
+            position: 0.5
+            color: Theme.loginMiddle
+        }
+        GradientStop {
+            position: 1.0
+            color: Theme.loginBottom
+        }
     }
 
     LoginController {
@@ -36,7 +45,8 @@ Rectangle {
         contentWidth: width
         contentHeight: Math.max(height, column.implicitHeight + 48)
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: ScrollBar {
+        }
 
         ColumnLayout {
             id: column
@@ -45,7 +55,9 @@ Rectangle {
             y: Math.max(24, (scroller.height - implicitHeight) / 2)
             spacing: 0
 
-            Item { Layout.preferredHeight: page.height * 0.05 }
+            Item {
+                Layout.preferredHeight: page.height * 0.05
+            }
 
             // The round badge in a faint cyan halo.
             Item {
@@ -103,10 +115,10 @@ Rectangle {
                     spacing: 12
 
                     FormField {
+                        id: accountField
                         captionTop: 8
                         textBottomPadding: 6
                         iconShowsError: false
-                        id: accountField
                         Layout.fillWidth: true
                         fieldName: "accountField"
                         label: "邮箱/ID"
@@ -188,7 +200,9 @@ Rectangle {
                             checked: controller.rememberPassword
                             onToggled: controller.rememberPassword = checked
                         }
-                        Item { Layout.fillWidth: true }
+                        Item {
+                            Layout.fillWidth: true
+                        }
                         LoginTextLink {
                             text: "忘记密码？"
                             onTapped: controller.openForgotPassword()
@@ -235,7 +249,9 @@ Rectangle {
                 }
             }
 
-            Item { Layout.preferredHeight: page.height * 0.05 }
+            Item {
+                Layout.preferredHeight: page.height * 0.05
+            }
         }
     }
 }

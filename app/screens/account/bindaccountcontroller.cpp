@@ -163,7 +163,7 @@ QCoro::Task<> BindAccountController::runConfirm()
         AppRoot *root = this->root();
         auto remember = root->authProvider()->rememberCredentials(account, password);
         co_await std::move(remember);
-        root->messageBar()->show(QStringLiteral("绑定成功"), MessageBar::Tone::Success, BarSeconds);
+        root->messageBar()->show(QStringLiteral("绑定成功"), MessageBar::Tone::Success, kBarSeconds);
         co_return;
     }
     if (!isCard())

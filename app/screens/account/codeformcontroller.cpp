@@ -25,7 +25,7 @@ void CodeFormController::setSendingCode(bool sending)
 
 void CodeFormController::showBar(const QString &text, MessageBar::Tone tone) const
 {
-    bar()->show(text, tone, BarSeconds);
+    bar()->show(text, tone, kBarSeconds);
 }
 
 } // namespace velmora

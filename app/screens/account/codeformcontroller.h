@@ -26,7 +26,7 @@ class CodeFormController : public ScreenController
     Q_PROPERTY(QString sendFace READ sendFace NOTIFY changed)
 public:
     // Seconds of every message bar of these forms.
-    static constexpr double BarSeconds = 4;
+    static constexpr double kBarSeconds = 4;
 
     explicit CodeFormController(QObject *parent = nullptr);
 

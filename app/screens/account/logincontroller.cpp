@@ -14,8 +14,8 @@
 namespace velmora {
 
 namespace {
-const QString AgreeToTermsKey = QStringLiteral("agreeToTerms");
-constexpr double MessageSeconds = 4;
+const QString kAgreeToTermsKey = QStringLiteral("agreeToTerms");
+constexpr double kMessageSeconds = 4;
 } // namespace
 
 LoginController::LoginController(QObject *parent)
@@ -24,7 +24,7 @@ LoginController::LoginController(QObject *parent)
 
 void LoginController::rootSet()
 {
-    if (root()->preferences().getBool(AgreeToTermsKey).value_or(false)) {
+    if (root()->preferences().getBool(kAgreeToTermsKey).value_or(false)) {
         m_agreedToTerms = true;
         emit agreedToTermsChanged();
     }
@@ -109,7 +109,7 @@ void LoginController::setAgreedToTerms(bool agreed)
     }
     // The store writes before it returns; nothing here waits on the outcome.
     if (root())
-        root()->preferences().setBool(AgreeToTermsKey, agreed);
+        root()->preferences().setBool(kAgreeToTermsKey, agreed);
 }
 
 void LoginController::setBusy(bool busy)
@@ -134,7 +134,7 @@ QCoro::Task<> LoginController::runSignIn()
         co_return;
     if (!m_agreedToTerms) {
         bar()->show(QStringLiteral("请先阅读并同意服务条款和隐私政策"), MessageBar::Tone::Danger,
-                    MessageSeconds);
+                    kMessageSeconds);
         co_return;
     }
 
@@ -149,7 +149,7 @@ QCoro::Task<> LoginController::runSignIn()
 
     if (!result.success) {
         root->messageBar()->show(QStringLiteral("登录失败，") + result.message, MessageBar::Tone::Danger,
-                                 MessageSeconds);
+                                 kMessageSeconds);
         co_return;
     }
     // The sign-in page leaves the history. When a page was opened over it meanwhile, the whole history

@@ -26,17 +26,28 @@ Popup {
     visible: controller ? controller.detailsOpen : false
     closePolicy: Popup.CloseOnEscape
     onAboutToShow: fraction = 0.9
-    onClosed: if (controller) controller.closeDetails()
+    onClosed: if (controller)
+        controller.closeDetails()
 
     PopupFocus {
         popup: sheet
     }
 
-    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.55) }
-    background: Item {}
+    Overlay.modal: Rectangle {
+        color: Qt.rgba(0, 0, 0, 0.55)
+    }
+    background: Item {
+    }
 
     enter: Transition {
-        NumberAnimation { target: panel; property: "anchors.bottomMargin"; from: -panel.height; to: 0; duration: 220; easing.type: Easing.OutCubic }
+        NumberAnimation {
+            target: panel
+            property: "anchors.bottomMargin"
+            from: -panel.height
+            to: 0
+            duration: 220
+            easing.type: Easing.OutCubic
+        }
     }
 
     contentItem: Item {
@@ -163,7 +174,9 @@ Popup {
                     }
                 }
 
-                ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+                ScrollBar.vertical: ScrollBar {
+                    policy: ScrollBar.AsNeeded
+                }
             }
 
             Rectangle {
@@ -188,10 +201,10 @@ Popup {
                 spacing: 12
 
                 DialogButton {
+                    id: linkButton
                     outlined: true
                     implicitHeight: 46
                     glyphStroke: 2.2
-                    id: linkButton
                     objectName: "detailLinkButton"
                     visible: text.length > 0
                     width: (actions.width - actions.spacing) / 2

@@ -28,9 +28,7 @@ ChoiceButton {
     }
     background: Rectangle {
         radius: chip.outlined ? 12 : 19
-        color: chip.filled ? Theme.accent
-               : chip.chosen ? Qt.rgba(0.13, 0.83, 0.93, 0.12)
-               : chip.hovered ? Theme.surfaceRaised : Qt.rgba(1, 1, 1, 0.04)
+        color: chip.filled ? Theme.accent : chip.chosen ? Qt.rgba(0.13, 0.83, 0.93, 0.12) : chip.hovered ? Theme.surfaceRaised : Qt.rgba(1, 1, 1, 0.04)
         border.color: chip.chosen ? Theme.accent : Theme.border
         border.width: chip.chosen && chip.outlined ? 1.5 : 1
     }

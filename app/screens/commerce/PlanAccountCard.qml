@@ -10,15 +10,21 @@ Rectangle {
     property string line
     property string note
     property bool guest: false
-    signal bindClicked()
+    signal bindClicked
 
     implicitHeight: 96
     radius: 18
     border.color: Theme.border
     gradient: Gradient {
         orientation: Gradient.Horizontal
-        GradientStop { position: 0; color: Theme.accountCardStart }
-        GradientStop { position: 1; color: Theme.accountCardEnd }
+        GradientStop {
+            position: 0
+            color: Theme.accountCardStart
+        }
+        GradientStop {
+            position: 1
+            color: Theme.accountCardEnd
+        }
     }
 
     RowLayout {
@@ -76,7 +82,9 @@ Rectangle {
             hoverEnabled: true
             Accessible.name: text
             onClicked: card.bindClicked()
-            FocusRing { controlRadius: 20 }
+            FocusRing {
+                controlRadius: 20
+            }
             contentItem: Text {
                 textFormat: Text.PlainText
                 text: bind.text

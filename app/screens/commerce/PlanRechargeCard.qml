@@ -16,17 +16,20 @@ ChoiceButton {
     required property string giftText
     required property bool subscription
     required property bool selected
-    signal buyClicked()
+    signal buyClicked
     // An arrow key asks to move the focus by this many cards (the grid has two columns).
     signal moveRequested(int step)
 
     readonly property color accent: subscription ? Theme.orange : Theme.blue
-    function tint(alpha) { return Qt.rgba(accent.r, accent.g, accent.b, alpha) }
+    function tint(alpha) {
+        return Qt.rgba(accent.r, accent.g, accent.b, alpha);
+    }
 
     implicitHeight: 200
     ringRadius: 16
     checked: selected
-    contentItem: Item {}
+    contentItem: Item {
+    }
     Accessible.name: title + "，￥" + priceText
     Accessible.description: [subscription ? "自动续费" : "", giftText, info].filter(part => part.length > 0).join("，")
     Keys.onLeftPressed: moveRequested(-1)
@@ -138,7 +141,9 @@ ChoiceButton {
                     font.bold: true
                 }
             }
-            Item { Layout.fillWidth: true }
+            Item {
+                Layout.fillWidth: true
+            }
         }
         Text {
             objectName: "planPrice"
@@ -159,7 +164,9 @@ ChoiceButton {
             maximumLineCount: 2
             elide: Text.ElideRight
         }
-        Item { Layout.fillHeight: true }
+        Item {
+            Layout.fillHeight: true
+        }
     }
 
     Button {
@@ -174,7 +181,9 @@ ChoiceButton {
         hoverEnabled: true
         Accessible.name: text + " " + card.title
         onClicked: card.buyClicked()
-        FocusRing { controlRadius: 12 }
+        FocusRing {
+            controlRadius: 12
+        }
         contentItem: Text {
             textFormat: Text.PlainText
             text: buy.text

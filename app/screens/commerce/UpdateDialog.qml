@@ -25,7 +25,9 @@ Popup {
         popup: dialog
     }
 
-    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.55) }
+    Overlay.modal: Rectangle {
+        color: Qt.rgba(0, 0, 0, 0.55)
+    }
     background: Rectangle {
         objectName: "updateDialogFrame"
         color: Theme.surface
@@ -36,7 +38,8 @@ Popup {
     contentItem: ColumnLayout {
         objectName: "updateDialogContent"
         spacing: 14
-        Keys.onEscapePressed: if (dialog.dialogController) dialog.dialogController.later()
+        Keys.onEscapePressed: if (dialog.dialogController)
+            dialog.dialogController.later()
 
         RowLayout {
             spacing: 12

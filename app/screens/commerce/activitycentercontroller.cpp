@@ -10,11 +10,11 @@ namespace velmora {
 
 namespace {
 
-constexpr double BarSeconds = 3;
+constexpr double kBarSeconds = 3;
 
 int activityTypeOf(int position)
 {
-    return position == ActivityCenterController::PromotionsTab ? ActivityService::Promotions
+    return position == ActivityCenterController::kPromotionsTab ? ActivityService::Promotions
                                                                : ActivityService::Announcements;
 }
 
@@ -27,9 +27,9 @@ ActivityCenterController::ActivityCenterController(QObject *parent)
 ActivityTabModel *ActivityCenterController::tab(int position)
 {
     switch (position) {
-    case PromotionsTab:
+    case kPromotionsTab:
         return &m_promotions;
-    case AnnouncementsTab:
+    case kAnnouncementsTab:
         return &m_announcements;
     default:
         return nullptr;
@@ -80,11 +80,11 @@ QCoro::Task<> ActivityCenterController::load()
             tab(position)->setItems(activitiesFromJson(*result.data));
     } catch (const ApiException &error) {
         if (self)
-            bar()->show(QStringLiteral("加载失败: ") + error.message(), MessageBar::Tone::Danger, BarSeconds);
+            bar()->show(QStringLiteral("加载失败: ") + error.message(), MessageBar::Tone::Danger, kBarSeconds);
     } catch (const std::exception &error) {
         if (self)
             bar()->show(QStringLiteral("加载失败: ") + QString::fromUtf8(error.what()),
-                        MessageBar::Tone::Danger, BarSeconds);
+                        MessageBar::Tone::Danger, kBarSeconds);
     }
     if (self)
         setLoads(m_loads - 1);

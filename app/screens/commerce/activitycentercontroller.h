@@ -32,8 +32,8 @@ class ActivityCenterController : public ScreenController
     Q_PROPERTY(QString detailImageUrl READ detailImageUrl NOTIFY detailsChanged)
     Q_PROPERTY(QString linkButtonText READ linkButtonText NOTIFY detailsChanged)
 public:
-    static constexpr int PromotionsTab = 0;
-    static constexpr int AnnouncementsTab = 1;
+    static constexpr int kPromotionsTab = 0;
+    static constexpr int kAnnouncementsTab = 1;
 
     explicit ActivityCenterController(QObject *parent = nullptr);
 
@@ -76,7 +76,7 @@ signals:
 private:
     void setLoads(int loads);
 
-    int m_currentTab = PromotionsTab;
+    int m_currentTab = kPromotionsTab;
     int m_loads = 0;
     ActivityTabModel m_promotions;
     ActivityTabModel m_announcements;

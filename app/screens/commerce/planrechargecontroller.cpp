@@ -98,7 +98,7 @@ QCoro::Task<> PlanRechargeController::order(PayChooser::Choice choice)
         co_return;
     }
     QCoro::Task<int> hint = root->dialogs()->ask(DialogSpec{
-        .name = PayHintDialogName,
+        .name = kPayHintDialogName,
         .title = QStringLiteral("支付提示"),
         .text = QStringLiteral("请在浏览器中完成支付\n支付完成后请返回应用"),
         .buttons = {QStringLiteral("我知道了")},

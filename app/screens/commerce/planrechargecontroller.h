@@ -25,7 +25,7 @@ public:
     // A card's button: selects its plan, then opens the chooser (nothing without payment methods).
     Q_INVOKABLE void buyPlan(int row);
 
-    static inline const QString PayHintDialogName = QStringLiteral("payHintDialog");
+    static inline const QString kPayHintDialogName = QStringLiteral("payHintDialog");
 
 protected:
     void loadFailed(const QString &error) override;

@@ -11,7 +11,7 @@ namespace velmora {
 
 namespace {
 
-constexpr double BarSeconds = 4;
+constexpr double kBarSeconds = 4;
 
 } // namespace
 
@@ -129,7 +129,7 @@ bool PlanScreenController::handleBack() const
 
 void PlanScreenController::showBar(const QString &text, MessageBar::Tone tone)
 {
-    bar()->show(text, tone, BarSeconds);
+    bar()->show(text, tone, kBarSeconds);
 }
 
 std::shared_ptr<PlanOrderProgress> PlanScreenController::showOrderProgress()

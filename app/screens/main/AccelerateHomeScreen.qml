@@ -11,7 +11,9 @@ Rectangle {
     color: Theme.background
     readonly property color remainingColor: Theme.hue(controller.remainingHue)
 
-    function handleBack() { return controller.handleBack() }
+    function handleBack() {
+        return controller.handleBack();
+    }
 
     HomeController {
         id: controller
@@ -54,8 +56,14 @@ Rectangle {
                 Accessible.name: "活动"
                 fillGradient: Gradient {
                     orientation: Gradient.Horizontal
-                    GradientStop { position: 0; color: Theme.orange }
-                    GradientStop { position: 1; color: Theme.danger }
+                    GradientStop {
+                        position: 0
+                        color: Theme.orange
+                    }
+                    GradientStop {
+                        position: 1
+                        color: Theme.danger
+                    }
                 }
                 onClicked: controller.tapActivity()
                 SvgIcon {
@@ -76,8 +84,7 @@ Rectangle {
             HomeChip {
                 id: remainingChip
                 objectName: "remainingTimeBlock"
-                edge: Qt.rgba(page.remainingColor.r, page.remainingColor.g,
-                              page.remainingColor.b, 0.55)
+                edge: Qt.rgba(page.remainingColor.r, page.remainingColor.g, page.remainingColor.b, 0.55)
                 Accessible.name: controller.remainingText
                 Accessible.description: "点击刷新时间"
                 onClicked: controller.refresh()
@@ -119,7 +126,8 @@ Rectangle {
             contentWidth: width
             contentHeight: Math.max(height, column.implicitHeight + 2 * column.margin)
             boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar {}
+            ScrollBar.vertical: ScrollBar {
+            }
 
             // Centred when there is room, from the top with a margin when there is not.
             ColumnLayout {
@@ -139,7 +147,9 @@ Rectangle {
                     busy: controller.buttonBusy
                     onTapped: controller.tapConnect()
                 }
-                Item { Layout.preferredHeight: 44 }
+                Item {
+                    Layout.preferredHeight: 44
+                }
                 NodeEntry {
                     Layout.fillWidth: true
                     flag: controller.nodeFlag
@@ -149,7 +159,9 @@ Rectangle {
                     signalText: controller.signalText
                     onTapped: controller.tapNode()
                 }
-                Item { Layout.preferredHeight: 14 }
+                Item {
+                    Layout.preferredHeight: 14
+                }
                 ModeSelector {
                     Layout.fillWidth: true
                     globalMode: controller.globalMode

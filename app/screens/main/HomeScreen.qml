@@ -11,7 +11,9 @@ Rectangle {
     color: Theme.background
     readonly property color remainingColor: Theme.hue(controller.remainingHue)
 
-    function handleBack() { return controller.handleBack() }
+    function handleBack() {
+        return controller.handleBack();
+    }
 
     HomeController {
         id: controller
@@ -39,7 +41,8 @@ Rectangle {
             contentWidth: width
             contentHeight: Math.max(height, column.implicitHeight + 40)
             boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar {}
+            ScrollBar.vertical: ScrollBar {
+            }
 
             // Fills the height when there is room (the spacers share it); scrolls when there is not.
             ColumnLayout {
@@ -63,14 +66,26 @@ Rectangle {
                         radius: 14
                         gradient: Gradient {
                             orientation: Gradient.Horizontal
-                            GradientStop { position: 0; color: Theme.violet }
-                            GradientStop { position: 1; color: Theme.pink }
+                            GradientStop {
+                                position: 0
+                                color: Theme.violet
+                            }
+                            GradientStop {
+                                position: 1
+                                color: Theme.pink
+                            }
                         }
                     }
                     contentItem: RowLayout {
                         spacing: 10
-                        Item { Layout.preferredWidth: 8 }
-                        LineGlyph { path: Icons.gift; color: Theme.text; size: 22 }
+                        Item {
+                            Layout.preferredWidth: 8
+                        }
+                        LineGlyph {
+                            path: Icons.gift
+                            color: Theme.text
+                            size: 22
+                        }
                         Text {
                             text: "活动"
                             color: Theme.text
@@ -91,9 +106,17 @@ Rectangle {
                                 font.bold: true
                             }
                         }
-                        Item { Layout.fillWidth: true }
-                        LineGlyph { path: Icons.chevron; color: Theme.text; size: 18 }
-                        Item { Layout.preferredWidth: 4 }
+                        Item {
+                            Layout.fillWidth: true
+                        }
+                        LineGlyph {
+                            path: Icons.chevron
+                            color: Theme.text
+                            size: 18
+                        }
+                        Item {
+                            Layout.preferredWidth: 4
+                        }
                     }
                 }
 
@@ -114,13 +137,14 @@ Rectangle {
                     }
                     contentItem: RowLayout {
                         spacing: 14
-                        Item { Layout.preferredWidth: 4 }
+                        Item {
+                            Layout.preferredWidth: 4
+                        }
                         Rectangle {
                             Layout.preferredWidth: 42
                             Layout.preferredHeight: 42
                             radius: 21
-                            color: Qt.rgba(page.remainingColor.r, page.remainingColor.g,
-                                           page.remainingColor.b, 0.15)
+                            color: Qt.rgba(page.remainingColor.r, page.remainingColor.g, page.remainingColor.b, 0.15)
                             LineGlyph {
                                 anchors.centerIn: parent
                                 path: Icons.clock
@@ -153,11 +177,16 @@ Rectangle {
                             color: Theme.textDim
                             font.pixelSize: Theme.fontSmall
                         }
-                        Item { Layout.preferredWidth: 4 }
+                        Item {
+                            Layout.preferredWidth: 4
+                        }
                     }
                 }
 
-                Item { Layout.fillHeight: true; Layout.minimumHeight: 28 }
+                Item {
+                    Layout.fillHeight: true
+                    Layout.minimumHeight: 28
+                }
                 ConnectButton {
                     id: connectButton
                     Layout.alignment: Qt.AlignHCenter
@@ -169,7 +198,10 @@ Rectangle {
                     message: controller.errorMessage
                     onTapped: controller.tapConnect()
                 }
-                Item { Layout.fillHeight: true; Layout.minimumHeight: 28 }
+                Item {
+                    Layout.fillHeight: true
+                    Layout.minimumHeight: 28
+                }
                 NodeEntry {
                     Layout.fillWidth: true
                     flag: controller.nodeFlag
@@ -188,7 +220,9 @@ Rectangle {
                     recommendSmart: true
                     onModeTapped: global => controller.tapMode(global)
                 }
-                Item { Layout.preferredHeight: 6 }
+                Item {
+                    Layout.preferredHeight: 6
+                }
             }
         }
 

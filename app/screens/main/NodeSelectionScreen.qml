@@ -17,8 +17,7 @@ Rectangle {
     // The current node's row when the list is there, else the empty page's "重新加载".
     PageFocus {
         page: page
-        initial: () => nodeList.visible && nodeList.currentRow ? nodeList.currentRow
-                     : empty.visible ? empty.firstAction : null
+        initial: () => nodeList.visible && nodeList.currentRow ? nodeList.currentRow : empty.visible ? empty.firstAction : null
     }
 
     PageHeader {
@@ -56,7 +55,7 @@ Rectangle {
                         strokeWidth: 2
                         color: nodeSelection.measuring ? Theme.grey : Theme.accent
                         path: "M4 17 A9 9 0 1 1 20 17 M12 13 L16 8.5"
-                        RotationAnimation on rotation {
+                        RotationAnimation on rotation  {
                             running: nodeSelection.measuring
                             loops: Animation.Infinite
                             from: 0

@@ -8,7 +8,7 @@ Rectangle {
     id: row
     property string label
     property string value
-    signal copyClicked()
+    signal copyClicked
 
     Layout.fillWidth: true
     implicitHeight: texts.implicitHeight + 24

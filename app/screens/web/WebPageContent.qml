@@ -7,7 +7,7 @@ WebEngineView {
     id: view
     objectName: "webView"
     // Every load that ends (succeeded, failed or stopped); the web page's controller takes the first.
-    signal loadEnded()
+    signal loadEnded
 
     backgroundColor: Theme.webBackground
     // The customer-service page is a local file that starts a chat service on the web; it may reach
@@ -17,7 +17,7 @@ WebEngineView {
     // A page never hands an address to another program of the system (search-ms:, ms-msdt: and the
     // like): unknown schemes fail inside the view, whether a script or a click asks for them.
     settings.unknownUrlSchemePolicy: WebEngineSettings.DisallowUnknownUrlSchemes
-    onLoadingChanged: function(info) {
+    onLoadingChanged: function (info) {
         if (info.status !== WebEngineView.LoadStartedStatus)
             view.loadEnded();
     }
