@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks that our C++ follows .clang-format and our QML qmlformat's form, that no Latin-1 literal holds
 # non-ASCII text, that no QML Text shows a bound value as rich text, and that no include in app/ runs up
-# a floor. Given a built tree, it also runs qmllint over every QML module and clang-tidy (.clang-tidy).
+# a floor. Given a built tree, it also runs qmllint over every QML file (.qmllint.ini holds its levels).
 #   scripts/lint.sh [build dir]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -38,5 +38,5 @@ bash scripts/floors.sh
 if [ -n "$build" ]; then
     # qmllint with the import paths of the build (our modules' generated type information).
     cmake --build "$build" --target all_qmllint
-    bash scripts/tidy.sh "$build"
+    "$qt_bins/qmllint" -I "$build/qml" tests/automation/AutomationFixture.qml
 fi

@@ -219,7 +219,7 @@ QCoro::Task<ApiResponse<QJsonObject>> AuthProvider::registerAccount(QString acco
 QCoro::Task<ApiResponse<QJsonObject>> AuthProvider::sendEmailCode(QString email, QString purpose)
 {
     auto wrapped = runWrapped(ServiceFailures::kSendEmailCode,
-                      [=, this]() { return m_apiService.sendEmailCode(email, purpose); });
+                              [=, this]() { return m_apiService.sendEmailCode(email, purpose); });
     co_return co_await std::move(wrapped);
 }
 
@@ -235,28 +235,28 @@ QCoro::Task<ApiResponse<QJsonObject>> AuthProvider::resetPassword(QString email,
 QCoro::Task<ApiResponse<QJsonObject>> AuthProvider::bindAccount(QString code, QString passwordDigestText,
                                                                 QString email)
 {
-    auto wrapped = runWrapped(
-        ServiceFailures::kBindAccount,
-        [=, this, self = QPointer<AuthProvider>(this)]() -> QCoro::Task<ApiResponse<QJsonObject>> {
-            ApiResponse<QJsonObject> result =
-                co_await m_apiService.bindAccount(code, passwordDigestText, email);
-            if (self && result.success)
-                co_await getUserInfo();
-            co_return result;
-        });
+    auto wrapped =
+        runWrapped(ServiceFailures::kBindAccount,
+                   [=, this, self = QPointer<AuthProvider>(this)]() -> QCoro::Task<ApiResponse<QJsonObject>> {
+                       ApiResponse<QJsonObject> result =
+                           co_await m_apiService.bindAccount(code, passwordDigestText, email);
+                       if (self && result.success)
+                           co_await getUserInfo();
+                       co_return result;
+                   });
     co_return co_await std::move(wrapped);
 }
 
 QCoro::Task<ApiResponse<QJsonValue>> AuthProvider::disableAccount()
 {
-    auto wrapped = runWrapped(
-        ServiceFailures::kDisableAccount,
-        [=, this, self = QPointer<AuthProvider>(this)]() -> QCoro::Task<ApiResponse<QJsonValue>> {
-            ApiResponse<QJsonValue> result = co_await m_apiService.disableAccount();
-            if (self && result.success)
-                co_await logout();
-            co_return result;
-        });
+    auto wrapped =
+        runWrapped(ServiceFailures::kDisableAccount,
+                   [=, this, self = QPointer<AuthProvider>(this)]() -> QCoro::Task<ApiResponse<QJsonValue>> {
+                       ApiResponse<QJsonValue> result = co_await m_apiService.disableAccount();
+                       if (self && result.success)
+                           co_await logout();
+                       co_return result;
+                   });
     co_return co_await std::move(wrapped);
 }
 

@@ -209,9 +209,10 @@ QCoro::Task<ApiResponse<QJsonObject>> ApiService::checkVersion(std::optional<QSt
     put(body, "versionCode", wire::buildNumberText(buildNumber));
     put(body, "channelCode", wire::kChannelCode);
     put(body, "platformType", wire::kPlatformType);
-    auto wrapped = runWrapped(ServiceFailures::kCheckVersion, [&client = m_client, body = std::move(body)]() mutable {
-        return client.post<QJsonObject>(QStringLiteral("/version"), objectPayload, std::move(body));
-    });
+    auto wrapped =
+        runWrapped(ServiceFailures::kCheckVersion, [&client = m_client, body = std::move(body)]() mutable {
+            return client.post<QJsonObject>(QStringLiteral("/version"), objectPayload, std::move(body));
+        });
     co_return co_await std::move(wrapped);
 }
 

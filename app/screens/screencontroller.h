@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
+#include <QtQml/qqmlregistration.h>
 
 namespace velmora {
 
@@ -18,9 +19,10 @@ class ScreenController : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
-public:
-    // True while the controller that made it lives; its page is gone once it is false.
-    class Shown
+    QML_ANONYMOUS // known to the QML tools as the base of every page's controller
+        public :
+        // True while the controller that made it lives; its page is gone once it is false.
+        class Shown
     {
     public:
         explicit Shown(const ScreenController *screen)

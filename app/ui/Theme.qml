@@ -37,7 +37,7 @@ QtObject {
     readonly property color violet: "#7C3AED"
     readonly property color pink: "#DB2777"
     // Text on a filled accent chip.
-    readonly property color onAccent: "#04121A"
+    readonly property color textOnAccent: "#04121A"
     readonly property color cardHover: "#18203A"
     // Page backgrounds with a tint of their own: the sign-in page's, the settings panel's top, the plans
     // page's, the account card's and the web page's.

@@ -165,7 +165,8 @@ private slots:
         const QByteArray digest = kDigest.toLatin1();
         QTest::newRow("getTempAccount")
             << Send([](Endpoints &e) {
-                   return summary(e.api.autoRegister(fullIdentity(), kTimestamp, kSign, QStringLiteral("110")));
+                   return summary(
+                       e.api.autoRegister(fullIdentity(), kTimestamp, kSign, QStringLiteral("110")));
                })
             << "POST"
             << "/getTempAccount"
@@ -177,7 +178,8 @@ private slots:
             << "object" << false;
         QTest::newRow("getTempAccount: fallback identity, no build number, failed signature")
             << Send([](Endpoints &e) {
-                   return summary(e.api.autoRegister(fallbackIdentity(), kTimestamp, QString(), std::nullopt));
+                   return summary(
+                       e.api.autoRegister(fallbackIdentity(), kTimestamp, QString(), std::nullopt));
                })
             << "POST"
             << "/getTempAccount"
@@ -531,21 +533,21 @@ private slots:
         QFETCH(QString, unexpectedPrefix);
         QFETCH(QString, fixedText);
         Endpoints e;
-        e.backend.setReply(ServerPath,
+        e.backend.setReply(kServerPath,
                            ScriptedReply::raw(503, R"({"msg":"服务维护中"})", "application/json"));
         LogCapture log;
 
         const auto apiFailure = QCoro::waitFor(
-            runWrapped(texts, [&e] { return e.rig.client.post<QJsonObject>(Path, objectPayload); }));
+            runWrapped(texts, [&e] { return e.rig.client.post<QJsonObject>(kPath, objectPayload); }));
         QCOMPARE(apiFailure.toString(),
                  QStringLiteral("ApiResponse(success: false, message: 服务维护中, code: -1, data: null)"));
         QCOMPARE(log.lines(), QStringList{apiPrefix + QStringLiteral("服务维护中")});
 
         log.clear();
-        e.reply(Path, R"({"code":200,"data":{"access_token":7}})");
+        e.reply(kPath, R"({"code":200,"data":{"access_token":7}})");
         const auto unexpected =
             QCoro::waitFor(runWrapped(texts, [&e]() -> QCoro::Task<ApiResponse<QJsonObject>> {
-                const auto response = co_await e.rig.client.post<QJsonObject>(Path, objectPayload);
+                const auto response = co_await e.rig.client.post<QJsonObject>(kPath, objectPayload);
                 if (!response.data->value(QLatin1String("access_token")).isString())
                     throw std::runtime_error("\"access_token\" is not a text");
                 co_return response;
@@ -561,11 +563,11 @@ private slots:
     void wrapperPassesResultsAndCatchesEarlyThrows()
     {
         Endpoints e;
-        e.reply(Path, R"({"code":429,"msg":"请求过于频繁","data":{"retry":30}})");
+        e.reply(kPath, R"({"code":429,"msg":"请求过于频繁","data":{"retry":30}})");
         LogCapture log;
 
         const auto refused = QCoro::waitFor(runWrapped(ServiceFailures::kSendEmailCode, [&e] {
-            return e.rig.client.post<QJsonObject>(Path, objectPayload);
+            return e.rig.client.post<QJsonObject>(kPath, objectPayload);
         }));
         QCOMPARE(refused.toString(),
                  QStringLiteral(

@@ -129,7 +129,8 @@ private slots:
         QTest::newRow("IV not Base64") << kKey << "AAEC*AQF:" + ciphertext << "IV is not valid Base64";
         QTest::newRow("ciphertext not Base64") << kKey << iv + ":" + ciphertext.left(20) + "$"
                                                << "ciphertext is not";
-        QTest::newRow("short IV") << kKey << QString::fromLatin1(kFixedIv.left(8).toBase64()) + ":" + ciphertext
+        QTest::newRow("short IV") << kKey
+                                  << QString::fromLatin1(kFixedIv.left(8).toBase64()) + ":" + ciphertext
                                   << "IV has 8 bytes";
         QTest::newRow("ciphertext not whole blocks")
             << kKey << iv + ":" + QString::fromLatin1(cipherBytes.chopped(1).toBase64()) << "multiple of 16";
@@ -138,7 +139,8 @@ private slots:
         QTest::newRow("padding length 0") << kKey << withLastByteFlipped(body, 0x0f) << "padding";
         QTest::newRow("padding length 17") << kKey << withLastByteFlipped(body, 0x0f ^ 0x11) << "padding";
         // The last byte says 2 but the byte before it is 0x0f: only checking the last byte passes this.
-        QTest::newRow("padding bytes disagree") << kKey << withLastByteFlipped(body, 0x0f ^ 0x02) << "padding";
+        QTest::newRow("padding bytes disagree")
+            << kKey << withLastByteFlipped(body, 0x0f ^ 0x02) << "padding";
         QTest::newRow("wrong key") << kOtherKey << body << "padding";
         QTest::newRow("key not 32 bytes") << kKey.left(31) << body << "31 bytes";
     }

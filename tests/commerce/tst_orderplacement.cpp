@@ -87,7 +87,7 @@ private slots:
     {
         m_backend->setReply(
             kOrderPath, test::ScriptedReply::json(QJsonObject{
-                           {"code", 200}, {"data", QJsonObject{{"payInfo", "https://pay.example/o/1"}}}}));
+                            {"code", 200}, {"data", QJsonObject{{"payInfo", "https://pay.example/o/1"}}}}));
         const Plan plan = Plan::fromJson(QJsonObject{{"id", "12"}, {"amount", 2000}});
         const PayMethod method =
             PayMethod::fromJson(QJsonObject{{"id", 3}, {"payTitle", "开发"}, {"payType", "wxpay, alipay"}});

@@ -10,6 +10,7 @@
 #include "offlinesettings.h"
 #include "platform/urllauncher.h"
 #include "recordinglauncher.h"
+#include "root/approot.h"
 #include "screens/commerce/planrechargecontroller.h"
 #include "screens/commerce/planscontroller.h"
 #include "ui/dialogservice.h"
@@ -150,7 +151,8 @@ private slots:
         bool done = false;
         auto ordering = runToEnd(recharge.pay(), done);
         DialogService *dialogs = m_root->dialogs();
-        QTRY_VERIFY_WITH_TIMEOUT(done || dialogs->name() == PlanRechargeController::kPayHintDialogName, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(done || dialogs->name() == PlanRechargeController::kPayHintDialogName,
+                                 10000);
 
         if (!barText.isEmpty()) {
             QVERIFY2(bar()->text().startsWith(barText), qPrintable(bar()->text()));

@@ -30,9 +30,9 @@ class TestUpdateChecker : public QObject
     void serveVersion(const QByteArray &data, int code = 200)
     {
         m_rig->reply(kVersionPath, test::ScriptedReply::raw(200,
-                                                           json("{'code':") + QByteArray::number(code) +
-                                                               json(",'data':") + data + '}',
-                                                           "application/json"));
+                                                            json("{'code':") + QByteArray::number(code) +
+                                                                json(",'data':") + data + '}',
+                                                            "application/json"));
     }
     // Runs one check for `screen` to its end and returns what it presented.
     QList<UpdateOffer> check(QObject *screen)
@@ -110,8 +110,8 @@ private slots:
     void aScreenGoneBeforeTheReplyGetsNothing()
     {
         m_rig->reply(kVersionPath, test::ScriptedReply::json(
-                                      QJsonObject{{"code", 200}, {"data", QJsonObject{{"type", true}}}})
-                                      .after(300ms));
+                                       QJsonObject{{"code", 200}, {"data", QJsonObject{{"type", true}}}})
+                                       .after(300ms));
         auto screen = std::make_unique<QObject>();
         bool presented = false;
         auto checking =

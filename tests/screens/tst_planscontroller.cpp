@@ -38,7 +38,7 @@ struct Situation
     const char *name;
     QByteArray orderReply;
     int status = 200;
-    QByteArray plans = test::Plans; // served instead of the standard list
+    QByteArray plans = test::kPlans; // served instead of the standard list
     bool systemRefuses = false;
     QString rechargeBar; // empty: no bar
     QString plansBar;
@@ -51,47 +51,47 @@ QList<Situation> situations()
         {"paid in the browser",
          address(QStringLiteral("https://pay.example/o/VM1?sign=a%2Bb")),
          200,
-         test::Plans,
+         test::kPlans,
          false,
          {},
          {},
          true},
-        {"refused", R"({"code":400,"msg":"支付类型不可用"})", 200, test::Plans, false,
+        {"refused", R"({"code":400,"msg":"支付类型不可用"})", 200, test::kPlans, false,
          QStringLiteral("创建订单失败: 支付类型不可用"), QStringLiteral("订单失败: 支付类型不可用")},
-        {"success without data", R"({"code":200,"msg":"操作成功"})", 200, test::Plans, false,
+        {"success without data", R"({"code":200,"msg":"操作成功"})", 200, test::kPlans, false,
          QStringLiteral("创建订单失败: 操作成功"), QStringLiteral("订单失败: 操作成功")},
         {"no payment address",
          R"({"code":200,"data":{"orderNo":"VM1"}})",
          200,
-         test::Plans,
+         test::kPlans,
          false,
          QStringLiteral("未获取到支付地址"),
          {}},
         {"empty payment address",
          address(QString()),
          200,
-         test::Plans,
+         test::kPlans,
          false,
          QStringLiteral("未获取到支付地址"),
          {}},
         {"address of an app",
          address(QStringLiteral("alipays://platformapi/startapp?x=1")),
          200,
-         test::Plans,
+         test::kPlans,
          false,
          QStringLiteral("无法打开支付链接"),
          {}},
         {"system refuses the address",
          address(QStringLiteral("https://pay.example/o/VM1")),
          200,
-         test::Plans,
+         test::kPlans,
          true,
          QStringLiteral("无法打开支付链接"),
          {}},
-        {"address that does not parse", address(QStringLiteral("http://pay example/o")), 200, test::Plans,
+        {"address that does not parse", address(QStringLiteral("http://pay example/o")), 200, test::kPlans,
          false, QStringLiteral("打开支付链接失败: 支付地址无法解析: http://pay example/o"),
          QStringLiteral("异常: 支付地址无法解析: http://pay example/o")},
-        {"server error", R"({"code":500,"msg":"支付服务暂时不可用"})", 500, test::Plans, false,
+        {"server error", R"({"code":500,"msg":"支付服务暂时不可用"})", 500, test::kPlans, false,
          QStringLiteral("创建订单异常: ApiException: 支付服务暂时不可用 (statusCode: 500)"),
          QStringLiteral("异常: ApiException: 支付服务暂时不可用 (statusCode: 500)")},
         {"plan id not an integer", address(QStringLiteral("https://pay.example/o/VM1")), 200,
@@ -163,7 +163,7 @@ private slots:
 
     void aFirstLoadWithoutPlansLeavesBuyingDisabled()
     {
-        m_rig->serveLists("[]", test::PayMethods);
+        m_rig->serveLists("[]", test::kPayMethods);
         auto plans = open<PlansController>(Navigator::Screen::PlansScreen);
         QVERIFY(!plans->hasSelection());
         QVERIFY(plans->showsEmpty() && !plans->showsPlans());
@@ -176,7 +176,7 @@ private slots:
     {
         m_rig->reply(
             QStringLiteral("/goods/list"),
-            test::ScriptedReply::raw(200, R"({"code":200,"data":)" + test::Plans + '}', "application/json")
+            test::ScriptedReply::raw(200, R"({"code":200,"data":)" + test::kPlans + '}', "application/json")
                 .after(400ms));
         m_rig->root->navigator()->push(Navigator::Screen::PlansScreen);
         PlansController plans;
@@ -258,7 +258,7 @@ private slots:
         QCOMPARE(plans->chooser()->platformIndex(), 0);
         QCOMPARE(plans->chooser()->selectedKey(), std::optional<QString>(QStringLiteral("alipay")));
 
-        m_rig->serveLists(test::Plans, "[]");
+        m_rig->serveLists(test::kPlans, "[]");
         auto recharge = open<PlanRechargeController>(Navigator::Screen::PlanRechargeScreen);
         recharge->buyPlan(4);
         QCOMPARE(recharge->selectedPlanId(), std::optional<QString>(QStringLiteral("5")));
@@ -282,7 +282,7 @@ private slots:
         QFETCH(bool, recharge);
         QFETCH(int, situation);
         const Situation s = situations().at(situation);
-        m_rig->serveLists(s.plans, test::PayMethods);
+        m_rig->serveLists(s.plans, test::kPayMethods);
         m_rig->reply(kOrderPath, test::ScriptedReply::raw(s.status, s.orderReply, "application/json"));
         m_rig->launcher->refuses = s.systemRefuses;
 
@@ -318,7 +318,7 @@ private slots:
                  QStringList{PlanOrderProgress::kDialogName + QStringLiteral(":创建订单中...")});
         QCOMPARE(answers.size(), 1); // the progress dialog, closed once
         QVERIFY(!controller->handleBack());
-        const bool sent = s.plans == test::Plans;
+        const bool sent = s.plans == test::kPlans;
         QCOMPARE(m_rig->requestsTo(kOrderPath).size(), sent ? 1 : 0);
         if (sent)
             QCOMPARE(m_rig->lastBody(kOrderPath),
@@ -355,7 +355,7 @@ private slots:
     {
         auto recharge = open<PlanRechargeController>(Navigator::Screen::PlanRechargeScreen);
         recharge->buyPlan(5);
-        m_rig->serveLists(R"([{"id":1,"amount":2000}])", test::PayMethods);
+        m_rig->serveLists(R"([{"id":1,"amount":2000}])", test::kPayMethods);
         QCoro::waitFor(recharge->load());
         QVERIFY(recharge->chooser()->isOpened());
         QCoro::waitFor(recharge->pay());

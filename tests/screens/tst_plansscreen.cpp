@@ -171,7 +171,8 @@ private slots:
         QTRY_VERIFY(chosen(QStringLiteral("payTypeItem_0")));
 
         // The order: the progress dialog, then the browser and "支付提示".
-        m_rig->reply(kOrderPath, test::ScriptedReply::raw(200, paidOrder(), "application/json").after(1500ms));
+        m_rig->reply(kOrderPath,
+                     test::ScriptedReply::raw(200, paidOrder(), "application/json").after(1500ms));
         m_shell->click(item(QStringLiteral("payConfirmButton")));
         QTRY_VERIFY(m_shell->text(QStringLiteral("创建订单中...")));
         QVERIFY(!item(QStringLiteral("payChooserContent")));
@@ -196,7 +197,7 @@ private slots:
     void emptyAndFailedLoads()
     {
         startAs(QStringLiteral("member"), QStringLiteral("member@example.com"));
-        m_rig->serveLists("[]", test::PayMethods);
+        m_rig->serveLists("[]", test::kPayMethods);
         QVERIFY(m_shell->open(Navigator::Screen::PlanRechargeScreen));
         QTRY_VERIFY(m_shell->text(QStringLiteral("暂无套餐")));
         QCOMPARE(m_shell->missing({"账号: member@example.com", "会员用户", "重新加载"}), QStringList());
@@ -204,12 +205,12 @@ private slots:
         QVERIFY(item(QStringLiteral("memberAvatar")));
         m_shell->picture(QStringLiteral("plan-recharge-empty"));
 
-        m_rig->serveLists(test::Plans, test::PayMethods);
+        m_rig->serveLists(test::kPlans, test::kPayMethods);
         m_shell->click(m_shell->text(QStringLiteral("重新加载")));
         QTRY_VERIFY(item(QStringLiteral("planCard_0")));
         QVERIFY(!m_shell->text(QStringLiteral("暂无套餐")));
 
-        m_rig->serveLists("[]", test::PayMethods);
+        m_rig->serveLists("[]", test::kPayMethods);
         m_shell->click(item(QStringLiteral("backButton")));
         QVERIFY(m_shell->settle());
         QVERIFY(m_shell->open(Navigator::Screen::PlansScreen));
@@ -218,7 +219,7 @@ private slots:
         QVERIFY(!item(QStringLiteral("buyButton"))->isEnabled());
         m_shell->picture(QStringLiteral("plans-empty"));
 
-        m_rig->serveLists(R"([{"id":1,"goodTitle":"月卡","amount":19.9}])", test::PayMethods);
+        m_rig->serveLists(R"([{"id":1,"goodTitle":"月卡","amount":19.9}])", test::kPayMethods);
         m_shell->click(m_shell->text(QStringLiteral("重新加载")));
         QTRY_COMPARE(m_shell->barText(), QStringLiteral("加载失败: 套餐价格不是整数: 19.9"));
         QTest::qWait(400); // the bar slides in

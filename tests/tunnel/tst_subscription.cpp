@@ -22,7 +22,7 @@ QString link(const QString &name, const QString &host = QStringLiteral("203.0.11
 
 // Three nodes as a server publishes them.
 const QStringList kNames = {QStringLiteral("香港 01"), QStringLiteral("日本 东京 01"),
-                           QStringLiteral("美国 02")};
+                            QStringLiteral("美国 02")};
 QString plainDocument(const QString &lineEnd = QStringLiteral("\n"))
 {
     return link(kNames[0]) + lineEnd + link(kNames[1]) + lineEnd + link(kNames[2]) + lineEnd;
@@ -137,8 +137,8 @@ private slots:
     {
         QFETCH(QString, text);
         const LinkTable links = Subscription::parseLinks(Subscription::documentText(text));
-        QCOMPARE(links.names(), Names);
-        for (const QString &name : Names)
+        QCOMPARE(links.names(), kNames);
+        for (const QString &name : kNames)
             QCOMPARE(links.link(name), std::optional(link(name)));
     }
 

@@ -69,10 +69,11 @@ private slots:
         route(QStringLiteral("forbidden"),
               [] { return QHttpServerResponse(QHttpServerResponse::StatusCode::Forbidden); });
         // Keeps the connection open and never answers.
-        m_server->route(QStringLiteral("/sub/%1/stall").arg(kToken), [this](QHttpServerResponder &&responder) {
-            ++m_requests;
-            m_stalled.push_back(std::move(responder));
-        });
+        m_server->route(QStringLiteral("/sub/%1/stall").arg(kToken),
+                        [this](QHttpServerResponder &&responder) {
+                            ++m_requests;
+                            m_stalled.push_back(std::move(responder));
+                        });
         m_port = m_server->listen(QHostAddress::LocalHost, 0);
         QVERIFY(m_port != 0);
     }

@@ -42,7 +42,7 @@ QByteArray subscription()
 }
 
 const QStringList kProxyOn = {QStringLiteral("ProxyServer=127.0.0.1:10809"), QStringLiteral("ProxyEnable=1"),
-                             QStringLiteral("ProxyOverride=localhost;127.*;10.*;192.168.*;<local>")};
+                              QStringLiteral("ProxyOverride=localhost;127.*;10.*;192.168.*;<local>")};
 const QStringList kProxyOff = {QStringLiteral("ProxyEnable=0")};
 
 QString dnsTag(const QJsonObject &run)

@@ -42,8 +42,8 @@ VlessNode testNode()
 
 // Two API domains share their registrable part; the third differs.
 const QStringList kApiDomains = {QStringLiteral("https://api.example.com"),
-                                QStringLiteral("https://www.example.com:8443"),
-                                QStringLiteral("https://api.other.net")};
+                                 QStringLiteral("https://www.example.com:8443"),
+                                 QStringLiteral("https://api.other.net")};
 
 // The parts that do not depend on the mode.
 const QByteArray kLog = R"j("log":{"loglevel":"info"})j";

@@ -11,7 +11,7 @@
 
 namespace velmora {
 
-class BindAccountController : public CodeFormController
+class BindAccountController : public velmora::CodeFormController
 {
     Q_OBJECT
     QML_ELEMENT

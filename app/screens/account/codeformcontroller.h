@@ -16,7 +16,7 @@ class AppRoot;
 class AuthProvider;
 class SecondTicker;
 
-class CodeFormController : public ScreenController
+class CodeFormController : public velmora::ScreenController
 {
     Q_OBJECT
     QML_ANONYMOUS

@@ -14,7 +14,7 @@ namespace velmora {
 class AppRoot;
 class AuthProvider;
 
-class LoginController : public ScreenController
+class LoginController : public velmora::ScreenController
 {
     Q_OBJECT
     QML_ELEMENT

@@ -20,7 +20,7 @@ ChoiceButton {
         id: label
         textFormat: Text.PlainText
         text: chip.text
-        color: chip.filled ? Theme.onAccent : chip.chosen ? Theme.accent : Theme.text
+        color: chip.filled ? Theme.textOnAccent : chip.chosen ? Theme.accent : Theme.text
         font.pixelSize: Theme.fontBody
         font.bold: chip.chosen
         horizontalAlignment: Text.AlignHCenter

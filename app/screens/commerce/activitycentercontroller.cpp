@@ -15,7 +15,7 @@ constexpr double kBarSeconds = 3;
 int activityTypeOf(int position)
 {
     return position == ActivityCenterController::kPromotionsTab ? ActivityService::Promotions
-                                                               : ActivityService::Announcements;
+                                                                : ActivityService::Announcements;
 }
 
 } // namespace
@@ -80,7 +80,8 @@ QCoro::Task<> ActivityCenterController::load()
             tab(position)->setItems(activitiesFromJson(*result.data));
     } catch (const ApiException &error) {
         if (self)
-            bar()->show(QStringLiteral("加载失败: ") + error.message(), MessageBar::Tone::Danger, kBarSeconds);
+            bar()->show(QStringLiteral("加载失败: ") + error.message(), MessageBar::Tone::Danger,
+                        kBarSeconds);
     } catch (const std::exception &error) {
         if (self)
             bar()->show(QStringLiteral("加载失败: ") + QString::fromUtf8(error.what()),

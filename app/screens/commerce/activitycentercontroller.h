@@ -17,7 +17,7 @@ namespace velmora {
 
 class AppRoot;
 
-class ActivityCenterController : public ScreenController
+class ActivityCenterController : public velmora::ScreenController
 {
     Q_OBJECT
     QML_ELEMENT

@@ -8,7 +8,7 @@
 
 namespace velmora {
 
-class PlanRechargeController : public PlanScreenController
+class PlanRechargeController : public velmora::PlanScreenController
 {
     Q_OBJECT
     QML_ELEMENT

@@ -7,7 +7,7 @@
 
 namespace velmora {
 
-class PlansController : public PlanScreenController
+class PlansController : public velmora::PlanScreenController
 {
     Q_OBJECT
     QML_ELEMENT

@@ -22,7 +22,7 @@ class AppRoot;
 class AuthProvider;
 class PlanOrderProgress;
 
-class PlanScreenController : public ScreenController
+class PlanScreenController : public velmora::ScreenController
 {
     Q_OBJECT
     QML_ANONYMOUS

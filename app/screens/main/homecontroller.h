@@ -16,7 +16,7 @@ namespace velmora {
 class AuthProvider;
 class VPNProvider;
 
-class HomeController : public ScreenController
+class HomeController : public velmora::ScreenController
 {
     Q_OBJECT
     QML_ELEMENT

@@ -20,7 +20,7 @@ namespace velmora {
 
 class AppRoot;
 
-class NodeSelectionController : public ScreenController
+class NodeSelectionController : public velmora::ScreenController
 {
     Q_OBJECT
     QML_ELEMENT

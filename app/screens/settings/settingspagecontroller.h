@@ -18,7 +18,7 @@ namespace velmora {
 
 class AppRoot;
 
-class SettingsPageController : public ScreenController
+class SettingsPageController : public velmora::ScreenController
 {
     Q_OBJECT
     QML_ELEMENT

@@ -21,7 +21,7 @@ namespace velmora {
 class AppRoot;
 class Navigator;
 
-class WebPageController : public ScreenController
+class WebPageController : public velmora::ScreenController
 {
     Q_OBJECT
     QML_ELEMENT
