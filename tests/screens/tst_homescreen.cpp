@@ -62,6 +62,7 @@ private slots:
         m_now = kNow;
         m_rig = std::make_unique<test::SignedInRig>(
             QStringList{QStringLiteral("香港 01"), QStringLiteral("日本 东京 02")});
+        root().setBuildNumber(std::nullopt); // drawn as a development build, without a build number
     }
 
     void cleanup()

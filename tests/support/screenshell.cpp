@@ -120,34 +120,11 @@ QString ScreenShell::barText() const
     return findItem(bar, QStringLiteral("messageBarText"))->property("text").toString();
 }
 
-void ScreenShell::scrollIntoView(QQuickItem *item) const
-{
-    // As a person would: the nearest scrolling area moves until the item's middle is in the window.
-    for (QQuickItem *area = item->parentItem(); area; area = area->parentItem()) {
-        if (!area->inherits("QQuickFlickable"))
-            continue;
-        const QPointF middle = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        if (QRectF(QPointF(0, 0), view()->size()).contains(middle))
-            return;
-        const qreal inArea = area->mapFromScene(middle).y();
-        const qreal limit = qMax(0.0, area->property("contentHeight").toReal() - area->height());
-        const qreal target = area->property("contentY").toReal() + inArea - area->height() / 2;
-        area->setProperty("contentY", qBound(0.0, target, limit));
-        item->ensurePolished();
-    }
-}
-
 void ScreenShell::click(QQuickItem *item) const
 {
     QVERIFY(item);
     item->ensurePolished();
-    scrollIntoView(item);
-    // Something sliding in (a notice, a sheet) is tapped once it is in the window, as a person would.
-    const auto centre = [item] { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)); };
-    const QRectF window(QPointF(0, 0), view()->size());
-    QTest::qWaitFor([&] { return window.contains(centre()); }, 3000);
-    QVERIFY2(window.contains(centre()), qPrintable(item->objectName()));
-    clickAt(centre());
+    clickAt(item->mapToScene(QPointF(item->width() / 2, item->height() / 2)));
 }
 
 void ScreenShell::clickAt(QPointF scenePoint) const

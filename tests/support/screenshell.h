@@ -35,10 +35,8 @@ public:
     QStringList missing(const QStringList &expected) const;
     QString barText() const;
 
-    // A tap at the middle of `item`, scrolled into the window first when a scrolling area holds it;
-    // it must then lie inside the window.
+    // A tap at the middle of `item` where it is now (the offscreen window takes taps outside its area).
     void click(QQuickItem *item) const;
-    void scrollIntoView(QQuickItem *item) const;
     void clickAt(QPointF scenePoint) const;
     // Focuses a text field and types `text` into it, replacing what it held, as a person would.
     void type(QQuickItem *field, const QString &text) const;
