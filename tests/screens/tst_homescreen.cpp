@@ -215,6 +215,10 @@ private slots:
     {
         QFETCH(Navigator::Screen, screen);
         start(600, screen);
+        // The home form's first refresh ends with its own notice; taken first, it cannot replace the
+        // one under test.
+        if (screen == Navigator::Screen::HomeScreen)
+            QTRY_COMPARE(m_shell->barText(), QStringLiteral("已刷新"));
         QQuickView &view = *m_shell->view();
         view.resize(HostWindow::kMinimumSize);
         QTRY_COMPARE(page()->size(), QSizeF(HostWindow::kMinimumSize));
