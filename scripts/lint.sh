@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks that our C++ follows .clang-format and our QML qmlformat's form, that no Latin-1 literal holds
 # non-ASCII text, that no QML Text shows a bound value as rich text, and that no include in app/ runs up
-# a floor. Given a built tree, it also runs qmllint over every QML file (.qmllint.ini holds its levels).
+# a floor. Given a built tree, it also runs qmllint over every QML file (.qmllint.ini holds its levels)
+# and clang-tidy over the C++ changed since the last whole clean run (scripts/tidy.sh).
 #   scripts/lint.sh [build dir]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -39,4 +40,6 @@ if [ -n "$build" ]; then
     # qmllint with the import paths of the build (our modules' generated type information).
     cmake --build "$build" --target all_qmllint
     "$qt_bins/qmllint" -I "$build/qml" tests/automation/AutomationFixture.qml
+    # clang-tidy over the C++ changed since its last whole clean run (.ci/tidy-base).
+    bash scripts/tidy.sh "$build"
 fi

@@ -69,7 +69,7 @@ public:
     }
 
     // Keeps the access token; the refresh token is not used by the transport.
-    void setTokens(QString accessToken, QString refreshToken);
+    void setTokens(QString accessToken, const QString &refreshToken);
     void clearToken();
     std::optional<QString> accessToken() const { return m_accessToken; }
 

@@ -105,9 +105,9 @@ RequestBody platformBody()
 
 } // namespace
 
-QCoro::Task<ApiResponse<QJsonObject>> ApiService::autoRegister(DeviceIdentity identity, qint64 timestamp,
-                                                               QString sign,
-                                                               std::optional<QString> buildNumber)
+QCoro::Task<ApiResponse<QJsonObject>> ApiService::autoRegister(const DeviceIdentity &identity,
+                                                               qint64 timestamp, const QString &sign,
+                                                               const std::optional<QString> &buildNumber)
 {
     const SignFields fields = guestRegistrationSignFields(identity, buildNumber, timestamp);
     RequestBody body = RequestBody::object();
@@ -141,9 +141,11 @@ QCoro::Task<ApiResponse<QJsonObject>> ApiService::login(QString account, QString
     co_return response;
 }
 
-QCoro::Task<ApiResponse<QJsonObject>>
-ApiService::registerAccount(QString account, QString code, DeviceIdentity identity, QString passwordDigest,
-                            QString sign, qint64 timestamp, std::optional<QString> buildNumber)
+QCoro::Task<ApiResponse<QJsonObject>> ApiService::registerAccount(const QString &account, const QString &code,
+                                                                  const DeviceIdentity &identity,
+                                                                  const QString &passwordDigest,
+                                                                  const QString &sign, qint64 timestamp,
+                                                                  const std::optional<QString> &buildNumber)
 {
     const SignFields fields =
         registrationSignFields(account, passwordDigest, identity, buildNumber, timestamp);
@@ -155,7 +157,7 @@ ApiService::registerAccount(QString account, QString code, DeviceIdentity identi
     return m_client.post<QJsonObject>(QStringLiteral("/vRegister"), objectPayload, std::move(body));
 }
 
-QCoro::Task<ApiResponse<QJsonObject>> ApiService::sendEmailCode(QString email, QString purpose)
+QCoro::Task<ApiResponse<QJsonObject>> ApiService::sendEmailCode(const QString &email, const QString &purpose)
 {
     RequestBody body = RequestBody::object();
     put(body, "type", purpose);
@@ -163,8 +165,8 @@ QCoro::Task<ApiResponse<QJsonObject>> ApiService::sendEmailCode(QString email, Q
     return m_client.post<QJsonObject>(QStringLiteral("/emailCode"), objectPayload, std::move(body));
 }
 
-QCoro::Task<ApiResponse<QJsonObject>> ApiService::resetPassword(QString account, QString passwordDigest,
-                                                                QString code)
+QCoro::Task<ApiResponse<QJsonObject>>
+ApiService::resetPassword(const QString &account, const QString &passwordDigest, const QString &code)
 {
     RequestBody body = RequestBody::object();
     put(body, "userName", account);
@@ -173,8 +175,8 @@ QCoro::Task<ApiResponse<QJsonObject>> ApiService::resetPassword(QString account,
     return m_client.post<QJsonObject>(QStringLiteral("/resetPwd"), objectPayload, std::move(body));
 }
 
-QCoro::Task<ApiResponse<QJsonObject>> ApiService::bindAccount(QString code, QString passwordDigest,
-                                                              QString account)
+QCoro::Task<ApiResponse<QJsonObject>>
+ApiService::bindAccount(const QString &code, const QString &passwordDigest, const QString &account)
 {
     RequestBody body = RequestBody::object();
     put(body, "userName", account);
@@ -193,8 +195,8 @@ QCoro::Task<ApiResponse<QJsonObject>> ApiService::getUserInfo()
     return m_client.post<QJsonObject>(QStringLiteral("/getUserInfo"), objectPayload);
 }
 
-QCoro::Task<ApiResponse<QJsonObject>> ApiService::heartbeat(std::optional<QString> buildNumber,
-                                                            std::optional<QString> nodeId)
+QCoro::Task<ApiResponse<QJsonObject>> ApiService::heartbeat(const std::optional<QString> &buildNumber,
+                                                            const std::optional<QString> &nodeId)
 {
     RequestBody body = RequestBody::object();
     put(body, "versionCode", wire::buildNumberText(buildNumber));

@@ -30,12 +30,12 @@ Table *tableOf(QQmlEngine *engine)
 
 } // namespace
 
-void provide(QQmlEngine *engine, const QMetaObject &type, Factory factory)
+void provide(QQmlEngine *engine, const QMetaObject &type, const Factory &factory)
 {
     Table *table = tableOf(engine);
     if (!table)
         table = new Table(engine);
-    table->factories.insert(QByteArray(type.className()), std::move(factory));
+    table->factories.insert(QByteArray(type.className()), factory);
 }
 
 QObject *lookUp(QQmlEngine *engine, const QMetaObject &type)

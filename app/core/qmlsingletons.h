@@ -14,7 +14,7 @@ namespace velmora::QmlSingletons {
 using Factory = std::function<QObject *()>;
 
 // Makes `factory` answer the lookups of `type` on `engine`; it is called on every lookup.
-void provide(QQmlEngine *engine, const QMetaObject &type, Factory factory);
+void provide(QQmlEngine *engine, const QMetaObject &type, const Factory &factory);
 
 // The object for `type` on `engine`. Asserts that the root provided one before QML was loaded.
 QObject *lookUp(QQmlEngine *engine, const QMetaObject &type);

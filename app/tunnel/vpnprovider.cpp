@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <qcorotimer.h>
 
+#include <utility>
+
 namespace velmora {
 
 using namespace std::chrono_literals;
@@ -37,7 +39,7 @@ TunnelTiming TunnelTiming::real()
 
 VPNProvider::VPNProvider(VPNProviderContext context, QObject *parent)
     : QObject(parent)
-    , m_context(context)
+    , m_context(std::move(context))
 {}
 
 VPNProvider::~VPNProvider()

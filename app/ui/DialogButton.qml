@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Velmora
 
 // A dialog's button: plain, or filled with `fill` (white text), with an optional icon before the text.

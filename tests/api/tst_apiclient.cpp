@@ -236,7 +236,7 @@ private slots:
         TestBackend big;
         TestBackend next;
         const QByteArray body =
-            "{\"code\":200,\"data\":{\"pad\":\"" + QByteArray(2 * 1024 * 1024, 'x') + "\"}}";
+            "{\"code\":200,\"data\":{\"pad\":\"" + QByteArray(qsizetype{2} * 1024 * 1024, 'x') + "\"}}";
         big.setReply(kServerPath, ScriptedReply::raw(200, body, "application/json"));
         next.setReply(kServerPath, ScriptedReply::json({{QStringLiteral("code"), 200}}));
         Rig rig({big.baseUrl(), next.baseUrl()});

@@ -121,7 +121,7 @@ private slots:
             << serves(ScriptedReply::raw(200, encrypted(list)).after(10s)) << validList(list) << fromList
             << QStringList{QStringLiteral("域名列表获取异常(%1): *")};
         QTest::newRow("first larger than 1 MB")
-            << serves(ScriptedReply::raw(200, encrypted(list) + QByteArray(1024 * 1024, ' ')))
+            << serves(ScriptedReply::raw(200, encrypted(list) + QByteArray(qsizetype{1024} * 1024, ' ')))
             << validList(list) << fromList
             << QStringList{QStringLiteral("域名列表获取异常(%1): reply larger than 1048576 bytes")};
         QTest::newRow("first corrupt, no colon")

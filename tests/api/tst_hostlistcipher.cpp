@@ -120,8 +120,8 @@ private slots:
         // 17 plain bytes: the padding is fifteen bytes of 0x0f.
         const QString body = encryptedBody("https://a.example");
         const QStringList pieces = body.split(QLatin1Char(':'));
-        const QString iv = pieces[0];
-        const QString ciphertext = pieces[1];
+        const QString &iv = pieces[0];
+        const QString &ciphertext = pieces[1];
         const QByteArray cipherBytes = QByteArray::fromBase64(ciphertext.toLatin1());
 
         QTest::newRow("empty body") << kKey << QString() << "\":\"";

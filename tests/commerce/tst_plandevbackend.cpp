@@ -170,7 +170,7 @@ private slots:
         QCOMPARE(send("GET", page), 200);
         QVERIFY(QCoro::waitFor(m_root->authProvider()->getUserInfo()));
         const qint64 credited = m_root->authProvider()->remainingMinutes().value_or(0) - before;
-        QVERIFY2(credited >= 30 * 24 * 60, qPrintable(QString::number(credited)));
+        QVERIFY2(credited >= qint64{30} * 24 * 60, qPrintable(QString::number(credited)));
         QCOMPARE(m_root->authProvider()->vipLevel(), std::optional<QString>(QStringLiteral("1")));
         QCOMPARE(send("GET", page), 200);
         QVERIFY(QCoro::waitFor(m_root->authProvider()->getUserInfo()));

@@ -44,7 +44,7 @@ private slots:
         QStringList order;
         QList<int> regCallsSeen;
         EntrySteps steps = EntrySteps::standard(view, root);
-        auto record = [&](const QString &name, std::function<void()> step) {
+        auto record = [&](const QString &name, const std::function<void()> &step) {
             return [&, name, step] {
                 regCallsSeen.append(int(tools.callsOf(QStringLiteral("reg")).size()));
                 order.append(name);

@@ -355,7 +355,7 @@ private slots:
         // A tap on the dimmed page above the sheet closes it too.
         tapCard(0, 1);
         waitForSheet();
-        QTest::mouseClick(view(), Qt::LeftButton, {}, QPoint(scene()->width() / 2, 20));
+        QTest::mouseClick(view(), Qt::LeftButton, {}, QPointF(scene()->width() / 2, 20).toPoint());
         QTRY_VERIFY(!sheet());
 
         // A browser jump opens at once, without details; one to an app scheme is refused with the bar.

@@ -202,7 +202,7 @@ private slots:
         QTRY_COMPARE(vpn().state(), State::Disconnected);
 
         // Expired while disconnected: only the dialog, which a tap outside closes.
-        const int runs = m_rig->core.calls().count(QStringLiteral("run"));
+        const qsizetype runs = m_rig->core.calls().count(QStringLiteral("run"));
         home->tapConnect();
         QVERIFY(dialogs().isOpen());
         QCOMPARE(dialogs().title(), QStringLiteral("套餐已过期"));

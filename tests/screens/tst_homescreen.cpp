@@ -89,7 +89,7 @@ private slots:
         const auto frames = QObject::connect(m_shell->view(), &QQuickWindow::frameSwapped, this, [&] {
             if (!connectingDrawn && visibleText(QStringLiteral("连接中"))) {
                 connectingDrawn = true;
-                qInfo("tap to \"连接中\" on screen: %.2f ms", tapToFrame.nsecsElapsed() / 1e6);
+                qInfo("tap to \"连接中\" on screen: %.2f ms", double(tapToFrame.nsecsElapsed()) / 1e6);
             }
         });
         tapToFrame.start();

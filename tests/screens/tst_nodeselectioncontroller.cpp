@@ -376,7 +376,7 @@ private slots:
 private:
     static int positionInSubscription(const QString &name)
     {
-        return QStringList{kHongKong, kTokyo, kUs}.indexOf(name);
+        return static_cast<int>(QStringList{kHongKong, kTokyo, kUs}.indexOf(name));
     }
 };
 

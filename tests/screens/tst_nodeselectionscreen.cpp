@@ -175,6 +175,8 @@ private slots:
         QVERIFY(test::findItem(list, QStringLiteral("fastestNodeEntry"))->isVisible());
         QCOMPARE(test::findItem(page, QStringLiteral("speedTestButton"))->property("text").toString(),
                  QStringLiteral("测速"));
+        // The gauge turned while measuring and stands upright again now that it is over.
+        QTRY_COMPARE(test::findItem(page, QStringLiteral("speedTestIcon"))->rotation(), 0.0);
         // Each group's title stands above its first row.
         const auto titleY = [&](const QString &title) {
             return test::findItemByText(list, title)->mapToScene({}).y();

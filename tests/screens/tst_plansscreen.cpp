@@ -232,7 +232,7 @@ private slots:
         startAs(QStringLiteral("tourists"));
         QVERIFY(m_shell->open(Navigator::Screen::PlanRechargeScreen));
         QTRY_VERIFY(item(QStringLiteral("planCard_0")));
-        const int before = m_rig->requestsTo(QStringLiteral("/goods/list")).size();
+        const qsizetype before = m_rig->requestsTo(QStringLiteral("/goods/list")).size();
         QQuickWindow *window = m_shell->view();
         QPoint at(window->width() / 2, 200);
         QTest::mousePress(window, Qt::LeftButton, {}, at);

@@ -186,15 +186,15 @@ private slots:
     void anOversizedBodyIsAbortedWhileItDownloads()
     {
         QFETCH(bool, announced);
-        constexpr qint64 total = 100LL * 1024 * 1024;
+        constexpr qint64 kTotal = 100LL * 1024 * 1024;
         QTcpServer raw;
         QVERIFY(raw.listen(QHostAddress::LocalHost, 0));
         qint64 sent = 0;
         connect(&raw, &QTcpServer::newConnection, &raw, [&] {
             QTcpSocket *client = raw.nextPendingConnection();
             auto more = [client, &sent] {
-                const QByteArray chunk(1024 * 1024, 'A');
-                while (client->state() == QAbstractSocket::ConnectedState && sent < total &&
+                const QByteArray chunk(qsizetype{1024} * 1024, 'A');
+                while (client->state() == QAbstractSocket::ConnectedState && sent < kTotal &&
                        client->bytesToWrite() < 2 * chunk.size()) {
                     client->write(chunk);
                     sent += chunk.size();
@@ -205,7 +205,7 @@ private slots:
                 client->readAll();
                 client->write(
                     "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n" +
-                    (announced ? "Content-Length: " + QByteArray::number(total) + "\r\n" : QByteArray()) +
+                    (announced ? "Content-Length: " + QByteArray::number(kTotal) + "\r\n" : QByteArray()) +
                     "\r\n");
                 more();
             });
@@ -213,7 +213,7 @@ private slots:
         LogCapture log;
         QVERIFY(!fetch(QStringLiteral("http://127.0.0.1:%1/sub/%2").arg(raw.serverPort()).arg(kToken)));
         QCOMPARE(log.lines(), QStringList{QStringLiteral("订阅解析失败: reply larger than 16777216 bytes")});
-        QVERIFY2(sent < total / 2, qPrintable(QString::number(sent)));
+        QVERIFY2(sent < kTotal / 2, qPrintable(QString::number(sent)));
     }
 
     void stalledServerHitsTimeLimit()

@@ -601,7 +601,7 @@ private slots:
         QVERIFY(host().links().isEmpty());
 
         const int fetches = subscriptionFetches();
-        const int beats = heartbeatBodies().size();
+        const qsizetype beats = heartbeatBodies().size();
         initialize();
         QCOMPARE(subscriptionFetches(), fetches + 1);
         QTRY_COMPARE(heartbeatBodies().size(), beats + 1);

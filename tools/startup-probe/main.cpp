@@ -38,7 +38,7 @@ QByteArray statusValue(const char *name)
     status.open(QIODevice::ReadOnly);
     for (const QByteArray &line : status.readAll().split('\n')) {
         if (line.startsWith(name))
-            return line.mid(qstrlen(name)).trimmed();
+            return line.mid(static_cast<qsizetype>(qstrlen(name))).trimmed();
     }
     return {};
 }

@@ -6,7 +6,6 @@ import Velmora
 // row a screen reader hears with the title and the text; Up and Down move between cards.
 RowButton {
     id: card
-    required property int index
     required property string title
     required property string body
     required property string imageUrl

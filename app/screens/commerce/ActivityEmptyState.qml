@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Velmora
 
 // A tab without items and without a load: a large grey icon, "暂无内容" and the button "刷新".

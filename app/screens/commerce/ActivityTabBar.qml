@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Velmora
 
 // The two tabs of the activity centre, "活动" and "公告", as a segmented control whose highlight slides

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Velmora
 
 // A choice chip of the payment chooser: a platform (filled in the accent colour when chosen) or a

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Velmora
 
 // The entry at the top of the node list that picks the node with the lowest latency (measuring first

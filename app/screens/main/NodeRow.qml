@@ -9,7 +9,6 @@ import Velmora
 // latency and whether it is the selected node.
 RowButton {
     id: row
-    required property int index
     required property string name
     required property string flag
     required property int signalLevel

@@ -50,6 +50,8 @@ Rectangle {
                     anchors.centerIn: parent
                     spacing: 6
                     SvgIcon {
+                        id: speedTestIcon
+                        objectName: "speedTestIcon"
                         anchors.verticalCenter: parent.verticalCenter
                         size: 18
                         strokeWidth: 2
@@ -61,7 +63,7 @@ Rectangle {
                             from: 0
                             to: 360
                             duration: 1200
-                            onStopped: parent.rotation = 0
+                            onStopped: speedTestIcon.rotation = 0
                         }
                     }
                     Text {

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Velmora
 
 // What the page shows when there is no node and none is loading: a large grey icon, the two lines of

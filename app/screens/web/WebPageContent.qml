@@ -1,5 +1,6 @@
 import QtQuick
 import QtWebEngine
+import Velmora
 
 // The browser view of the web page. Kept in its own file so that Qt WebEngine is loaded only when a
 // web page first opens. Links inside the page navigate here; the page's title bar is not involved.
