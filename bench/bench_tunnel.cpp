@@ -1,7 +1,7 @@
 // Benchmarks of the tunnel: reading a large Base64 subscription into its link table, building one Xray
 // configuration, and the tunnel holder's node load over a large table.
-#include "core/approot.h"
 #include "core/deploymentsettings.h"
+#include "root/approot.h"
 #include "tunnel/subscription.h"
 #include "tunnel/vlessnode.h"
 #include "tunnel/vpnprovider.h"

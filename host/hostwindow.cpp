@@ -1,8 +1,11 @@
 #include "hostwindow.h"
 
-#include "core/approot.h"
-#include "core/entrysequence.h"
 #include "platformhost.h"
+#include "root/approot.h"
+#include "root/entrysequence.h"
+#ifdef VELMORA_AUTOMATION
+#include "automation/automationserver.h"
+#endif
 
 #include <QQmlEngine>
 #include <QTimer>
@@ -46,6 +49,10 @@ bool HostWindow::start(AppRoot &root)
     m_root = &root;
     if (!startApplication(*m_view, root))
         return false;
+#ifdef VELMORA_AUTOMATION
+    // Test builds: outside tests drive the window once its root has loaded; the server lives with the view.
+    automation::AutomationServer::start(*m_view, root);
+#endif
     if (m_startAs == StartAs::InTray) {
         m_revealed = true; // nothing to veil: it renders its first frame when the user calls it up
         return true;

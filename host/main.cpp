@@ -1,10 +1,10 @@
 // torvik: the program the user starts. It owns the window and the UI engine; all logic is in `app`.
 // Started with "--proxy-guard" it is instead the proxy guard: no window, no Qt Quick.
 
-#include "core/approot.h"
 #include "core/startupoptions.h"
 #include "hostwindow.h"
 #include "platformhost.h"
+#include "root/approot.h"
 #include "singleinstance.h"
 #include "tray/systemtray.h"
 #include "webenginesetup.h"

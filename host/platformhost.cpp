@@ -1,7 +1,7 @@
 // The one place where the host's platform differences are decided.
 #include "platformhost.h"
 
-#include "core/log.h"
+#include "base/log.h"
 #include "core/preferences.h"
 #include "tunnel/proxyguard.h"
 #include "tunnel/systemproxy.h"

@@ -1,6 +1,6 @@
 #include "singleinstance.h"
 
-#include "core/log.h"
+#include "base/log.h"
 #include "platformhost.h"
 
 #include <QCryptographicHash>
@@ -25,7 +25,7 @@ QString folderOrDefault(const QString &folder)
 
 } // namespace
 
-SingleInstance::SingleInstance(QString folder, QObject *parent)
+SingleInstance::SingleInstance(const QString &folder, QObject *parent)
     : QObject(parent)
     , m_lockPath(folderOrDefault(folder) + QStringLiteral("/torvik.lock"))
     , m_serverName(serverNameFor(folderOrDefault(folder)))

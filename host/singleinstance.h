@@ -17,7 +17,7 @@ class SingleInstance final : public QObject
     Q_OBJECT
 public:
     // `folder` empty: the per-user application-data folder (the application name must be set).
-    explicit SingleInstance(QString folder = {}, QObject *parent = nullptr);
+    explicit SingleInstance(const QString &folder = {}, QObject *parent = nullptr);
     ~SingleInstance() override;
 
     // The per-user name of the hand-over socket for a lock folder.

@@ -3,10 +3,11 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ pkg-config clang-format
+    cmake ninja-build g++ pkg-config clang-format clang-tidy
     qt6-base-dev qt6-declarative-dev qt6-webengine-dev qt6-httpserver-dev qt6-websockets-dev
     qt6-tools-dev qt6-declarative-dev-tools
     qcoro-qt6-dev qtkeychain-qt6-dev libssl-dev nlohmann-json3-dev libbenchmark-dev
+    qml6-module-qtqml qml6-module-qtqml-models
     qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates
     qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtquick-shapes
     qml6-module-qtqml-workerscript qml6-module-qtwebengine qml6-module-qttest

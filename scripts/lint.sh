@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Checks that our C++ follows .clang-format, that no Latin-1 literal holds non-ASCII text, and that no
-# QML Text shows a bound value as rich text.
+# Checks that our C++ follows .clang-format and our QML qmlformat's form, that no Latin-1 literal holds
+# non-ASCII text, that no QML Text shows a bound value as rich text, and that no include in app/ runs up
+# a floor. Given a built tree, it also runs qmllint over every QML file (.qmllint.ini holds its levels)
+# and clang-tidy over the C++ changed since the last whole clean run (scripts/tidy.sh).
+#   scripts/lint.sh [build dir]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+build="${1:-}"
+qt_bins="$(qtpaths6 --query QT_HOST_BINS 2>/dev/null || echo /usr/lib/qt6/bin)"
 mapfile -t files < <(git ls-files '*.cpp' '*.h')
 if [ ${#files[@]} -gt 0 ]; then
     clang-format --dry-run --Werror "${files[@]}"
@@ -18,4 +23,23 @@ mapfile -t qml < <(git ls-files '*.qml')
 if [ ${#qml[@]} -gt 0 ] && ! awk -f scripts/qmltextformat.awk "${qml[@]}"; then
     echo "lint: bound Text without textFormat (set textFormat: Text.PlainText)" >&2
     exit 1
+fi
+# QML in qmlformat's form (qmlformat -i <file> puts it there).
+unformatted=()
+for file in "${qml[@]}"; do
+    "$qt_bins/qmlformat" "$file" | cmp -s - "$file" || unformatted+=("$file")
+done
+if [ ${#unformatted[@]} -gt 0 ]; then
+    printf 'lint: not in qmlformat form (qmlformat -i): %s\n' "${unformatted[@]}" >&2
+    exit 1
+fi
+# No include runs from a lower floor of app/ up to a higher one (the floors are listed in the script).
+bash scripts/floors.sh
+
+if [ -n "$build" ]; then
+    # qmllint with the import paths of the build (our modules' generated type information).
+    cmake --build "$build" --target all_qmllint
+    "$qt_bins/qmllint" -I "$build/qml" tests/automation/AutomationFixture.qml
+    # clang-tidy over the C++ changed since its last whole clean run (.ci/tidy-base).
+    bash scripts/tidy.sh "$build"
 fi

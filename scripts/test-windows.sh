@@ -32,10 +32,10 @@ qt=/usr/include/x86_64-linux-gnu/qt6
 qt_includes=()
 for module in "" QtCore QtGui QtWidgets QtQml QtQuick QtNetwork QtQuickControls2; do qt_includes+=(-isystem "$qt/$module"); done
 for source in host/platformhost.cpp host/windowsmessagefilter.cpp host/hostwindow.cpp host/main.cpp \
-    app/core/packageinfo.cpp app/platform/dpapiprotectedstore.cpp app/platform/protectedstorefactory.cpp \
+    app/core/packageinfo.cpp app/platform/windows/dpapiprotectedstore.cpp app/platform/protectedstorefactory.cpp \
     app/platform/deviceinformationfactory.cpp app/platform/urllauncher.cpp app/tunnel/xraycorelibrary.cpp \
-    app/platform/registryautostart.cpp app/platform/autostartfactory.cpp \
-    app/platform/desktopproxysettingsfactory.cpp; do
+    app/platform/windows/registryautostart.cpp app/platform/autostartfactory.cpp \
+    app/platform/desktopproxysettingsfactory.cpp app/platform/customerservicefile.cpp; do
     x86_64-w64-mingw32-g++-posix -std=c++20 -fsyntax-only -Wall -Wextra -Werror -DUNICODE -D_UNICODE \
         -DVELMORA_VERSION='"0"' -DVELMORA_BUILD_NUMBER='"0"' -Ihost -Iapp "${qt_includes[@]}" \
         -isystem /usr/include/qcoro6 -isystem /usr/include/qcoro6/QCoro -isystem /usr/include/qcoro6/qcoro "$source"

@@ -1,9 +1,9 @@
 #include "account/authprovider.h"
 
 #include "api/apiclient.h"
-#include "core/approot.h"
-#include "core/log.h"
+#include "base/log.h"
 #include "core/preferences.h"
+#include "core/qmlsingletons.h"
 #include "platform/deviceinformation.h"
 #include "platform/protectedstore.h"
 
@@ -57,7 +57,7 @@ AuthProvider::~AuthProvider() = default;
 
 AuthProvider *AuthProvider::create(QQmlEngine *qmlEngine, QJSEngine *)
 {
-    return AppRoot::forEngine(qmlEngine)->authProvider();
+    return QmlSingletons::lookUp<AuthProvider>(qmlEngine);
 }
 
 QCoro::Task<> AuthProvider::_loadAuthState()

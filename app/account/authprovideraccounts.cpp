@@ -9,8 +9,8 @@
 #include "api/requestsigner.h"
 #include "api/servicewrapper.h"
 #include "api/signedrequestfields.h"
+#include "base/log.h"
 #include "core/clock.h"
-#include "core/log.h"
 #include "core/preferences.h"
 #include "platform/deviceinformation.h"
 #include "platform/protectedstore.h"
@@ -75,13 +75,11 @@ QCoro::Task<ApiResponse<QJsonObject>> AuthProvider::registerGuest()
     co_return co_await std::move(registration);
 }
 
-// The operations below return the wrapped task instead of awaiting it: GCC 12 destroys temporaries of a
-// co_await expression too early, and the wrapper's lambda would be one.
 QCoro::Task<ApiResponse<QJsonObject>> AuthProvider::autoRegister(DeviceIdentity identity, qint64 timestamp,
                                                                  QString sign)
 {
-    return runWrapped(
-        ServiceFailures::AutoRegister,
+    auto wrapped = runWrapped(
+        ServiceFailures::kAutoRegister,
         [=, this, self = QPointer<AuthProvider>(this)]() -> QCoro::Task<ApiResponse<QJsonObject>> {
             ApiResponse<QJsonObject> result =
                 co_await m_apiService.autoRegister(identity, timestamp, sign, m_accountSettings.buildNumber);
@@ -131,13 +129,14 @@ QCoro::Task<ApiResponse<QJsonObject>> AuthProvider::autoRegister(DeviceIdentity 
             emit changed();
             co_return result;
         });
+    co_return co_await std::move(wrapped);
 }
 
 QCoro::Task<ApiResponse<QJsonObject>> AuthProvider::login(QString account, QString password,
                                                           bool rememberPassword)
 {
-    return runWrapped(
-        ServiceFailures::Login,
+    auto wrapped = runWrapped(
+        ServiceFailures::kLogin,
         [=, this, self = QPointer<AuthProvider>(this)]() -> QCoro::Task<ApiResponse<QJsonObject>> {
             const DeviceIdentity identity = co_await getDeviceInfo(*m_accountSettings.deviceInformation);
             ApiResponse<QJsonObject> result = co_await m_apiService.login(
@@ -190,13 +189,14 @@ QCoro::Task<ApiResponse<QJsonObject>> AuthProvider::login(QString account, QStri
                 emit changed();
             co_return result;
         });
+    co_return co_await std::move(wrapped);
 }
 
 QCoro::Task<ApiResponse<QJsonObject>> AuthProvider::registerAccount(QString account, QString password,
                                                                     QString code)
 {
-    return runWrapped(
-        ServiceFailures::Register,
+    auto wrapped = runWrapped(
+        ServiceFailures::kRegister,
         [=, this, self = QPointer<AuthProvider>(this)]() -> QCoro::Task<ApiResponse<QJsonObject>> {
             const DeviceIdentity identity = co_await getDeviceInfo(*m_accountSettings.deviceInformation);
             const qint64 timestamp = Clock::now().toMSecsSinceEpoch() / 1000;
@@ -213,46 +213,51 @@ QCoro::Task<ApiResponse<QJsonObject>> AuthProvider::registerAccount(QString acco
                 co_return result;
             co_return co_await login(account, password);
         });
+    co_return co_await std::move(wrapped);
 }
 
 QCoro::Task<ApiResponse<QJsonObject>> AuthProvider::sendEmailCode(QString email, QString purpose)
 {
-    return runWrapped(ServiceFailures::SendEmailCode,
-                      [=, this]() { return m_apiService.sendEmailCode(email, purpose); });
+    auto wrapped = runWrapped(ServiceFailures::kSendEmailCode,
+                              [=, this]() { return m_apiService.sendEmailCode(email, purpose); });
+    co_return co_await std::move(wrapped);
 }
 
 QCoro::Task<ApiResponse<QJsonObject>> AuthProvider::resetPassword(QString email, QString code,
                                                                   QString password)
 {
-    return runWrapped(ServiceFailures::ResetPassword, [=, this]() {
+    auto wrapped = runWrapped(ServiceFailures::kResetPassword, [=, this]() {
         return m_apiService.resetPassword(email, passwordDigest(password), code);
     });
+    co_return co_await std::move(wrapped);
 }
 
 QCoro::Task<ApiResponse<QJsonObject>> AuthProvider::bindAccount(QString code, QString passwordDigestText,
                                                                 QString email)
 {
-    return runWrapped(
-        ServiceFailures::BindAccount,
-        [=, this, self = QPointer<AuthProvider>(this)]() -> QCoro::Task<ApiResponse<QJsonObject>> {
-            ApiResponse<QJsonObject> result =
-                co_await m_apiService.bindAccount(code, passwordDigestText, email);
-            if (self && result.success)
-                co_await getUserInfo();
-            co_return result;
-        });
+    auto wrapped =
+        runWrapped(ServiceFailures::kBindAccount,
+                   [=, this, self = QPointer<AuthProvider>(this)]() -> QCoro::Task<ApiResponse<QJsonObject>> {
+                       ApiResponse<QJsonObject> result =
+                           co_await m_apiService.bindAccount(code, passwordDigestText, email);
+                       if (self && result.success)
+                           co_await getUserInfo();
+                       co_return result;
+                   });
+    co_return co_await std::move(wrapped);
 }
 
 QCoro::Task<ApiResponse<QJsonValue>> AuthProvider::disableAccount()
 {
-    return runWrapped(
-        ServiceFailures::DisableAccount,
-        [=, this, self = QPointer<AuthProvider>(this)]() -> QCoro::Task<ApiResponse<QJsonValue>> {
-            ApiResponse<QJsonValue> result = co_await m_apiService.disableAccount();
-            if (self && result.success)
-                co_await logout();
-            co_return result;
-        });
+    auto wrapped =
+        runWrapped(ServiceFailures::kDisableAccount,
+                   [=, this, self = QPointer<AuthProvider>(this)]() -> QCoro::Task<ApiResponse<QJsonValue>> {
+                       ApiResponse<QJsonValue> result = co_await m_apiService.disableAccount();
+                       if (self && result.success)
+                           co_await logout();
+                       co_return result;
+                   });
+    co_return co_await std::move(wrapped);
 }
 
 QCoro::Task<> AuthProvider::rememberCredentials(QString account, QString password)

@@ -4,7 +4,7 @@
 #include "account/authprovider.h"
 #include "api/apiexception.h"
 #include "api/jsonnumbers.h"
-#include "core/log.h"
+#include "base/log.h"
 #include "core/preferences.h"
 
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 #include "account/membership.h"
 
+#include "base/log.h"
 #include "core/clock.h"
-#include "core/log.h"
 
 #include <QRegularExpression>
 #include <QTimeZone>

@@ -2,7 +2,7 @@
 
 #include "api/apidomainpool.h"
 #include "api/networkexchange.h"
-#include "core/log.h"
+#include "base/log.h"
 
 #include <QNetworkRequest>
 #include <QPointer>
@@ -71,7 +71,7 @@ ApiClient::ApiClient(ApiDomainPool &pool, QObject *parent)
     , m_pool(pool)
 {}
 
-void ApiClient::setTokens(QString accessToken, QString refreshToken)
+void ApiClient::setTokens(QString accessToken, const QString &refreshToken)
 {
     Q_UNUSED(refreshToken);
     m_accessToken = std::move(accessToken);

@@ -44,7 +44,7 @@ class ApiClient final : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr std::chrono::milliseconds DefaultAttemptLimit{15000};
+    static constexpr std::chrono::milliseconds kDefaultAttemptLimit{15000};
 
     explicit ApiClient(ApiDomainPool &pool, QObject *parent = nullptr);
 
@@ -69,7 +69,7 @@ public:
     }
 
     // Keeps the access token; the refresh token is not used by the transport.
-    void setTokens(QString accessToken, QString refreshToken);
+    void setTokens(QString accessToken, const QString &refreshToken);
     void clearToken();
     std::optional<QString> accessToken() const { return m_accessToken; }
 
@@ -104,7 +104,7 @@ private:
     ApiDomainPool &m_pool;
     std::optional<QString> m_accessToken;
     std::function<void()> m_unauthorizedHandler;
-    std::chrono::milliseconds m_attemptLimit = DefaultAttemptLimit;
+    std::chrono::milliseconds m_attemptLimit = kDefaultAttemptLimit;
     QList<QSslCertificate> m_additionalCaCertificates;
 };
 

@@ -2,8 +2,8 @@
 
 #include "api/hostlistcipher.h"
 #include "api/networkexchange.h"
+#include "base/log.h"
 #include "core/deploymentsettings.h"
-#include "core/log.h"
 #include "core/preferences.h"
 
 #include <QNetworkRequest>

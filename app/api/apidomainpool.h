@@ -20,7 +20,7 @@ class ApiDomainPool final : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr std::chrono::milliseconds DefaultHostListLimit{10000};
+    static constexpr std::chrono::milliseconds kDefaultHostListLimit{10000};
 
     // Re-initialises the tunnel after a source switch moved the subscription to another host: the
     // node chosen last (absent when none) and the new subscription URL. The tunnel installs it;
@@ -91,7 +91,7 @@ private:
     int m_index = 0;
     QStringList m_hostListUrls;
     QString m_hostListKey;
-    std::chrono::milliseconds m_hostListLimit = DefaultHostListLimit;
+    std::chrono::milliseconds m_hostListLimit = kDefaultHostListLimit;
     SubscriptionReinitializer m_reinitializer;
 };
 

@@ -41,17 +41,17 @@ struct BodyMember
 
 // The signed members of each signed body in the backend's order. "/vRegister" puts its unsigned
 // "code" between the two halves.
-constexpr BodyMember GuestRegistrationMembers[] = {
+constexpr BodyMember kGuestRegistrationMembers[] = {
     {"deviceId", Member::Required},  {"deviceType", Member::Required},  {"oaid", Member::Optional},
     {"idfa", Member::Optional},      {"deviceModel", Member::Optional}, {"channelCode", Member::Required},
     {"userAgent", Member::Optional}, {"version", Member::Required},     {"timestamp", Member::Required},
 };
-constexpr BodyMember RegistrationMembersBeforeCode[] = {
+constexpr BodyMember kRegistrationMembersBeforeCode[] = {
     {"userName", Member::Required},
     {"password", Member::Required},
     {"timestamp", Member::Required},
 };
-constexpr BodyMember RegistrationMembersAfterCode[] = {
+constexpr BodyMember kRegistrationMembersAfterCode[] = {
     {"deviceType", Member::Required},  {"deviceModel", Member::Optional}, {"userAgent", Member::Optional},
     {"deviceId", Member::Required},    {"oaid", Member::Optional},        {"idfa", Member::Optional},
     {"channelCode", Member::Required}, {"version", Member::Required},
@@ -99,19 +99,19 @@ QJsonObject loginPayload(const QJsonValue &value)
 RequestBody platformBody()
 {
     RequestBody body = RequestBody::object();
-    put(body, "platformType", wire::PlatformType);
+    put(body, "platformType", wire::kPlatformType);
     return body;
 }
 
 } // namespace
 
-QCoro::Task<ApiResponse<QJsonObject>> ApiService::autoRegister(DeviceIdentity identity, qint64 timestamp,
-                                                               QString sign,
-                                                               std::optional<QString> buildNumber)
+QCoro::Task<ApiResponse<QJsonObject>> ApiService::autoRegister(const DeviceIdentity &identity,
+                                                               qint64 timestamp, const QString &sign,
+                                                               const std::optional<QString> &buildNumber)
 {
     const SignFields fields = guestRegistrationSignFields(identity, buildNumber, timestamp);
     RequestBody body = RequestBody::object();
-    putSigned(body, fields, GuestRegistrationMembers);
+    putSigned(body, fields, kGuestRegistrationMembers);
     put(body, "sign", sign);
     return m_client.post<QJsonObject>(QStringLiteral("/getTempAccount"), objectPayload, std::move(body));
 }
@@ -130,8 +130,8 @@ QCoro::Task<ApiResponse<QJsonObject>> ApiService::login(QString account, QString
     putIfPresent(body, "deviceModel", deviceModel);
     putIfPresent(body, "userAgent", userAgent);
 
-    ApiResponse<QJsonObject> response =
-        co_await client.post<QJsonObject>(QStringLiteral("/login"), loginPayload, std::move(body));
+    auto posting = client.post<QJsonObject>(QStringLiteral("/login"), loginPayload, std::move(body));
+    ApiResponse<QJsonObject> response = co_await std::move(posting);
     if (response.success && response.data) {
         const QJsonValue accessToken = response.data->value(QLatin1String("access_token"));
         if (accessToken.isString())
@@ -141,21 +141,23 @@ QCoro::Task<ApiResponse<QJsonObject>> ApiService::login(QString account, QString
     co_return response;
 }
 
-QCoro::Task<ApiResponse<QJsonObject>>
-ApiService::registerAccount(QString account, QString code, DeviceIdentity identity, QString passwordDigest,
-                            QString sign, qint64 timestamp, std::optional<QString> buildNumber)
+QCoro::Task<ApiResponse<QJsonObject>> ApiService::registerAccount(const QString &account, const QString &code,
+                                                                  const DeviceIdentity &identity,
+                                                                  const QString &passwordDigest,
+                                                                  const QString &sign, qint64 timestamp,
+                                                                  const std::optional<QString> &buildNumber)
 {
     const SignFields fields =
         registrationSignFields(account, passwordDigest, identity, buildNumber, timestamp);
     RequestBody body = RequestBody::object();
-    putSigned(body, fields, RegistrationMembersBeforeCode);
+    putSigned(body, fields, kRegistrationMembersBeforeCode);
     put(body, "code", code);
-    putSigned(body, fields, RegistrationMembersAfterCode);
+    putSigned(body, fields, kRegistrationMembersAfterCode);
     put(body, "sign", sign);
     return m_client.post<QJsonObject>(QStringLiteral("/vRegister"), objectPayload, std::move(body));
 }
 
-QCoro::Task<ApiResponse<QJsonObject>> ApiService::sendEmailCode(QString email, QString purpose)
+QCoro::Task<ApiResponse<QJsonObject>> ApiService::sendEmailCode(const QString &email, const QString &purpose)
 {
     RequestBody body = RequestBody::object();
     put(body, "type", purpose);
@@ -163,8 +165,8 @@ QCoro::Task<ApiResponse<QJsonObject>> ApiService::sendEmailCode(QString email, Q
     return m_client.post<QJsonObject>(QStringLiteral("/emailCode"), objectPayload, std::move(body));
 }
 
-QCoro::Task<ApiResponse<QJsonObject>> ApiService::resetPassword(QString account, QString passwordDigest,
-                                                                QString code)
+QCoro::Task<ApiResponse<QJsonObject>>
+ApiService::resetPassword(const QString &account, const QString &passwordDigest, const QString &code)
 {
     RequestBody body = RequestBody::object();
     put(body, "userName", account);
@@ -173,8 +175,8 @@ QCoro::Task<ApiResponse<QJsonObject>> ApiService::resetPassword(QString account,
     return m_client.post<QJsonObject>(QStringLiteral("/resetPwd"), objectPayload, std::move(body));
 }
 
-QCoro::Task<ApiResponse<QJsonObject>> ApiService::bindAccount(QString code, QString passwordDigest,
-                                                              QString account)
+QCoro::Task<ApiResponse<QJsonObject>>
+ApiService::bindAccount(const QString &code, const QString &passwordDigest, const QString &account)
 {
     RequestBody body = RequestBody::object();
     put(body, "userName", account);
@@ -193,8 +195,8 @@ QCoro::Task<ApiResponse<QJsonObject>> ApiService::getUserInfo()
     return m_client.post<QJsonObject>(QStringLiteral("/getUserInfo"), objectPayload);
 }
 
-QCoro::Task<ApiResponse<QJsonObject>> ApiService::heartbeat(std::optional<QString> buildNumber,
-                                                            std::optional<QString> nodeId)
+QCoro::Task<ApiResponse<QJsonObject>> ApiService::heartbeat(const std::optional<QString> &buildNumber,
+                                                            const std::optional<QString> &nodeId)
 {
     RequestBody body = RequestBody::object();
     put(body, "versionCode", wire::buildNumberText(buildNumber));
@@ -207,25 +209,29 @@ QCoro::Task<ApiResponse<QJsonObject>> ApiService::checkVersion(std::optional<QSt
 {
     RequestBody body = RequestBody::object();
     put(body, "versionCode", wire::buildNumberText(buildNumber));
-    put(body, "channelCode", wire::ChannelCode);
-    put(body, "platformType", wire::PlatformType);
-    return runWrapped(ServiceFailures::CheckVersion, [&client = m_client, body = std::move(body)]() mutable {
-        return client.post<QJsonObject>(QStringLiteral("/version"), objectPayload, std::move(body));
-    });
+    put(body, "channelCode", wire::kChannelCode);
+    put(body, "platformType", wire::kPlatformType);
+    auto wrapped =
+        runWrapped(ServiceFailures::kCheckVersion, [&client = m_client, body = std::move(body)]() mutable {
+            return client.post<QJsonObject>(QStringLiteral("/version"), objectPayload, std::move(body));
+        });
+    co_return co_await std::move(wrapped);
 }
 
 QCoro::Task<ApiResponse<QJsonArray>> ApiService::getGoods()
 {
-    return runWrapped(ServiceFailures::GetGoods, [&client = m_client] {
+    auto wrapped = runWrapped(ServiceFailures::kGetGoods, [&client = m_client] {
         return client.post<QJsonArray>(QStringLiteral("/goods/list"), arrayPayload, platformBody());
     });
+    co_return co_await std::move(wrapped);
 }
 
 QCoro::Task<ApiResponse<QJsonArray>> ApiService::getPayMethods()
 {
-    return runWrapped(ServiceFailures::GetPayMethods, [&client = m_client] {
+    auto wrapped = runWrapped(ServiceFailures::kGetPayMethods, [&client = m_client] {
         return client.post<QJsonArray>(QStringLiteral("/pay/list"), arrayPayload);
     });
+    co_return co_await std::move(wrapped);
 }
 
 } // namespace velmora

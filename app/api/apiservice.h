@@ -29,8 +29,9 @@ public:
     // "/getTempAccount", signed. `sign` is the signature of guestRegistrationSignFields() over the
     // same identity, build number and timestamp; the body is built from that map. Sent as given,
     // also when the signature is empty.
-    QCoro::Task<ApiResponse<QJsonObject>> autoRegister(DeviceIdentity identity, qint64 timestamp,
-                                                       QString sign, std::optional<QString> buildNumber);
+    QCoro::Task<ApiResponse<QJsonObject>> autoRegister(const DeviceIdentity &identity, qint64 timestamp,
+                                                       const QString &sign,
+                                                       const std::optional<QString> &buildNumber);
 
     // "/login" with the digest of `password` (clear text in, never sent). After a successful reply
     // whose data holds a text "access_token", that token and "refresh_token" are stored in the
@@ -42,28 +43,30 @@ public:
 
     // "/vRegister", signed over registrationSignFields(account, passwordDigest, identity,
     // buildNumber, timestamp); the body adds `code`, which the signature does not cover.
-    QCoro::Task<ApiResponse<QJsonObject>> registerAccount(QString account, QString code,
-                                                          DeviceIdentity identity, QString passwordDigest,
-                                                          QString sign, qint64 timestamp,
-                                                          std::optional<QString> buildNumber);
+    QCoro::Task<ApiResponse<QJsonObject>> registerAccount(const QString &account, const QString &code,
+                                                          const DeviceIdentity &identity,
+                                                          const QString &passwordDigest, const QString &sign,
+                                                          qint64 timestamp,
+                                                          const std::optional<QString> &buildNumber);
 
     // "/emailCode"; purpose is "register", "reset" or "bind".
-    QCoro::Task<ApiResponse<QJsonObject>> sendEmailCode(QString email, QString purpose);
+    QCoro::Task<ApiResponse<QJsonObject>> sendEmailCode(const QString &email, const QString &purpose);
     // "/resetPwd" and "/bindAcc"; both take the digest, not the password.
-    QCoro::Task<ApiResponse<QJsonObject>> resetPassword(QString account, QString passwordDigest,
-                                                        QString code);
-    QCoro::Task<ApiResponse<QJsonObject>> bindAccount(QString code, QString passwordDigest, QString account);
+    QCoro::Task<ApiResponse<QJsonObject>> resetPassword(const QString &account, const QString &passwordDigest,
+                                                        const QString &code);
+    QCoro::Task<ApiResponse<QJsonObject>> bindAccount(const QString &code, const QString &passwordDigest,
+                                                      const QString &account);
     // "/disableAccount": GET without body; "data", if any, is returned as it came.
     QCoro::Task<ApiResponse<QJsonValue>> disableAccount();
 
     // "/getUserInfo": POST without body.
     QCoro::Task<ApiResponse<QJsonObject>> getUserInfo();
     // "/heartbeat": "versionCode", and "nodeId" only when it is a non-empty text.
-    QCoro::Task<ApiResponse<QJsonObject>> heartbeat(std::optional<QString> buildNumber,
-                                                    std::optional<QString> nodeId);
+    QCoro::Task<ApiResponse<QJsonObject>> heartbeat(const std::optional<QString> &buildNumber,
+                                                    const std::optional<QString> &nodeId);
 
-    // The three calls the services expose wrapped (runWrapped with ServiceFailures::CheckVersion,
-    // GetGoods, GetPayMethods): they never raise. Data is the raw reply for the commerce layer.
+    // The three calls the services expose wrapped (runWrapped with ServiceFailures::kCheckVersion,
+    // kGetGoods, kGetPayMethods): they never raise. Data is the raw reply for the commerce layer.
     // "/version" with the build number as "versionCode".
     QCoro::Task<ApiResponse<QJsonObject>> checkVersion(std::optional<QString> buildNumber);
     // "/goods/list": the plan array.

@@ -1,7 +1,7 @@
 // Forming the device identity record from the device facts.
 #include "api/deviceidentity.h"
 
-#include "core/log.h"
+#include "base/log.h"
 #include "platform/devicefacts.h"
 
 #include <QDateTime>

@@ -11,8 +11,8 @@ namespace velmora {
 
 namespace {
 
-constexpr qsizetype KeySize = 32;
-constexpr qsizetype BlockSize = 16;
+constexpr qsizetype kKeySize = 32;
+constexpr qsizetype kBlockSize = 16;
 
 struct CipherCtxFree
 {
@@ -26,7 +26,7 @@ HostListCipher::Result failure(const QString &error)
 
 QString keySizeError(qsizetype size)
 {
-    return QStringLiteral("the host-list key has %1 bytes instead of %2").arg(size).arg(KeySize);
+    return QStringLiteral("the host-list key has %1 bytes instead of %2").arg(size).arg(kKeySize);
 }
 
 // Counter mode is its own inverse, so one function serves both directions. The IV is the first
@@ -34,7 +34,7 @@ QString keySizeError(qsizetype size)
 std::optional<QByteArray> aes256Ctr(const QByteArray &key, const QByteArray &iv, const QByteArray &input)
 {
     std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree> ctx(EVP_CIPHER_CTX_new());
-    QByteArray output(input.size() + BlockSize, Qt::Uninitialized);
+    QByteArray output(input.size() + kBlockSize, Qt::Uninitialized);
     int written = 0;
     int finalWritten = 0;
     const bool ok = ctx &&
@@ -72,7 +72,7 @@ HostListCipher::HostListCipher(QByteArray key)
 
 HostListCipher::Result HostListCipher::decrypt(const QString &body) const
 {
-    if (m_key.size() != KeySize)
+    if (m_key.size() != kKeySize)
         return failure(keySizeError(m_key.size()));
     const QStringList pieces = body.split(QLatin1Char(':'));
     if (pieces.size() < 2)
@@ -81,15 +81,15 @@ HostListCipher::Result HostListCipher::decrypt(const QString &body) const
     const auto iv = decodeBase64(pieces.at(0));
     if (!iv)
         return failure(QStringLiteral("the IV is not valid Base64"));
-    if (iv->size() != BlockSize)
-        return failure(QStringLiteral("the IV has %1 bytes instead of %2").arg(iv->size()).arg(BlockSize));
+    if (iv->size() != kBlockSize)
+        return failure(QStringLiteral("the IV has %1 bytes instead of %2").arg(iv->size()).arg(kBlockSize));
     const auto ciphertext = decodeBase64(pieces.at(1));
     if (!ciphertext)
         return failure(QStringLiteral("the ciphertext is not valid Base64"));
-    if (ciphertext->isEmpty() || ciphertext->size() % BlockSize != 0)
+    if (ciphertext->isEmpty() || ciphertext->size() % kBlockSize != 0)
         return failure(QStringLiteral("the ciphertext has %1 bytes, not a positive multiple of %2")
                            .arg(ciphertext->size())
-                           .arg(BlockSize));
+                           .arg(kBlockSize));
 
     auto plain = aes256Ctr(m_key, *iv, *ciphertext);
     if (!plain)
@@ -97,7 +97,7 @@ HostListCipher::Result HostListCipher::decrypt(const QString &body) const
 
     // PKCS#7: the last byte n (1..16) is repeated n times.
     const int padding = static_cast<unsigned char>(plain->back());
-    bool paddingOk = padding >= 1 && padding <= BlockSize;
+    bool paddingOk = padding >= 1 && padding <= kBlockSize;
     for (qsizetype i = plain->size() - padding; paddingOk && i < plain->size(); ++i)
         paddingOk = static_cast<unsigned char>(plain->at(i)) == padding;
     if (!paddingOk)
@@ -108,7 +108,7 @@ HostListCipher::Result HostListCipher::decrypt(const QString &body) const
 
 HostListCipher::Result HostListCipher::encrypt(const QByteArray &plain) const
 {
-    QByteArray iv(BlockSize, Qt::Uninitialized);
+    QByteArray iv(kBlockSize, Qt::Uninitialized);
     if (RAND_bytes(reinterpret_cast<unsigned char *>(iv.data()), int(iv.size())) != 1) {
         ERR_clear_error();
         return failure(QStringLiteral("no random IV available"));
@@ -118,11 +118,11 @@ HostListCipher::Result HostListCipher::encrypt(const QByteArray &plain) const
 
 HostListCipher::Result HostListCipher::encrypt(const QByteArray &plain, const QByteArray &iv) const
 {
-    if (m_key.size() != KeySize)
+    if (m_key.size() != kKeySize)
         return failure(keySizeError(m_key.size()));
-    if (iv.size() != BlockSize)
-        return failure(QStringLiteral("the IV has %1 bytes instead of %2").arg(iv.size()).arg(BlockSize));
-    const int padding = int(BlockSize - plain.size() % BlockSize);
+    if (iv.size() != kBlockSize)
+        return failure(QStringLiteral("the IV has %1 bytes instead of %2").arg(iv.size()).arg(kBlockSize));
+    const int padding = int(kBlockSize - plain.size() % kBlockSize);
     const auto ciphertext = aes256Ctr(m_key, iv, plain + QByteArray(padding, char(padding)));
     if (!ciphertext)
         return failure(QStringLiteral("encryption failed"));

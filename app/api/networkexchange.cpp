@@ -37,7 +37,7 @@ QCoro::Task<ExchangeCut> finishWithin(QNetworkReply *reply, ExchangeLimits limit
     // The network thread reads ahead of this thread; a read buffer a little past the cap holds it
     // back, so little more than the cap is ever kept. A body is too large once the buffer holds more
     // than the cap, or as soon as the headers announce more.
-    reply->setReadBufferSize(limits.bytes + 256 * 1024);
+    reply->setReadBufferSize(limits.bytes + qint64{256} * 1024);
     const auto tooLarge = [reply, cut, cap = limits.bytes] {
         const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
         if (*cut == ExchangeCut::None &&
@@ -63,9 +63,8 @@ ReplyOutcome classifyReply(const QNetworkReply &reply, ExchangeCut cut)
         return ReplyOutcome::Unexpected;
     const bool hasStatus = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
     switch (reply.error()) {
+    // No error or an HTTP error status: the server answered, so the body decides.
     case QNetworkReply::NoError:
-        return hasStatus ? ReplyOutcome::HttpReply : ReplyOutcome::Unexpected;
-    // HTTP error statuses: the server answered, so the body decides.
     case QNetworkReply::ContentAccessDenied:
     case QNetworkReply::ContentOperationNotPermittedError:
     case QNetworkReply::ContentNotFoundError:

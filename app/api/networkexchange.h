@@ -33,7 +33,7 @@ struct ExchangeLimits
 };
 
 // API replies and the host list are small JSON or text documents.
-inline constexpr qint64 kApiReplyCap = 1024 * 1024;
+inline constexpr qint64 kApiReplyCap = qint64{1024} * 1024;
 
 // What ended an exchange early: nothing, the time limit or the size cap (the reply was aborted).
 enum class ExchangeCut

@@ -3,7 +3,8 @@
 
 namespace velmora {
 
-QCoro::Task<ApiResponse<QJsonObject>> OrderService::createOrder(qint64 goodsId, qint64 payId, QString payType)
+QCoro::Task<ApiResponse<QJsonObject>> OrderService::createOrder(qint64 goodsId, qint64 payId,
+                                                                const QString &payType)
 {
     RequestBody body = RequestBody::object();
     body["goodsId"] = goodsId;

@@ -22,7 +22,7 @@ public:
     // Sends the plan's and the payment method's ids as JSON integers and one key of the method's
     // payment types as given. Data is the order object (its "payInfo" is the payment page).
     // Raises the ApiException family.
-    QCoro::Task<ApiResponse<QJsonObject>> createOrder(qint64 goodsId, qint64 payId, QString payType);
+    QCoro::Task<ApiResponse<QJsonObject>> createOrder(qint64 goodsId, qint64 payId, const QString &payType);
 
 private:
     ApiClient &m_client;

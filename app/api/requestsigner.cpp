@@ -1,7 +1,7 @@
 // Request signing: the canonical text, key parsing and the RSA signature through OpenSSL 3.
 #include "api/requestsigner.h"
 
-#include "core/log.h"
+#include "base/log.h"
 
 #include <QByteArray>
 #include <QStringList>

@@ -4,7 +4,7 @@
 
 #include "api/apiexception.h"
 #include "api/apiresponse.h"
-#include "core/log.h"
+#include "base/log.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -26,36 +26,36 @@ struct ServiceFailureTexts
 // The texts of every wrapped operation. The account operations use the first seven, ApiService the
 // last three.
 namespace ServiceFailures {
-inline const ServiceFailureTexts AutoRegister{QStringLiteral("AutoRegister error: "),
-                                              QStringLiteral("Unexpected autoRegister error: "),
-                                              QStringLiteral("自动注册失败")};
-inline const ServiceFailureTexts Login{QStringLiteral("Login error: "),
-                                       QStringLiteral("Unexpected login error: "),
-                                       QStringLiteral("发生意外错误")};
-inline const ServiceFailureTexts Register{QStringLiteral("Register error: "),
-                                          QStringLiteral("Unexpected register error: "),
-                                          QStringLiteral("注册失败")};
-inline const ServiceFailureTexts SendEmailCode{QStringLiteral("Send email code error: "),
-                                               QStringLiteral("Unexpected send email code error: "),
-                                               QStringLiteral("发送验证码失败")};
-inline const ServiceFailureTexts ResetPassword{QStringLiteral("Reset password error: "),
-                                               QStringLiteral("Unexpected reset password error: "),
-                                               QStringLiteral("重置密码失败")};
-inline const ServiceFailureTexts BindAccount{QStringLiteral("Bind account error: "),
-                                             QStringLiteral("Unexpected bind account error: "),
-                                             QStringLiteral("绑定账号失败")};
-inline const ServiceFailureTexts DisableAccount{QStringLiteral("Disable account error: "),
-                                                QStringLiteral("Unexpected disable account error: "),
-                                                QStringLiteral("注销账号失败")};
-inline const ServiceFailureTexts CheckVersion{QStringLiteral("Check version error: "),
-                                              QStringLiteral("Unexpected check version error: "),
-                                              QStringLiteral("检查更新失败")};
-inline const ServiceFailureTexts GetGoods{QStringLiteral("getGoods error: "),
-                                          QStringLiteral("Unexpected getGoods error: "),
-                                          QStringLiteral("发生意外错误")};
-inline const ServiceFailureTexts GetPayMethods{QStringLiteral("Load payment methods error: "),
-                                               QStringLiteral("Unexpected load payment methods error: "),
-                                               QStringLiteral("发生意外错误")};
+inline const ServiceFailureTexts kAutoRegister{QStringLiteral("AutoRegister error: "),
+                                               QStringLiteral("Unexpected autoRegister error: "),
+                                               QStringLiteral("自动注册失败")};
+inline const ServiceFailureTexts kLogin{QStringLiteral("Login error: "),
+                                        QStringLiteral("Unexpected login error: "),
+                                        QStringLiteral("发生意外错误")};
+inline const ServiceFailureTexts kRegister{QStringLiteral("Register error: "),
+                                           QStringLiteral("Unexpected register error: "),
+                                           QStringLiteral("注册失败")};
+inline const ServiceFailureTexts kSendEmailCode{QStringLiteral("Send email code error: "),
+                                                QStringLiteral("Unexpected send email code error: "),
+                                                QStringLiteral("发送验证码失败")};
+inline const ServiceFailureTexts kResetPassword{QStringLiteral("Reset password error: "),
+                                                QStringLiteral("Unexpected reset password error: "),
+                                                QStringLiteral("重置密码失败")};
+inline const ServiceFailureTexts kBindAccount{QStringLiteral("Bind account error: "),
+                                              QStringLiteral("Unexpected bind account error: "),
+                                              QStringLiteral("绑定账号失败")};
+inline const ServiceFailureTexts kDisableAccount{QStringLiteral("Disable account error: "),
+                                                 QStringLiteral("Unexpected disable account error: "),
+                                                 QStringLiteral("注销账号失败")};
+inline const ServiceFailureTexts kCheckVersion{QStringLiteral("Check version error: "),
+                                               QStringLiteral("Unexpected check version error: "),
+                                               QStringLiteral("检查更新失败")};
+inline const ServiceFailureTexts kGetGoods{QStringLiteral("getGoods error: "),
+                                           QStringLiteral("Unexpected getGoods error: "),
+                                           QStringLiteral("发生意外错误")};
+inline const ServiceFailureTexts kGetPayMethods{QStringLiteral("Load payment methods error: "),
+                                                QStringLiteral("Unexpected load payment methods error: "),
+                                                QStringLiteral("发生意外错误")};
 } // namespace ServiceFailures
 
 namespace detail {

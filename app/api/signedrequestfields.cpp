@@ -26,7 +26,7 @@ SignFields guestRegistrationSignFields(const DeviceIdentity &identity,
     SignFields fields{
         {QStringLiteral("deviceId"), identity.deviceId},
         {QStringLiteral("deviceType"), identity.deviceType},
-        {QStringLiteral("channelCode"), wire::ChannelCode},
+        {QStringLiteral("channelCode"), wire::kChannelCode},
         {QStringLiteral("version"), wire::buildNumberText(buildNumber)},
         {QStringLiteral("timestamp"), timestamp},
     };

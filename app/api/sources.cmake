@@ -1,20 +1,10 @@
-# Device identity and request signing, the host-list cipher, and the device information seam they read.
+# Device identity and request signing (over the device information seam in platform/), the host-list
+# cipher.
 list(APPEND APP_SOURCES
     api/requestsigner.h api/requestsigner.cpp
     api/hostlistcipher.h api/hostlistcipher.cpp
     api/deviceidentity.h api/deviceidentity.cpp
-    platform/deviceinformation.h platform/deviceinformationfactory.cpp
-    platform/devicefacts.h platform/devicefacts.cpp
 )
-if(WIN32)
-    list(APPEND APP_SOURCES
-        platform/windows/windowsdeviceinformation.h platform/windows/windowsdeviceinformation.cpp
-    )
-else()
-    list(APPEND APP_SOURCES
-        platform/linux/linuxdeviceinformation.h platform/linux/linuxdeviceinformation.cpp
-    )
-endif()
 # The transport, its envelope and errors, and the domain pool with failover and the remote host list.
 list(APPEND APP_SOURCES
     api/apiexception.h api/apiexception.cpp

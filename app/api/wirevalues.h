@@ -7,8 +7,8 @@
 
 namespace velmora::wire {
 
-inline const QString ChannelCode = QStringLiteral("1005");
-inline const QString PlatformType = QStringLiteral("windows");
+inline const QString kChannelCode = QStringLiteral("1005");
+inline const QString kPlatformType = QStringLiteral("windows");
 
 // The build number as sent in "version" and "versionCode". Both members are always part of their
 // bodies, so an unreadable build number travels as the empty text.

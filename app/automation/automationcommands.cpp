@@ -6,8 +6,8 @@
 #include "automation/jsonproperty.h"
 #include "automation/keystroke.h"
 #include "automation/sceneitems.h"
-#include "core/approot.h"
 #include "core/navigator.h"
+#include "root/approot.h"
 #include "tray/traymenu.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "automation/automationserver.h"
 
-#include "core/approot.h"
-#include "core/log.h"
+#include "base/log.h"
+#include "root/approot.h"
 
 #include <QJsonDocument>
 #include <QLocalSocket>

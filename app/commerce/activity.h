@@ -21,7 +21,7 @@ public:
 struct Activity
 {
     // The jump kind that means "an address for the browser".
-    static constexpr int BrowserJump = 1;
+    static constexpr int kBrowserJump = 1;
 
     QString title;                   // "title"; empty when absent
     QString content;                 // "content"; empty when absent
@@ -32,7 +32,7 @@ struct Activity
 
     bool hasPicture() const { return imageUrl && !imageUrl->isEmpty(); }
     bool hasLink() const { return jumpUrl && !jumpUrl->isEmpty(); }
-    bool opensInBrowser() const { return jumpType == BrowserJump; }
+    bool opensInBrowser() const { return jumpType == kBrowserJump; }
 
     // One element; "id" and unknown members are ignored, null counts as absent. Raises
     // ActivityFormatError for a member of the wrong type.

@@ -12,7 +12,7 @@ namespace velmora {
 struct Plan
 {
     // The type of an automatically renewed plan; every other type is a one-time plan.
-    static inline const QString Subscribe = QStringLiteral("subscribe");
+    static inline const QString kSubscribe = QStringLiteral("subscribe");
 
     QString id;            // "id" in its text form (a number becomes its decimal text); empty when absent
     QString goodTitle;     // "goodTitle"; empty when absent
@@ -23,7 +23,7 @@ struct Plan
     int giftHoursType = 0; // "giftHoursType"; same rule (1 and 2 name kinds of bonus)
     bool selected = false; // the screens' choice; false when loaded
 
-    bool isSubscription() const { return type == Subscribe; }
+    bool isSubscription() const { return type == kSubscribe; }
 
     // One element; other members (such as "appleProductId") are ignored, null counts as absent.
     // Raises PlanDataError for an element that is not an object, an amount that is not an integer,

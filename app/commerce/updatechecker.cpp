@@ -1,18 +1,17 @@
 #include "commerce/updatechecker.h"
 
 #include "api/apiservice.h"
-#include "commerce/updateofferprompt.h"
-#include "core/approot.h"
-#include "core/log.h"
+#include "base/log.h"
 
 namespace velmora::UpdateChecker {
 
-QCoro::Task<> checkForUpdate(QPointer<AppRoot> root, QPointer<QObject> screen, Present present)
+QCoro::Task<> checkForUpdate(QPointer<ApiClient> api, std::optional<QString> buildNumber,
+                             QPointer<QObject> screen, Present present)
 {
     try {
-        if (!root)
+        if (!api)
             co_return;
-        auto request = ApiService(root->apiClient()).checkVersion(root->buildNumber());
+        auto request = ApiService(*api).checkVersion(std::move(buildNumber));
         const ApiResponse<QJsonObject> result = co_await std::move(request);
         // A refused or failed check is not an offer, and says nothing.
         if (!result.success || !result.data || !screen)
@@ -22,16 +21,6 @@ QCoro::Task<> checkForUpdate(QPointer<AppRoot> root, QPointer<QObject> screen, P
     } catch (const std::exception &error) {
         logLine(QStringLiteral("检查版本更新异常: ") + QString::fromUtf8(error.what()));
     }
-}
-
-std::function<void()> forScreen(QObject *screen, AppRoot *root)
-{
-    return [screen = QPointer<QObject>(screen), root = QPointer<AppRoot>(root)] {
-        checkForUpdate(root, screen, [screen, root](const UpdateOffer &offer) {
-            if (screen)
-                UpdateOfferPrompt::present(screen, root, offer);
-        });
-    };
 }
 
 } // namespace velmora::UpdateChecker

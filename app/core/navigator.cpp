@@ -6,12 +6,12 @@ namespace velmora {
 
 namespace {
 
-// Page files inside the QML module; screens without one show the placeholder page.
+// Page files inside the QML module. No default: a screen without a page does not build (-Wswitch).
 QString pagePath(Navigator::Screen screen)
 {
     switch (screen) {
     case Navigator::Screen::StartupScreen:
-        return QStringLiteral("core/StartupScreen.qml");
+        return QStringLiteral("root/StartupScreen.qml");
     case Navigator::Screen::AccelerateHomeScreen:
         return QStringLiteral("screens/main/AccelerateHomeScreen.qml");
     case Navigator::Screen::HomeScreen:
@@ -36,9 +36,9 @@ QString pagePath(Navigator::Screen screen)
         return QStringLiteral("screens/settings/SettingsScreen.qml");
     case Navigator::Screen::SettingsPanelScreen:
         return QStringLiteral("screens/settings/SettingsPanelScreen.qml");
-    default:
-        return {};
     }
+    Q_UNREACHABLE();
+    return {};
 }
 
 } // namespace
@@ -81,9 +81,7 @@ void Navigator::pop()
 
 QString Navigator::sourceFor(Screen screen) const
 {
-    const QString path = pagePath(screen);
-    return QLatin1String("qrc:/qt/qml/Velmora/") +
-           (path.isEmpty() ? QStringLiteral("ui/PlaceholderScreen.qml") : path);
+    return QLatin1String("qrc:/qt/qml/Velmora/") + pagePath(screen);
 }
 
 QString Navigator::screenName(Screen screen)

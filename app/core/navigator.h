@@ -61,7 +61,7 @@ public:
     int depth() const { return int(m_stack.size()); }
     QList<Screen> stack() const { return m_stack; }
 
-    // The QML page of a screen, or the placeholder page for screens not built yet.
+    // The QML page of a screen.
     Q_INVOKABLE QString sourceFor(velmora::Navigator::Screen screen) const;
     Q_INVOKABLE static QString screenName(velmora::Navigator::Screen screen);
 

@@ -1,6 +1,6 @@
 #include "core/preferences.h"
 
-#include "core/log.h"
+#include "base/log.h"
 
 #include <QDateTime>
 #include <QDir>

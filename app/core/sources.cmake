@@ -1,5 +1,6 @@
+# The base services the root composes: clock, deployment settings, preferences, start-up switches,
+# package information, navigation, and the lookup that QML singletons are answered through.
 list(APPEND APP_SOURCES
-    core/log.h core/log.cpp
     core/clock.h core/clock.cpp
     core/deploymentsettings.h core/deploymentsettings.cpp
     core/preferences.h core/preferences.cpp
@@ -8,10 +9,8 @@ list(APPEND APP_SOURCES
     core/firebasecore.h core/firebasecore.cpp
     core/packageinfo.h core/packageinfo.cpp
     core/navigator.h core/navigator.cpp
-    core/approot.h core/approot.cpp
-    core/entrysequence.h core/entrysequence.cpp
-    core/startupcontroller.h core/startupcontroller.cpp
+    core/qmlsingletons.h core/qmlsingletons.cpp
 )
-list(APPEND APP_QML_FILES
-    core/StartupScreen.qml
-)
+# The navigator's switch from screen to page has no default: a screen without a page stops the build.
+set_source_files_properties(core/navigator.cpp PROPERTIES
+    COMPILE_OPTIONS "$<IF:$<CXX_COMPILER_ID:MSVC>,/we4062,-Werror=switch>")

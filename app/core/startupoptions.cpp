@@ -1,6 +1,6 @@
 #include "core/startupoptions.h"
 
-#include "core/log.h"
+#include "base/log.h"
 #include "core/preferences.h"
 
 namespace velmora {

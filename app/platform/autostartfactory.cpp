@@ -4,7 +4,7 @@
 #include <QtGlobal>
 
 #ifdef Q_OS_WIN
-#include "platform/registryautostart.h"
+#include "platform/windows/registryautostart.h"
 #else
 #include "platform/linux/xdgautostart.h"
 #endif

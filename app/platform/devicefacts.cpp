@@ -7,7 +7,7 @@ namespace velmora {
 namespace {
 
 // Builds from 22000 on are Windows 11, whose registry still names the product "Windows 10 …".
-constexpr std::uint32_t LastWindows10Build = 21999;
+constexpr std::uint32_t kLastWindows10Build = 21999;
 
 void replaceAll(std::string &text, const std::string &from, const std::string &to)
 {
@@ -31,7 +31,7 @@ std::variant<DeviceFacts, DeviceInformation::Failure> DeviceFacts::read(const De
     facts.deviceId = std::get<std::optional<std::string>>(machineId).value_or(std::string());
     std::erase_if(facts.deviceId, [](char c) { return c == '{' || c == '}'; });
     facts.deviceModel = information.productName().value_or(std::string());
-    if (buildNumber > LastWindows10Build)
+    if (buildNumber > kLastWindows10Build)
         replaceAll(facts.deviceModel, "10", "11");
     facts.userAgent = "Windows " + information.displayVersion().value_or(std::string()) + " (Build " +
                       std::to_string(buildNumber) + ")";

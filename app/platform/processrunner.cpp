@@ -12,7 +12,7 @@ namespace velmora {
 
 namespace {
 
-std::atomic<qint64> g_timeLimitMs{ProcessRunner::DefaultTimeLimit.count()};
+std::atomic<qint64> g_timeLimitMs{ProcessRunner::kDefaultTimeLimit.count()};
 
 void prepare(QProcess &process, const QString &program, const QStringList &arguments)
 {

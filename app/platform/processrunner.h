@@ -24,7 +24,7 @@ struct ProcessResult
 class ProcessRunner final
 {
 public:
-    static constexpr std::chrono::milliseconds DefaultTimeLimit{30000};
+    static constexpr std::chrono::milliseconds kDefaultTimeLimit{30000};
 
     // Runs the tool and waits for it to end, blocking the calling thread. For the few places that
     // must finish before anything else happens (start-up, window teardown, the proxy guard).

@@ -19,8 +19,9 @@ public:
     virtual QCoro::Task<bool> write(QString key, QString value) = 0;
     virtual QCoro::Task<bool> remove(QString key) = 0;
 
-    // The platform's store: the Secret Service on Linux, CryptProtectData on Windows.
-    static std::unique_ptr<ProtectedStore> createForPlatform();
+    // The platform's store: the Secret Service on Linux, CryptProtectData on Windows, whose encrypted
+    // values are kept in a file in `folder` (the per-user application-data folder).
+    static std::unique_ptr<ProtectedStore> createForPlatform(const QString &folder);
 };
 
 } // namespace velmora

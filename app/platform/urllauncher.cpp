@@ -1,6 +1,6 @@
 #include "platform/urllauncher.h"
 
-#include "core/log.h"
+#include "base/log.h"
 
 #ifdef Q_OS_WIN
 #include <QDesktopServices>

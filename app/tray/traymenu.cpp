@@ -1,8 +1,8 @@
 #include "tray/traymenu.h"
 
 #include "account/authprovider.h"
-#include "core/approot.h"
 #include "core/navigator.h"
+#include "root/approot.h"
 #include "screens/main/hometexts.h"
 
 #include <QAction>
@@ -132,14 +132,16 @@ void TrayMenu::toggleConnection()
 
 QCoro::Task<> TrayMenu::askExpiry()
 {
-    const bool homeForm = m_root.navigator()->stack().contains(Navigator::Screen::HomeScreen);
-    const HomeForm form = homeForm ? HomeForm::Home : HomeForm::Accelerate;
+    const HomeForm form = m_root.navigator()->stack().contains(Navigator::Screen::HomeScreen)
+                              ? HomeForm::Home
+                              : HomeForm::Accelerate;
     QPointer<Navigator> navigator = m_root.navigator();
     auto question =
         m_root.dialogs()->ask(HomeTexts::tapExpiryDialog(form, m_root.authProvider()->userIdentity()));
     const int choice = co_await std::move(question);
     if (navigator && choice == 1)
-        navigator->push(homeForm ? Navigator::Screen::PlanRechargeScreen : Navigator::Screen::PlansScreen);
+        navigator->push(form == HomeForm::Home ? Navigator::Screen::PlanRechargeScreen
+                                               : Navigator::Screen::PlansScreen);
 }
 
 void TrayMenu::chooseSmart()

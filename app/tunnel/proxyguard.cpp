@@ -1,6 +1,6 @@
 #include "tunnel/proxyguard.h"
 
-#include "core/log.h"
+#include "base/log.h"
 
 #include <QCoreApplication>
 

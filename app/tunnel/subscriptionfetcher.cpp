@@ -1,7 +1,7 @@
 #include "tunnel/subscriptionfetcher.h"
 
 #include "api/networkexchange.h"
-#include "core/log.h"
+#include "base/log.h"
 #include "tunnel/subscription.h"
 
 #include <QCoroFuture>

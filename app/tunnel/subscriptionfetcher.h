@@ -19,7 +19,7 @@ class SubscriptionFetcher final
 public:
     static constexpr std::chrono::milliseconds kDefaultTimeLimit{30000};
     // A body beyond this is aborted while it downloads: thousands of nodes fit in well under 1 MB.
-    static constexpr qint64 kDefaultSizeCap = 16 * 1024 * 1024;
+    static constexpr qint64 kDefaultSizeCap = qint64{16} * 1024 * 1024;
 
     // `network` must outlive the fetcher; `timeLimit` bounds the whole exchange, `sizeCap` its body.
     explicit SubscriptionFetcher(QNetworkAccessManager *network,

@@ -1,6 +1,6 @@
 #include "tunnel/systemproxy.h"
 
-#include "core/log.h"
+#include "base/log.h"
 #include "core/preferences.h"
 #include "platform/processrunner.h"
 #include "tunnel/proxyguard.h"

@@ -1,13 +1,15 @@
 #include "tunnel/vpnprovider.h"
 
-#include "core/approot.h"
-#include "core/log.h"
+#include "base/log.h"
 #include "core/preferences.h"
+#include "core/qmlsingletons.h"
 #include "tunnel/windowsxrayservice.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
 #include <qcorotimer.h>
+
+#include <utility>
 
 namespace velmora {
 
@@ -37,7 +39,7 @@ TunnelTiming TunnelTiming::real()
 
 VPNProvider::VPNProvider(VPNProviderContext context, QObject *parent)
     : QObject(parent)
-    , m_context(context)
+    , m_context(std::move(context))
 {}
 
 VPNProvider::~VPNProvider()
@@ -50,7 +52,7 @@ VPNProvider::~VPNProvider()
 
 VPNProvider *VPNProvider::create(QQmlEngine *qmlEngine, QJSEngine *)
 {
-    return AppRoot::forEngine(qmlEngine)->vpnProvider();
+    return QmlSingletons::lookUp<VPNProvider>(qmlEngine);
 }
 
 QString VPNProvider::textOf(VPNConnectionState state)

@@ -1,6 +1,6 @@
 // The tunnel holder's heartbeat to the backend and its platform message channel.
 #include "api/apiservice.h"
-#include "core/log.h"
+#include "base/log.h"
 #include "tunnel/vpnprovider.h"
 
 #include <QTimer>

@@ -1,7 +1,7 @@
 // The latency of the tunnel holder's nodes: runs of the latency tester over the link table, their
 // results written into the node list as they arrive, the once-a-minute run on opening the node list,
 // the fastest node, and the auto-connect after start-up.
-#include "core/log.h"
+#include "base/log.h"
 #include "core/preferences.h"
 #include "tunnel/latencytester.h"
 #include "tunnel/vpnprovider.h"

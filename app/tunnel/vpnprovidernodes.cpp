@@ -1,5 +1,5 @@
 // The node list and selection of the tunnel holder.
-#include "core/log.h"
+#include "base/log.h"
 #include "core/preferences.h"
 #include "tunnel/vpnprovider.h"
 #include "tunnel/windowsxrayservice.h"

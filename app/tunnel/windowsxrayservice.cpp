@@ -1,6 +1,6 @@
 #include "tunnel/windowsxrayservice.h"
 
-#include "core/log.h"
+#include "base/log.h"
 #include "tunnel/subscription.h"
 #include "tunnel/subscriptionfetcher.h"
 #include "tunnel/systemproxy.h"

@@ -21,7 +21,8 @@ Popup {
     // button ("稍后再说"), the keyboard's cancel; a progress has no buttons and ignores it.
     closePolicy: service.dismissable ? Popup.CloseOnPressOutside | Popup.CloseOnEscape : Popup.NoAutoClose
     padding: 24
-    onClosed: if (service.open) service.dismiss()
+    onClosed: if (service.open)
+        service.dismiss()
 
     // The confirming button has the focus, as a dialog's default button; for a dangerous choice "取消".
     PopupFocus {
@@ -29,7 +30,9 @@ Popup {
         initial: () => buttons.count > 0 ? buttons.itemAt(popup.service.dangerConfirm ? 0 : buttons.count - 1) : null
     }
 
-    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.55) }
+    Overlay.modal: Rectangle {
+        color: Qt.rgba(0, 0, 0, 0.55)
+    }
     background: Rectangle {
         color: Theme.surface
         radius: 16
@@ -79,8 +82,10 @@ Popup {
                     ctx.arc(width / 2, height / 2, width / 2 - 2, 0, Math.PI * 0.55);
                     ctx.stroke();
                 }
-                RotationAnimator on rotation {
-                    from: 0; to: 360; duration: 900
+                RotationAnimator on rotation  {
+                    from: 0
+                    to: 360
+                    duration: 900
                     loops: Animation.Infinite
                     running: spinner.visible
                 }
@@ -140,7 +145,9 @@ Popup {
                     text: modelData
                     Accessible.name: modelData
                     onClicked: popup.service.choose(index)
-                    FocusRing { controlRadius: 10 }
+                    FocusRing {
+                        controlRadius: 10
+                    }
                     contentItem: Text {
                         textFormat: Text.PlainText
                         text: parent.text
@@ -154,8 +161,7 @@ Popup {
                         implicitWidth: 88
                         implicitHeight: 38
                         radius: 10
-                        color: !parent.confirming ? Theme.surfaceRaised
-                               : popup.service.dangerConfirm ? Theme.danger : Theme.accentDeep
+                        color: !parent.confirming ? Theme.surfaceRaised : popup.service.dangerConfirm ? Theme.danger : Theme.accentDeep
                     }
                 }
             }

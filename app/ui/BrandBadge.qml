@@ -13,8 +13,14 @@ Rectangle {
     Accessible.name: "Velmora加速器"
     gradient: Gradient {
         orientation: Gradient.Vertical
-        GradientStop { position: 0.0; color: Theme.accent }
-        GradientStop { position: 1.0; color: Theme.accentDeep }
+        GradientStop {
+            position: 0.0
+            color: Theme.accent
+        }
+        GradientStop {
+            position: 1.0
+            color: Theme.accentDeep
+        }
     }
 
     Shape {
@@ -23,15 +29,34 @@ Rectangle {
         width: badge.size * 0.46
         height: badge.size * 0.6
         ShapePath {
-            fillColor: "#FFFFFF"
+            fillColor: Theme.white
             strokeColor: "transparent"
-            startX: bolt.width * 0.62; startY: 0
-            PathLine { x: bolt.width * 0.05; y: bolt.height * 0.58 }
-            PathLine { x: bolt.width * 0.45; y: bolt.height * 0.58 }
-            PathLine { x: bolt.width * 0.36; y: bolt.height }
-            PathLine { x: bolt.width * 0.95; y: bolt.height * 0.40 }
-            PathLine { x: bolt.width * 0.55; y: bolt.height * 0.40 }
-            PathLine { x: bolt.width * 0.62; y: 0 }
+            startX: bolt.width * 0.62
+            startY: 0
+            PathLine {
+                x: bolt.width * 0.05
+                y: bolt.height * 0.58
+            }
+            PathLine {
+                x: bolt.width * 0.45
+                y: bolt.height * 0.58
+            }
+            PathLine {
+                x: bolt.width * 0.36
+                y: bolt.height
+            }
+            PathLine {
+                x: bolt.width * 0.95
+                y: bolt.height * 0.40
+            }
+            PathLine {
+                x: bolt.width * 0.55
+                y: bolt.height * 0.40
+            }
+            PathLine {
+                x: bolt.width * 0.62
+                y: 0
+            }
         }
     }
 }

@@ -5,6 +5,8 @@ import QtQuick
 QtObject {
     readonly property string power: "M12 3 L12 11 M7.05 6.05 A7 7 0 1 0 16.95 6.05"
     readonly property string clock: "M12 3 A9 9 0 1 1 11.99 3 M12 7 L12 12 L15.5 14"
+    readonly property string eye: "M2.5 12 C5.5 6.5 18.5 6.5 21.5 12 C18.5 17.5 5.5 17.5 2.5 12 Z M12 9.5 A2.5 2.5 0 1 1 11.99 9.5"
+    readonly property string eyeOff: "M2.5 12 C5.5 6.5 18.5 6.5 21.5 12 C18.5 17.5 5.5 17.5 2.5 12 Z M12 9.5 A2.5 2.5 0 1 1 11.99 9.5 M4 4 L20 20"
     readonly property string chevron: "M9 6 L15 12 L9 18"
     readonly property string bolt: "M13 2 L4 14 L11 14 L10 22 L19 10 L12 10 Z"
     readonly property string card: "M3 6 L21 6 L21 18 L3 18 Z M3 10 L21 10 M6 14.5 L10 14.5"

@@ -15,8 +15,13 @@ Rectangle {
         initialItem: AppRoot.navigator.sourceFor(Navigator.StartupScreen)
 
         function pageFor(screen, args) {
-            const props = Object.assign({ screenName: AppRoot.navigator.screenName(screen) }, args);
-            return { url: AppRoot.navigator.sourceFor(screen), props: props };
+            const props = Object.assign({
+                    "screenName": AppRoot.navigator.screenName(screen)
+                }, args);
+            return {
+                "url": AppRoot.navigator.sourceFor(screen),
+                "props": props
+            };
         }
     }
 
@@ -37,14 +42,16 @@ Rectangle {
         window: shell.Window.window
     }
 
-    AppDialog {}
+    AppDialog {
+    }
     // Moved into the popup layer, above every dialog and its dimming, so a notice given while a dialog
     // stays open is seen at full strength. The layer exists only once the shell is in its window.
     MessageBarView {
         id: messageBar
         z: 1000
     }
-    Window.onWindowChanged: if (Window.window) messageBar.parent = Overlay.overlay
+    Window.onWindowChanged: if (Window.window)
+        messageBar.parent = Overlay.overlay
 
     Connections {
         target: AppRoot.navigator

@@ -18,11 +18,16 @@ Rectangle {
     visible: source.shown
     color: {
         switch (source.tone) {
-        case MessageBar.Accent: return Theme.accentDeep
-        case MessageBar.Success: return Theme.successDeep
-        case MessageBar.Warning: return Theme.warningDeep
-        case MessageBar.Danger: return Theme.dangerDeep
-        default: return Theme.surfaceRaised
+        case MessageBar.Accent:
+            return Theme.accentDeep;
+        case MessageBar.Success:
+            return Theme.successDeep;
+        case MessageBar.Warning:
+            return Theme.warningDeep;
+        case MessageBar.Danger:
+            return Theme.dangerDeep;
+        default:
+            return Theme.surfaceRaised;
         }
     }
     border.color: Qt.rgba(1, 1, 1, 0.08)
@@ -36,7 +41,12 @@ Rectangle {
                 Announcer.announce(bar);
         }
     }
-    Behavior on anchors.bottomMargin { NumberAnimation { duration: 160; easing.type: Easing.OutCubic } }
+    Behavior on anchors.bottomMargin  {
+        NumberAnimation {
+            duration: 160
+            easing.type: Easing.OutCubic
+        }
+    }
 
     Row {
         id: row
@@ -60,7 +70,9 @@ Rectangle {
             flat: true
             Accessible.name: text
             onClicked: bar.source.triggerAction()
-            FocusRing { controlRadius: 8 }
+            FocusRing {
+                controlRadius: 8
+            }
             contentItem: Text {
                 textFormat: Text.PlainText
                 text: parent.text
@@ -68,7 +80,10 @@ Rectangle {
                 font.pixelSize: Theme.fontBody
                 font.bold: true
             }
-            background: Rectangle { color: Qt.rgba(1, 1, 1, 0.14); radius: 8 }
+            background: Rectangle {
+                color: Qt.rgba(1, 1, 1, 0.14)
+                radius: 8
+            }
         }
     }
 }

@@ -33,13 +33,15 @@ QtObject {
 
     // A page put in place without a transition is active before this keeper listens.
     Component.onCompleted: Qt.callLater(() => {
-        if (keeper.page.StackView.status === StackView.Active)
-            keeper.enter();
-    })
+            if (keeper.page.StackView.status === StackView.Active)
+                keeper.enter();
+        })
 
     property Connections watcher: Connections {
         target: keeper.page.StackView
-        function onActivated() { keeper.enter() }
+        function onActivated() {
+            keeper.enter();
+        }
         function onDeactivating() {
             const scene = keeper.page.Window.window;
             const focused = scene ? scene.activeFocusItem : null;

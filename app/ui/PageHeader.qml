@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Shapes
 import Velmora
 
@@ -47,8 +46,14 @@ Item {
                     joinStyle: ShapePath.RoundJoin
                     startX: 13
                     startY: 4
-                    PathLine { x: 7; y: 10 }
-                    PathLine { x: 13; y: 16 }
+                    PathLine {
+                        x: 7
+                        y: 10
+                    }
+                    PathLine {
+                        x: 13
+                        y: 16
+                    }
                 }
             }
         }

@@ -39,7 +39,9 @@ QtObject {
             keeper.previousShowedRing = keeper.previous !== null && keeper.previous.visualFocus === true;
         }
         // Once its content has caught up with what opened it (a dialog's buttons come with its request).
-        function onOpened() { Qt.callLater(keeper.focusInside) }
+        function onOpened() {
+            Qt.callLater(keeper.focusInside);
+        }
         function onClosed() {
             const back = keeper.previous;
             keeper.previous = null;

@@ -7,22 +7,27 @@ import Velmora
 // move the focus between rows, which the list brings into view; Space and Enter press the row.
 ItemDelegate {
     id: control
+    // The row's place in the list (every row is a ListView delegate).
+    required property int index
     property real ringRadius: Theme.radius
     property bool showRing: true
 
     hoverEnabled: true
     padding: 0
-    background: Item {}
-    contentItem: Item {}
-    focusPolicy: ListView.isCurrentItem ? Qt.StrongFocus : Qt.ClickFocus
+    background: Item {
+    }
+    contentItem: Item {
+    }
+    focusPolicy: control.ListView.isCurrentItem ? Qt.StrongFocus : Qt.ClickFocus
     Accessible.name: text
-    onActiveFocusChanged: if (activeFocus && ListView.view) ListView.view.currentIndex = index
+    onActiveFocusChanged: if (activeFocus && control.ListView.view)
+        control.ListView.view.currentIndex = control.index
     Keys.onUpPressed: event => moveBy(-1, event)
     Keys.onDownPressed: event => moveBy(1, event)
 
     function moveBy(step, event) {
-        const list = ListView.view;
-        const next = index + step;
+        const list = control.ListView.view;
+        const next = control.index + step;
         if (!list || next < 0 || next >= list.count) {
             event.accepted = false;
             return;

@@ -25,7 +25,9 @@ Item {
             fillColor: "transparent"
             capStyle: ShapePath.RoundCap
             joinStyle: ShapePath.RoundJoin
-            PathSvg { path: icon.path }
+            PathSvg {
+                path: icon.path
+            }
         }
     }
 }

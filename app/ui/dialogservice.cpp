@@ -22,7 +22,7 @@ void DialogService::showProgress(const QString &name, const QString &text)
 {
     if (m_open)
         close(-1);
-    m_request = DialogSpec{name, {}, text, {}, false, false, true};
+    m_request = DialogSpec{.name = name, .text = text, .dismissable = false, .busy = true};
     m_open = true;
     emit changed();
 }

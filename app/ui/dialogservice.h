@@ -1,7 +1,7 @@
 #pragma once
-// Modal dialogs decided in C++: a controller awaits `ask` with the dialog's texts and buttons and gets
-// the index of the button the user chose, or -1 when the dialog was dismissed by tapping outside it (or
-// replaced by another one). The shell draws the one open dialog; tests answer it with `choose`.
+// Modal dialogs decided in C++: a controller awaits `ask` with a DialogSpec (designated initialisers
+// name the flags it sets) and gets the index of the chosen button, or -1 when the dialog was dismissed by
+// a tap outside it (or replaced by another one). The shell draws the one open dialog; tests `choose`.
 
 #include <QCoroTask>
 #include <QObject>

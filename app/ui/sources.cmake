@@ -3,7 +3,7 @@ list(APPEND APP_QML_FILES
     ui/Theme.qml
     ui/Main.qml
     ui/BrandBadge.qml
-    ui/PlaceholderScreen.qml
+    ui/PageHeader.qml
     ui/MessageBarView.qml
     ui/AppDialog.qml
     ui/SvgIcon.qml
@@ -15,6 +15,10 @@ list(APPEND APP_QML_FILES
     ui/ChoiceButton.qml
     ui/TabChoice.qml
     ui/RowButton.qml
+    ui/SubmitButton.qml
+    ui/FormField.qml
+    ui/DialogButton.qml
+    ui/BlueGradient.qml
     ui/PopupFocus.qml
     ui/PageFocus.qml
 )

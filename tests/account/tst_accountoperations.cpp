@@ -5,6 +5,7 @@
 #include "api/apiclient.h"
 #include "api/apidomainpool.h"
 #include "api/passworddigest.h"
+#include "backendjson.h"
 #include "core/clock.h"
 #include "core/deploymentsettings.h"
 #include "core/preferences.h"
@@ -20,6 +21,7 @@
 #include <QTest>
 
 using namespace velmora;
+using test::envelope;
 
 Q_DECLARE_METATYPE(std::optional<bool>)
 
@@ -28,16 +30,6 @@ namespace {
 const QString kToken = QStringLiteral("tok-SECRET-5150");
 const QString kPassword = QStringLiteral("pw-SECRET-42");
 const QString kSubUrl = QStringLiteral("https://sub.example/s/SUBSECRET");
-
-QJsonObject envelope(int code, const QJsonValue &data = QJsonValue::Undefined, const QString &msg = {})
-{
-    QJsonObject object{{QStringLiteral("code"), code}};
-    if (!msg.isEmpty())
-        object.insert(QStringLiteral("msg"), msg);
-    if (!data.isUndefined())
-        object.insert(QStringLiteral("data"), data);
-    return object;
-}
 
 struct Rig
 {
@@ -84,13 +76,13 @@ private slots:
     void guestRegistrationRemembersTheGeneratedAccount()
     {
         Rig rig;
-        rig.reply(
-            QStringLiteral("/getTempAccount"),
-            envelope(200, QJsonObject{{QStringLiteral("userId"), 5001},
-                                      {QStringLiteral("userName"), QStringLiteral("guest5001")},
-                                      {QStringLiteral("password"), kPassword},
-                                      {QStringLiteral("access_token"), kToken},
-                                      {QStringLiteral("refresh_token"), QStringLiteral("refresh-SECRET")}}));
+        rig.reply(QStringLiteral("/getTempAccount"),
+                  envelope(200, {},
+                           QJsonObject{{QStringLiteral("userId"), 5001},
+                                       {QStringLiteral("userName"), QStringLiteral("guest5001")},
+                                       {QStringLiteral("password"), kPassword},
+                                       {QStringLiteral("access_token"), kToken},
+                                       {QStringLiteral("refresh_token"), QStringLiteral("refresh-SECRET")}}));
         test::LogCapture log;
         const auto result = QCoro::waitFor(rig.auth->registerGuest());
         QVERIFY(result.success);
@@ -117,8 +109,7 @@ private slots:
     void refusedGuestRegistrationChangesNothing()
     {
         Rig rig;
-        rig.reply(QStringLiteral("/getTempAccount"),
-                  envelope(403, QJsonValue::Undefined, QStringLiteral("签名校验失败")));
+        rig.reply(QStringLiteral("/getTempAccount"), envelope(403, QStringLiteral("签名校验失败")));
         const auto result = QCoro::waitFor(rig.auth->registerGuest());
         QVERIFY(!result.success);
         QCOMPARE(result.message, QStringLiteral("签名校验失败"));
@@ -129,7 +120,7 @@ private slots:
     void loginRemembersThenForgetsCredentials()
     {
         Rig rig;
-        rig.reply(QStringLiteral("/login"), envelope(200, rig.loginData()));
+        rig.reply(QStringLiteral("/login"), envelope(200, {}, rig.loginData()));
         test::LogCapture log;
         QVERIFY(QCoro::waitFor(rig.auth->login(QStringLiteral("user@example.com"), kPassword, true)).success);
         QCOMPARE(rig.auth->userEmail(), std::optional(QStringLiteral("user@example.com")));
@@ -155,10 +146,9 @@ private slots:
     void refusedLoginKeepsRememberedCredentials()
     {
         Rig rig;
-        rig.reply(QStringLiteral("/login"), envelope(200, rig.loginData()));
+        rig.reply(QStringLiteral("/login"), envelope(200, {}, rig.loginData()));
         QCoro::waitFor(rig.auth->login(QStringLiteral("user@example.com"), kPassword, true));
-        rig.reply(QStringLiteral("/login"),
-                  envelope(403, QJsonValue::Undefined, QStringLiteral("账号或密码错误")));
+        rig.reply(QStringLiteral("/login"), envelope(403, QStringLiteral("账号或密码错误")));
         const auto result =
             QCoro::waitFor(rig.auth->login(QStringLiteral("user@example.com"), QStringLiteral("x"), false));
         QVERIFY(!result.success);
@@ -190,7 +180,7 @@ private slots:
         Rig rig;
         QJsonObject data = rig.loginData();
         data.insert(member, value);
-        rig.reply(QStringLiteral("/login"), envelope(200, data));
+        rig.reply(QStringLiteral("/login"), envelope(200, {}, data));
         test::LogCapture log;
         const auto result = QCoro::waitFor(rig.auth->login(QStringLiteral("1234"), kPassword));
         QCOMPARE(result.success, accepted);
@@ -212,11 +202,10 @@ private slots:
     void aSignInEndsTheFirstLaunch()
     {
         Rig rig;
-        rig.reply(QStringLiteral("/getTempAccount"),
-                  envelope(503, QJsonValue::Undefined, QStringLiteral("x")));
+        rig.reply(QStringLiteral("/getTempAccount"), envelope(503, QStringLiteral("x")));
         QVERIFY(!QCoro::waitFor(rig.auth->registerGuest()).success);
         QVERIFY(rig.auth->isFirstLaunch());
-        rig.reply(QStringLiteral("/login"), envelope(200, rig.loginData()));
+        rig.reply(QStringLiteral("/login"), envelope(200, {}, rig.loginData()));
         QVERIFY(QCoro::waitFor(rig.auth->login(QStringLiteral("own@example.com"), kPassword, true)).success);
         QVERIFY(!rig.auth->isFirstLaunch());
         QCOMPARE(rig.prefs.getBool(QStringLiteral("isFirstLaunch")), std::optional(false));
@@ -269,16 +258,15 @@ private slots:
     void registrationLogsInWithoutRemembering()
     {
         Rig rig;
-        rig.reply(QStringLiteral("/vRegister"), envelope(200, QJsonObject{}));
-        rig.reply(QStringLiteral("/login"),
-                  envelope(403, QJsonValue::Undefined, QStringLiteral("账号或密码错误")));
+        rig.reply(QStringLiteral("/vRegister"), envelope(200, {}, QJsonObject{}));
+        rig.reply(QStringLiteral("/login"), envelope(403, QStringLiteral("账号或密码错误")));
         auto result = QCoro::waitFor(rig.auth->registerAccount(QStringLiteral("new@example.com"), kPassword,
                                                                QStringLiteral("123456")));
         // The account exists, but the automatic login failed: that failure is the result.
         QVERIFY(!result.success);
         QCOMPARE(result.message, QStringLiteral("账号或密码错误"));
 
-        rig.reply(QStringLiteral("/login"), envelope(200, rig.loginData()));
+        rig.reply(QStringLiteral("/login"), envelope(200, {}, rig.loginData()));
         result = QCoro::waitFor(rig.auth->registerAccount(QStringLiteral("new@example.com"), kPassword,
                                                           QStringLiteral("123456")));
         QVERIFY(result.success);
@@ -302,11 +290,12 @@ private slots:
         const QString expiry =
             QString::number(QDateTime(QDate(2026, 12, 16), QTime(12, 1, 30), Qt::UTC).toSecsSinceEpoch());
         rig.reply(QStringLiteral("/getUserInfo"),
-                  envelope(200, QJsonObject{{QStringLiteral("userId"), 1234},
-                                            {QStringLiteral("expiredAt"), expiry},
-                                            {QStringLiteral("vip_level"), QStringLiteral("1")},
-                                            {QStringLiteral("subUrl"), kSubUrl},
-                                            {QStringLiteral("userIdentity"), QStringLiteral("member")}}));
+                  envelope(200, {},
+                           QJsonObject{{QStringLiteral("userId"), 1234},
+                                       {QStringLiteral("expiredAt"), expiry},
+                                       {QStringLiteral("vip_level"), QStringLiteral("1")},
+                                       {QStringLiteral("subUrl"), kSubUrl},
+                                       {QStringLiteral("userIdentity"), QStringLiteral("member")}}));
         test::LogCapture log;
         QVERIFY(QCoro::waitFor(rig.auth->getUserInfo()));
         AuthProvider &auth = *rig.auth;
@@ -346,8 +335,9 @@ private slots:
         rig.prefs.setText(QStringLiteral("savedAccount"), QStringLiteral("guest5001"));
         rig.auth = std::make_unique<AuthProvider>(rig.prefs, rig.protectedStore, rig.client);
         QCoro::waitFor(rig.auth->whenLoaded());
-        rig.reply(QStringLiteral("/getUserInfo"),
-                  envelope(200, QJsonObject{{QStringLiteral("email"), QStringLiteral("bound@example.com")}}));
+        rig.reply(
+            QStringLiteral("/getUserInfo"),
+            envelope(200, {}, QJsonObject{{QStringLiteral("email"), QStringLiteral("bound@example.com")}}));
         QVERIFY(QCoro::waitFor(rig.auth->getUserInfo()));
         QCOMPARE(rig.auth->savedAccount(), savedAccount);
         QCOMPARE(rig.prefs.getText(QStringLiteral("savedAccount")), std::optional(savedAccount));
@@ -396,7 +386,7 @@ private slots:
             QCoro::waitFor(rig.auth->whenLoaded());
         } else {
             rig.reply(QStringLiteral("/getUserInfo"),
-                      envelope(200, QJsonObject{{QStringLiteral("expiredAt"), expiry}}));
+                      envelope(200, {}, QJsonObject{{QStringLiteral("expiredAt"), expiry}}));
             QVERIFY(QCoro::waitFor(rig.auth->getUserInfo()));
         }
         QCOMPARE(rig.auth->remainingMinutes(), std::optional<qint64>(1441));
@@ -428,7 +418,8 @@ private slots:
     void anAnswerWithoutExpiryStillExpires()
     {
         Rig rig;
-        rig.reply(QStringLiteral("/getUserInfo"), envelope(200, QJsonObject{{QStringLiteral("userId"), 7}}));
+        rig.reply(QStringLiteral("/getUserInfo"),
+                  envelope(200, {}, QJsonObject{{QStringLiteral("userId"), 7}}));
         QVERIFY(QCoro::waitFor(rig.auth->getUserInfo()));
         QCOMPARE(rig.auth->remainingMinutes(), std::optional<qint64>(0));
         QVERIFY(rig.auth->isExpired());
@@ -437,10 +428,11 @@ private slots:
     void bindingRefreshesTheUserInformation()
     {
         Rig rig;
-        rig.reply(QStringLiteral("/bindAcc"), envelope(200, QJsonObject{}));
+        rig.reply(QStringLiteral("/bindAcc"), envelope(200, {}, QJsonObject{}));
         rig.reply(QStringLiteral("/getUserInfo"),
-                  envelope(200, QJsonObject{{QStringLiteral("email"), QStringLiteral("bound@example.com")},
-                                            {QStringLiteral("userIdentity"), QStringLiteral("member")}}));
+                  envelope(200, {},
+                           QJsonObject{{QStringLiteral("email"), QStringLiteral("bound@example.com")},
+                                       {QStringLiteral("userIdentity"), QStringLiteral("member")}}));
         QVERIFY(QCoro::waitFor(rig.auth->bindAccount(QStringLiteral("654321"), passwordDigest(kPassword),
                                                      QStringLiteral("bound@example.com")))
                     .success);
@@ -451,7 +443,7 @@ private slots:
     void deletingTheAccountSignsOut()
     {
         Rig rig;
-        rig.reply(QStringLiteral("/login"), envelope(200, rig.loginData()));
+        rig.reply(QStringLiteral("/login"), envelope(200, {}, rig.loginData()));
         QCoro::waitFor(rig.auth->login(QStringLiteral("user@example.com"), kPassword));
         rig.reply(QStringLiteral("/disableAccount"), envelope(200));
         QVERIFY(QCoro::waitFor(rig.auth->disableAccount()).success);

@@ -61,7 +61,7 @@ struct Rig
         prefs.setInt(QStringLiteral("api_domain_index"), 0);
         prefs.setText(QStringLiteral("cached_userId"), QStringLiteral("1234"));
         prefs.setText(QStringLiteral("cached_vipExpireTime"),
-                      QString::number(Clock::now().toSecsSinceEpoch() + 3 * 86400 + 30));
+                      QString::number(Clock::now().toSecsSinceEpoch() + qint64{3} * 86400 + 30));
         prefs.setText(QStringLiteral("cached_vipLevel"), QStringLiteral("1"));
         prefs.setText(QStringLiteral("cached_userIdentity"), QStringLiteral("member"));
         prefs.setText(QStringLiteral("cached_userEmail"), QStringLiteral("user@example.com"));

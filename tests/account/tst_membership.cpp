@@ -34,7 +34,8 @@ private slots:
             << QString::number(now + 86400 + 90) << qint64(1) << qint64(1441);
         QTest::newRow("thirty seconds") << QString::number(now + 30) << qint64(0) << qint64(0);
         QTest::newRow("ninety seconds past") << QString::number(now - 90) << qint64(0) << qint64(-1);
-        QTest::newRow("two days past") << QString::number(now - 2 * 86400 - 1) << qint64(-2) << qint64(-2880);
+        QTest::newRow("two days past")
+            << QString::number(now - qint64{2} * 86400 - 1) << qint64(-2) << qint64(-2880);
         QTest::newRow("zoned date-time")
             << QStringLiteral("2026-12-16T20:01:30+08:00") << qint64(1) << qint64(1441);
         QTest::newRow("utc with fraction")

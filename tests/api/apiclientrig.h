@@ -11,10 +11,10 @@
 
 namespace velmora::test {
 
-inline const QString IndexKey = QStringLiteral("api_domain_index");
-inline const QString Path = QStringLiteral("/probe");
-inline const QString ServerPath = QStringLiteral("/server/app/probe");
-inline const QString Token = QStringLiteral("tok-SECRET-4711");
+inline const QString kIndexKey = QStringLiteral("api_domain_index");
+inline const QString kPath = QStringLiteral("/probe");
+inline const QString kServerPath = QStringLiteral("/server/app/probe");
+inline const QString kToken = QStringLiteral("tok-SECRET-4711");
 
 // A pool over the given domains (through the cache, as at start-up) and a client on it.
 struct Rig
@@ -28,10 +28,10 @@ struct Rig
     {
         prefs.setTextList(QStringLiteral("api_domains_cache"), domains);
         if (savedIndex)
-            prefs.setInt(IndexKey, *savedIndex);
+            prefs.setInt(kIndexKey, *savedIndex);
         pool.restoreDomains();
     }
-    std::optional<qint64> savedIndex() const { return prefs.getInt(IndexKey); }
+    std::optional<qint64> savedIndex() const { return prefs.getInt(kIndexKey); }
 };
 
 inline QString kindOf(const ApiException &error)

@@ -102,13 +102,13 @@ private slots:
         QFETCH(bool, handlerRuns);
         QFETCH(bool, indexSaved);
         TestBackend backend;
-        backend.setReply(ServerPath, ScriptedReply::raw(status, body, "application/json"));
+        backend.setReply(kServerPath, ScriptedReply::raw(status, body, "application/json"));
         Rig rig({backend.baseUrl()});
         int handlerCalls = 0;
         rig.client.setUnauthorizedHandler([&handlerCalls] { ++handlerCalls; });
         LogCapture log;
 
-        const auto outcome = run(rig.client.post<QJsonObject>(Path, objectPayload));
+        const auto outcome = run(rig.client.post<QJsonObject>(kPath, objectPayload));
 
         QCOMPARE(outcome.text(), expected);
         QCOMPARE(handlerCalls, handlerRuns ? 1 : 0);
@@ -135,12 +135,12 @@ private slots:
         const QByteArray jsonUtf8 = "application/json; charset=utf-8";
         const QByteArray ordered = R"({"userName":"小明","password":"d1g35t","deviceType":"","n":3})";
         QTest::newRow("POST with body and token")
-            << "POST" << std::optional(Token) << true << jsonUtf8 << ordered;
+            << "POST" << std::optional(kToken) << true << jsonUtf8 << ordered;
         QTest::newRow("POST without body, no token")
             << "POST" << std::optional<QString>() << false << json << QByteArray();
-        QTest::newRow("PUT with body") << "PUT" << std::optional(Token) << true << jsonUtf8 << ordered;
+        QTest::newRow("PUT with body") << "PUT" << std::optional(kToken) << true << jsonUtf8 << ordered;
         QTest::newRow("GET never sends the body")
-            << "GET" << std::optional(Token) << true << json << QByteArray();
+            << "GET" << std::optional(kToken) << true << json << QByteArray();
         QTest::newRow("DELETE never sends the body")
             << "DELETE" << std::optional<QString>() << true << json << QByteArray();
         QTest::newRow("empty token still sent")
@@ -155,7 +155,7 @@ private slots:
         QFETCH(QByteArray, contentType);
         QFETCH(QByteArray, sentBody);
         TestBackend backend;
-        backend.setReply(ServerPath, ScriptedReply::json({{QStringLiteral("code"), 200}}));
+        backend.setReply(kServerPath, ScriptedReply::json({{QStringLiteral("code"), 200}}));
         Rig rig({backend.baseUrl()});
         if (token)
             rig.client.setTokens(*token, QStringLiteral("refresh-unused"));
@@ -168,31 +168,31 @@ private slots:
         LogCapture log;
 
         const auto outcome = run(
-            rig.client.request<QJsonValue>(method, Path, {}, withBody ? std::optional(body) : std::nullopt));
+            rig.client.request<QJsonValue>(method, kPath, {}, withBody ? std::optional(body) : std::nullopt));
 
         QVERIFY2(outcome.response && outcome.response->success, qPrintable(outcome.text()));
         QCOMPARE(backend.requests().size(), 1);
         const RecordedRequest sent = backend.requests().first();
         QCOMPARE(sent.method, method);
-        QCOMPARE(sent.path, ServerPath);
+        QCOMPARE(sent.path, kServerPath);
         QCOMPARE(sent.header("Content-Type"), contentType);
         QCOMPARE(sent.header("Accept"), QByteArray("application/json"));
         QCOMPARE(sent.body, sentBody);
         QCOMPARE(sent.hasHeader("Authorization"), token.has_value());
         if (token)
             QCOMPARE(sent.header("Authorization").trimmed(), ("Bearer " + token->toUtf8()).trimmed());
-        QVERIFY(!log.anyLineContains(Token));
+        QVERIFY(!log.anyLineContains(kToken));
     }
 
     void clearedTokenIsNotSent()
     {
         TestBackend backend;
-        backend.setReply(ServerPath, ScriptedReply::json({{QStringLiteral("code"), 200}}));
+        backend.setReply(kServerPath, ScriptedReply::json({{QStringLiteral("code"), 200}}));
         Rig rig({backend.baseUrl()});
-        rig.client.setTokens(Token, QString());
+        rig.client.setTokens(kToken, QString());
         rig.client.clearToken();
 
-        QVERIFY(run(rig.client.post(Path)).response);
+        QVERIFY(run(rig.client.post(kPath)).response);
         QVERIFY(!backend.requests().first().hasHeader("Authorization"));
     }
 
@@ -202,14 +202,14 @@ private slots:
     {
         TestBackend home;
         TestBackend elsewhere;
-        elsewhere.setReply(ServerPath, ScriptedReply::json({{QStringLiteral("code"), 200}}));
-        home.setReply(ServerPath, ScriptedReply::redirect((elsewhere.baseUrl() + ServerPath).toUtf8()));
-        home.setReply(QStringLiteral("/server/app/moved"), ScriptedReply::redirect(ServerPath.toUtf8()));
+        elsewhere.setReply(kServerPath, ScriptedReply::json({{QStringLiteral("code"), 200}}));
+        home.setReply(kServerPath, ScriptedReply::redirect((elsewhere.baseUrl() + kServerPath).toUtf8()));
+        home.setReply(QStringLiteral("/server/app/moved"), ScriptedReply::redirect(kServerPath.toUtf8()));
         Rig rig({home.baseUrl()});
-        rig.client.setTokens(Token, QString());
+        rig.client.setTokens(kToken, QString());
         LogCapture log;
 
-        const auto outcome = run(rig.client.post<QJsonObject>(Path, objectPayload));
+        const auto outcome = run(rig.client.post<QJsonObject>(kPath, objectPayload));
         QVERIFY2(outcome.text().startsWith(QStringLiteral("ApiException: ApiException: 未知错误: ")),
                  qPrintable(outcome.text()));
         QVERIFY(elsewhere.requests().isEmpty());
@@ -217,16 +217,16 @@ private slots:
 
         // Same origin: followed, with the token.
         home.clearRequests();
-        home.setReply(ServerPath, ScriptedReply::json({{QStringLiteral("code"), 200},
-                                                       {QStringLiteral("data"), QJsonObject()}}));
+        home.setReply(kServerPath, ScriptedReply::json({{QStringLiteral("code"), 200},
+                                                        {QStringLiteral("data"), QJsonObject()}}));
         QVERIFY(run(rig.client.post<QJsonObject>(QStringLiteral("/moved"), objectPayload)).response);
         // (Qt may send the first request twice when the kept-alive connection closes under it.)
         const QList<RecordedRequest> followed = home.requests();
         QVERIFY(followed.size() >= 2);
         QCOMPARE(followed.first().path, QStringLiteral("/server/app/moved"));
-        QCOMPARE(followed.last().path, ServerPath);
-        QCOMPARE(followed.last().header("Authorization"), "Bearer " + Token.toUtf8());
-        QVERIFY(!log.anyLineContains(Token));
+        QCOMPARE(followed.last().path, kServerPath);
+        QCOMPARE(followed.last().header("Authorization"), "Bearer " + kToken.toUtf8());
+        QVERIFY(!log.anyLineContains(kToken));
     }
 
     // A reply past 1 MB is cut off while it downloads and reported as an unexpected error, with no
@@ -236,12 +236,12 @@ private slots:
         TestBackend big;
         TestBackend next;
         const QByteArray body =
-            "{\"code\":200,\"data\":{\"pad\":\"" + QByteArray(2 * 1024 * 1024, 'x') + "\"}}";
-        big.setReply(ServerPath, ScriptedReply::raw(200, body, "application/json"));
-        next.setReply(ServerPath, ScriptedReply::json({{QStringLiteral("code"), 200}}));
+            "{\"code\":200,\"data\":{\"pad\":\"" + QByteArray(qsizetype{2} * 1024 * 1024, 'x') + "\"}}";
+        big.setReply(kServerPath, ScriptedReply::raw(200, body, "application/json"));
+        next.setReply(kServerPath, ScriptedReply::json({{QStringLiteral("code"), 200}}));
         Rig rig({big.baseUrl(), next.baseUrl()});
 
-        const auto outcome = run(rig.client.post<QJsonObject>(Path, objectPayload));
+        const auto outcome = run(rig.client.post<QJsonObject>(kPath, objectPayload));
         QCOMPARE(outcome.text(),
                  QStringLiteral("ApiException: ApiException: 未知错误: reply larger than 1048576 "
                                 "bytes (statusCode: null)"));
@@ -254,7 +254,7 @@ private slots:
         Rig rig({backend.baseUrl()});
         LogCapture log;
 
-        const auto outcome = run(rig.client.request<QJsonValue>(QStringLiteral("PATCH"), Path));
+        const auto outcome = run(rig.client.request<QJsonValue>(QStringLiteral("PATCH"), kPath));
 
         QCOMPARE(
             outcome.text(),
@@ -267,11 +267,11 @@ private slots:
     void clientDroppedMidRequestStopsThere()
     {
         TestBackend live;
-        live.setReply(ServerPath, ScriptedReply::json({{QStringLiteral("code"), 200}}));
+        live.setReply(kServerPath, ScriptedReply::json({{QStringLiteral("code"), 200}}));
         Rig rig({TestBackend::closedBaseUrl(), live.baseUrl()});
         auto client = std::make_unique<ApiClient>(rig.pool);
 
-        auto request = capture(client->post(Path));
+        auto request = capture(client->post(kPath));
         client.reset();
         const auto outcome = QCoro::waitFor(std::move(request));
 

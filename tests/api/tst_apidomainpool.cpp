@@ -21,16 +21,16 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString DomainsKey = QStringLiteral("api_domains_cache");
-const QString IndexKey = QStringLiteral("api_domain_index");
-const QString HostKey = QStringLiteral("0123456789abcdef0123456789ABCDEF");
-const QString OtherKey = QStringLiteral("fedcba9876543210FEDCBA9876543210");
-const QByteArray FixedIv = QByteArray::fromHex("00112233445566778899aabbccddeeff");
-const QString Current = QStringLiteral("https://api.current.example");
+const QString kDomainsKey = QStringLiteral("api_domains_cache");
+const QString kIndexKey = QStringLiteral("api_domain_index");
+const QString kHostKey = QStringLiteral("0123456789abcdef0123456789ABCDEF");
+const QString kOtherKey = QStringLiteral("fedcba9876543210FEDCBA9876543210");
+const QByteArray kFixedIv = QByteArray::fromHex("00112233445566778899aabbccddeeff");
+const QString kCurrent = QStringLiteral("https://api.current.example");
 
-QByteArray encrypted(const QString &plain, const QString &key = HostKey)
+QByteArray encrypted(const QString &plain, const QString &key = kHostKey)
 {
-    const auto body = HostListCipher(key.toUtf8()).encrypt(plain.toUtf8(), FixedIv);
+    const auto body = HostListCipher(key.toUtf8()).encrypt(plain.toUtf8(), kFixedIv);
     if (!body)
         qFatal("cannot encrypt: %s", qPrintable(body.error));
     return body.text->toLatin1();
@@ -67,7 +67,7 @@ struct Rig
     std::unique_ptr<ApiDomainPool> pool;
     QStringList locations;
 
-    Rig(const Location &first, const Location &second, const QStringList &cached = {Current})
+    Rig(const Location &first, const Location &second, const QStringList &cached = {kCurrent})
     {
         const QString dead = TestBackend::closedBaseUrl();
         const QString paths[] = {QStringLiteral("/r2/qrv_host.txt"), QStringLiteral("/s3/qrv_host.txt")};
@@ -81,8 +81,8 @@ struct Rig
         DeploymentSettings settings;
         settings.apiDefaultDomain = QStringLiteral("https://default.example");
         settings.hostListUrls = locations;
-        settings.hostListKey = HostKey;
-        prefs.setTextList(DomainsKey, cached);
+        settings.hostListKey = kHostKey;
+        prefs.setTextList(kDomainsKey, cached);
         pool = std::make_unique<ApiDomainPool>(prefs, settings);
         pool->restoreDomains();
         // Long enough for a loaded machine to answer, short enough for the stalled cases (10 s).
@@ -109,7 +109,7 @@ private slots:
         const QString list = QStringLiteral("https://a.example,https://b.example");
         const QStringList fromList = {QStringLiteral("https://a.example"),
                                       QStringLiteral("https://b.example")};
-        const QStringList untouched = {Current};
+        const QStringList untouched = {kCurrent};
 
         QTest::newRow("first answers 404, second valid")
             << serves(ScriptedReply::raw(404, "not here")) << validList(list) << fromList
@@ -121,7 +121,7 @@ private slots:
             << serves(ScriptedReply::raw(200, encrypted(list)).after(10s)) << validList(list) << fromList
             << QStringList{QStringLiteral("域名列表获取异常(%1): *")};
         QTest::newRow("first larger than 1 MB")
-            << serves(ScriptedReply::raw(200, encrypted(list) + QByteArray(1024 * 1024, ' ')))
+            << serves(ScriptedReply::raw(200, encrypted(list) + QByteArray(qsizetype{1024} * 1024, ' ')))
             << validList(list) << fromList
             << QStringList{QStringLiteral("域名列表获取异常(%1): reply larger than 1048576 bytes")};
         QTest::newRow("first corrupt, no colon")
@@ -129,7 +129,7 @@ private slots:
             << QStringList{QStringLiteral("_parseDomains body: bm90IGEgbGlzdA=="),
                            QStringLiteral("域名列表获取异常(%1): *")};
         QTest::newRow("first under another key")
-            << serves(ScriptedReply::raw(200, encrypted(list, OtherKey))) << validList(list) << fromList
+            << serves(ScriptedReply::raw(200, encrypted(list, kOtherKey))) << validList(list) << fromList
             << QStringList{QStringLiteral("_parseDomains body: *"),
                            QStringLiteral("域名列表获取异常(%1): *")};
         QTest::newRow("first has no usable entry: next without a failure line")
@@ -176,10 +176,10 @@ private slots:
         QCOMPARE(rig.pool->domains(), expectedDomains);
         QCOMPARE(synced.size(), 1);
         QCOMPARE(synced.first().first().toStringList(), expectedDomains);
-        const bool updated = expectedDomains != QStringList{Current};
-        QCOMPARE(rig.prefs.getTextList(DomainsKey),
-                 std::optional(updated ? expectedDomains : QStringList{Current}));
-        QVERIFY(!rig.prefs.getInt(IndexKey)); // the next reply saves it
+        const bool updated = expectedDomains != QStringList{kCurrent};
+        QCOMPARE(rig.prefs.getTextList(kDomainsKey),
+                 std::optional(updated ? expectedDomains : QStringList{kCurrent}));
+        QVERIFY(!rig.prefs.getInt(kIndexKey)); // the next reply saves it
 
         // The first location's lines, in order, right after its request line.
         const QStringList lines = log.lines();
@@ -217,15 +217,15 @@ private slots:
         QFETCH(QString, plain);
         QFETCH(int, expectedIndex);
         Rig rig(validList(plain), Location{Location::Unreachable, {}},
-                {QStringLiteral("https://old.example"), Current});
-        rig.prefs.setInt(IndexKey, 1);
+                {QStringLiteral("https://old.example"), kCurrent});
+        rig.prefs.setInt(kIndexKey, 1);
         rig.pool->restoreDomains();
-        QCOMPARE(rig.pool->currentDomain(), Current);
+        QCOMPARE(rig.pool->currentDomain(), kCurrent);
 
         QCoro::waitFor(rig.pool->fetchAndSyncDomains());
 
         QCOMPARE(rig.pool->currentIndex(), expectedIndex);
-        QCOMPARE(rig.prefs.getInt(IndexKey), std::optional<qint64>(1)); // not saved by the refresh
+        QCOMPARE(rig.prefs.getInt(kIndexKey), std::optional<qint64>(1)); // not saved by the refresh
     }
 
     void poolDroppedDuringRefreshEndsQuietly()
@@ -237,7 +237,7 @@ private slots:
         QCoro::waitFor(std::move(refresh));
 
         QVERIFY(rig.backend.requests().isEmpty()); // the second location is never asked
-        QCOMPARE(rig.prefs.getTextList(DomainsKey), std::optional(QStringList{Current}));
+        QCOMPARE(rig.prefs.getTextList(kDomainsKey), std::optional(QStringList{kCurrent}));
     }
 
     void switchSource_data()
@@ -271,7 +271,7 @@ private slots:
         QFETCH(QString, expectedSubUrl);
         QTemporaryDir dir;
         Preferences prefs(dir.filePath(QStringLiteral("preferences.json")));
-        prefs.setTextList(DomainsKey,
+        prefs.setTextList(kDomainsKey,
                           {QStringLiteral("https://one.example"), QStringLiteral("https://two.example"),
                            QStringLiteral("http://three.example:8443")});
         if (!subUrl.isEmpty())
@@ -292,7 +292,7 @@ private slots:
         QCoro::waitFor(pool.retargetSubscriptionUrl());
 
         QCOMPARE(pool.currentIndex(), expectedIndex);
-        QCOMPARE(prefs.getInt(IndexKey).has_value(), indexSaved);
+        QCOMPARE(prefs.getInt(kIndexKey).has_value(), indexSaved);
         if (expectedSubUrl.isEmpty()) {
             QCOMPARE(prefs.getText(QStringLiteral("subUrl")).value_or(QString()), subUrl);
             QVERIFY(!prefs.getText(QStringLiteral("newSubUrl")));
@@ -313,7 +313,7 @@ private slots:
     {
         QTemporaryDir dir;
         Preferences prefs(dir.filePath(QStringLiteral("preferences.json")));
-        prefs.setTextList(DomainsKey,
+        prefs.setTextList(kDomainsKey,
                           {QStringLiteral("https://one.example"), QStringLiteral("https://two.example")});
         prefs.setText(QStringLiteral("subUrl"), QStringLiteral("https://one.example/sub?token=Sx9"));
         ApiDomainPool pool(prefs, QStringLiteral("https://default.example"));

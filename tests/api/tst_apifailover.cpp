@@ -55,10 +55,10 @@ private slots:
     {
         const QStringList dead = distinctDeadDomains(3);
         Rig rig(dead, 1);
-        rig.client.setTokens(Token, QString());
+        rig.client.setTokens(kToken, QString());
         LogCapture log;
 
-        const auto outcome = run(rig.client.post(Path, {}, RequestBody{{"k", "v"}}));
+        const auto outcome = run(rig.client.post(kPath, {}, RequestBody{{"k", "v"}}));
 
         QCOMPARE(outcome.text(),
                  QStringLiteral(
@@ -74,19 +74,19 @@ private slots:
                                      }));
         QCOMPARE(rig.pool.currentIndex(), 0);
         QCOMPARE(rig.savedIndex(), std::optional<qint64>(0));
-        QVERIFY(!log.anyLineContains(Token));
+        QVERIFY(!log.anyLineContains(kToken));
     }
 
     void deadDomainFailsOverToOneThatAnswers()
     {
         TestBackend live;
-        live.setReply(ServerPath,
+        live.setReply(kServerPath,
                       ScriptedReply::json({{QStringLiteral("code"), 200}, {QStringLiteral("msg"), "ok"}}));
         const QString dead = TestBackend::closedBaseUrl();
         Rig rig({live.baseUrl(), dead}, 1);
         LogCapture log;
 
-        const auto outcome = run(rig.client.post(Path, {}, RequestBody{{"k", "v"}}));
+        const auto outcome = run(rig.client.post(kPath, {}, RequestBody{{"k", "v"}}));
 
         QCOMPARE(outcome.text(),
                  QStringLiteral("ApiResponse(success: true, message: ok, code: 200, data: null)"));
@@ -98,15 +98,15 @@ private slots:
     void stalledDomainTimesOutAndFailsOver()
     {
         TestBackend stalled;
-        stalled.setReply(ServerPath, ScriptedReply::json({{QStringLiteral("code"), 200}}).after(10s));
+        stalled.setReply(kServerPath, ScriptedReply::json({{QStringLiteral("code"), 200}}).after(10s));
         TestBackend live;
-        live.setReply(ServerPath,
+        live.setReply(kServerPath,
                       ScriptedReply::json({{QStringLiteral("code"), 200}, {QStringLiteral("msg"), "ok"}}));
         Rig rig({stalled.baseUrl(), live.baseUrl()});
         rig.client.setAttemptLimit(2s); // a live domain answers well within it, the stalled one never
         LogCapture log;
 
-        const auto outcome = run(rig.client.post(Path));
+        const auto outcome = run(rig.client.post(kPath));
 
         QCOMPARE(outcome.text(),
                  QStringLiteral("ApiResponse(success: true, message: ok, code: 200, data: null)"));
@@ -123,12 +123,12 @@ private slots:
     void lastStalledDomainRaisesTimeout()
     {
         TestBackend stalled;
-        stalled.setReply(ServerPath, ScriptedReply::json({{QStringLiteral("code"), 200}}).after(10s));
+        stalled.setReply(kServerPath, ScriptedReply::json({{QStringLiteral("code"), 200}}).after(10s));
         Rig rig({stalled.baseUrl()});
         rig.client.setAttemptLimit(2s); // a live domain answers well within it, the stalled one never
         LogCapture log;
 
-        const auto outcome = run(rig.client.post(Path));
+        const auto outcome = run(rig.client.post(kPath));
 
         QCOMPARE(
             outcome.text(),
@@ -147,15 +147,15 @@ private slots:
     {
         QFETCH(bool, trustTestCa);
         TestBackend secure(TestBackend::Transport::Https);
-        secure.setReply(ServerPath, ScriptedReply::json({{QStringLiteral("code"), 200}}));
+        secure.setReply(kServerPath, ScriptedReply::json({{QStringLiteral("code"), 200}}));
         TestBackend fallback;
-        fallback.setReply(ServerPath, ScriptedReply::json({{QStringLiteral("code"), 200}}));
+        fallback.setReply(kServerPath, ScriptedReply::json({{QStringLiteral("code"), 200}}));
         Rig rig({secure.baseUrl(), fallback.baseUrl()});
         if (trustTestCa)
             rig.client.setAdditionalCaCertificates({TestBackendTls::instance().caCertificate()});
         LogCapture log;
 
-        const auto outcome = run(rig.client.post(Path));
+        const auto outcome = run(rig.client.post(kPath));
 
         QVERIFY(fallback.requests().isEmpty());
         QCOMPARE(rig.pool.currentIndex(), 0);

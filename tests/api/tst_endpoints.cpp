@@ -29,11 +29,11 @@ using namespace velmora::test;
 
 namespace {
 
-const QString Password = QStringLiteral("密码Pa55");
+const QString kPassword = QStringLiteral("密码Pa55");
 // SHA-256 of the UTF-8 bytes of Password, worked out independently of the code under test.
-const QString Digest = QStringLiteral("d241113b162f90edcf0558c854cfea1e4ad618c689cc1938a6e45de913fb0198");
-const QString Sign = QStringLiteral("U0lHTkFUVVJFLTk5");
-constexpr qint64 Timestamp = 1717171717;
+const QString kDigest = QStringLiteral("d241113b162f90edcf0558c854cfea1e4ad618c689cc1938a6e45de913fb0198");
+const QString kSign = QStringLiteral("U0lHTkFUVVJFLTk5");
+constexpr qint64 kTimestamp = 1717171717;
 
 DeviceIdentity fullIdentity()
 {
@@ -162,10 +162,11 @@ private slots:
         QTest::addColumn<QString>("shape");   // the "data" accepted: "object", "array" or "any"
         QTest::addColumn<bool>("wrapped");    // errors come back as failure results, not raised
 
-        const QByteArray digest = Digest.toLatin1();
+        const QByteArray digest = kDigest.toLatin1();
         QTest::newRow("getTempAccount")
             << Send([](Endpoints &e) {
-                   return summary(e.api.autoRegister(fullIdentity(), Timestamp, Sign, QStringLiteral("110")));
+                   return summary(
+                       e.api.autoRegister(fullIdentity(), kTimestamp, kSign, QStringLiteral("110")));
                })
             << "POST"
             << "/getTempAccount"
@@ -177,7 +178,8 @@ private slots:
             << "object" << false;
         QTest::newRow("getTempAccount: fallback identity, no build number, failed signature")
             << Send([](Endpoints &e) {
-                   return summary(e.api.autoRegister(fallbackIdentity(), Timestamp, QString(), std::nullopt));
+                   return summary(
+                       e.api.autoRegister(fallbackIdentity(), kTimestamp, QString(), std::nullopt));
                })
             << "POST"
             << "/getTempAccount"
@@ -186,7 +188,7 @@ private slots:
             << "object" << false;
         QTest::newRow("getTempAccount: advertising ids in their places")
             << Send([](Endpoints &e) {
-                   return summary(e.api.autoRegister(identityWithAdvertisingIds(), Timestamp, Sign,
+                   return summary(e.api.autoRegister(identityWithAdvertisingIds(), kTimestamp, kSign,
                                                      QStringLiteral("110")));
                })
             << "POST"
@@ -199,7 +201,7 @@ private slots:
             << "object" << false;
         QTest::newRow("login") << Send([](Endpoints &e) {
             const DeviceIdentity identity = fullIdentity();
-            return summary(e.api.login(QStringLiteral("user@example.com"), Password, identity.deviceType,
+            return summary(e.api.login(QStringLiteral("user@example.com"), kPassword, identity.deviceType,
                                        identity.deviceModel, identity.userAgent));
         }) << "POST"
                                << "/login"
@@ -209,7 +211,7 @@ private slots:
                                << "object" << false;
         QTest::newRow("login without device facts")
             << Send([](Endpoints &e) {
-                   return summary(e.api.login(QStringLiteral("10086"), Password, std::nullopt, std::nullopt,
+                   return summary(e.api.login(QStringLiteral("10086"), kPassword, std::nullopt, std::nullopt,
                                               std::nullopt));
                })
             << "POST"
@@ -218,8 +220,8 @@ private slots:
         QTest::newRow("vRegister")
             << Send([](Endpoints &e) {
                    return summary(e.api.registerAccount(QStringLiteral("user@example.com"),
-                                                        QStringLiteral("482913"), fullIdentity(), Digest,
-                                                        Sign, Timestamp, QStringLiteral("110")));
+                                                        QStringLiteral("482913"), fullIdentity(), kDigest,
+                                                        kSign, kTimestamp, QStringLiteral("110")));
                })
             << "POST"
             << "/vRegister"
@@ -233,7 +235,7 @@ private slots:
             << Send([](Endpoints &e) {
                    return summary(e.api.registerAccount(
                        QStringLiteral("user@example.com"), QStringLiteral("482913"),
-                       identityWithAdvertisingIds(), Digest, Sign, Timestamp, std::nullopt));
+                       identityWithAdvertisingIds(), kDigest, kSign, kTimestamp, std::nullopt));
                })
             << "POST"
             << "/vRegister"
@@ -251,7 +253,7 @@ private slots:
                                    << false;
         QTest::newRow("resetPwd") << Send([](Endpoints &e) {
             return summary(
-                e.api.resetPassword(QStringLiteral("user@example.com"), Digest, QStringLiteral("482913")));
+                e.api.resetPassword(QStringLiteral("user@example.com"), kDigest, QStringLiteral("482913")));
         }) << "POST"
                                   << "/resetPwd"
                                   << (R"({"userName":"user@example.com","password":")" + digest +
@@ -259,7 +261,7 @@ private slots:
                                   << "object" << false;
         QTest::newRow("bindAcc") << Send([](Endpoints &e) {
             return summary(
-                e.api.bindAccount(QStringLiteral("482913"), Digest, QStringLiteral("user@example.com")));
+                e.api.bindAccount(QStringLiteral("482913"), kDigest, QStringLiteral("user@example.com")));
         }) << "POST"
                                  << "/bindAcc"
                                  << (R"({"userName":"user@example.com","password":")" + digest +
@@ -349,7 +351,7 @@ private slots:
             QCOMPARE(outcome, (wrapped ? QStringLiteral("failed: ") : QStringLiteral("raised: ")) + error);
         }
 
-        for (const QString &secret : {Password, Digest, Sign})
+        for (const QString &secret : {kPassword, kDigest, kSign})
             QVERIFY2(!log.anyLineContains(secret), qPrintable(secret));
     }
 
@@ -393,7 +395,7 @@ private slots:
         e.reply(QStringLiteral("/getUserInfo"), R"({"code":200,"data":{}})");
         LogCapture log;
 
-        const auto login = run(e.api.login(QStringLiteral("user@example.com"), Password,
+        const auto login = run(e.api.login(QStringLiteral("user@example.com"), kPassword,
                                            QStringLiteral("windows"), std::nullopt, std::nullopt));
         QCOMPARE(!login.response, raises);
         if (raises)
@@ -402,7 +404,7 @@ private slots:
         QVERIFY(run(e.api.getUserInfo()).response);
         QCOMPARE(e.backend.requests().constLast().header("Authorization"), "Bearer " + tokenAfter.toLatin1());
 
-        for (const QString &secret : {Password, Digest, QStringLiteral("tok-"), QStringLiteral("ref-")})
+        for (const QString &secret : {kPassword, kDigest, QStringLiteral("tok-"), QStringLiteral("ref-")})
             QVERIFY2(!log.anyLineContains(secret), qPrintable(secret));
     }
 
@@ -414,8 +416,8 @@ private slots:
         e.reply(QStringLiteral("/login"), R"({"code":400,"msg":"账号或密码错误","data":[]})");
         LogCapture log;
 
-        const auto result = QCoro::waitFor(runWrapped(ServiceFailures::Login, [&e] {
-            return e.api.login(QStringLiteral("user@example.com"), Password, QStringLiteral("windows"),
+        const auto result = QCoro::waitFor(runWrapped(ServiceFailures::kLogin, [&e] {
+            return e.api.login(QStringLiteral("user@example.com"), kPassword, QStringLiteral("windows"),
                                std::nullopt, std::nullopt);
         }));
 
@@ -449,21 +451,21 @@ private slots:
         const RequestSigner signer(developmentPrivateKeyPem());
         LogCapture log;
 
-        const QString guestSign = signer.sign(guestRegistrationSignFields(identity, buildNumber, Timestamp));
+        const QString guestSign = signer.sign(guestRegistrationSignFields(identity, buildNumber, kTimestamp));
         QVERIFY(!guestSign.isEmpty());
-        QVERIFY(run(e.api.autoRegister(identity, Timestamp, guestSign, buildNumber)).response);
+        QVERIFY(run(e.api.autoRegister(identity, kTimestamp, guestSign, buildNumber)).response);
         const QJsonObject guestBody = QJsonDocument::fromJson(e.backend.requests().constLast().body).object();
         QCOMPARE(guestBody.value(QStringLiteral("sign")).toString(), guestSign);
         QVERIFY(
             verifiesWithDevelopmentKey(backendSigningText(guestBody, {QStringLiteral("sign")}), guestSign));
 
         const QString account = QStringLiteral("user@example.com");
-        const SignFields fields = registrationSignFields(account, Digest, identity, buildNumber, Timestamp);
+        const SignFields fields = registrationSignFields(account, kDigest, identity, buildNumber, kTimestamp);
         QVERIFY(!fields.contains(QStringLiteral("code")));
         const QString sign = signer.sign(fields);
         QVERIFY(!sign.isEmpty());
-        QVERIFY(run(e.api.registerAccount(account, QStringLiteral("482913"), identity, Digest, sign,
-                                          Timestamp, buildNumber))
+        QVERIFY(run(e.api.registerAccount(account, QStringLiteral("482913"), identity, kDigest, sign,
+                                          kTimestamp, buildNumber))
                     .response);
         const QJsonObject body = QJsonDocument::fromJson(e.backend.requests().constLast().body).object();
         QCOMPARE(body.value(QStringLiteral("code")).toString(), QStringLiteral("482913"));
@@ -471,13 +473,13 @@ private slots:
             backendSigningText(body, {QStringLiteral("sign"), QStringLiteral("code")}), sign));
         QVERIFY(!verifiesWithDevelopmentKey(backendSigningText(body, {QStringLiteral("sign")}), sign));
 
-        for (const QString &secret : {Digest, guestSign, sign})
+        for (const QString &secret : {kDigest, guestSign, sign})
             QVERIFY2(!log.anyLineContains(secret), qPrintable(secret));
     }
 
     void passwordDigestIsLowercaseHexOfUtf8()
     {
-        QCOMPARE(passwordDigest(Password), Digest);
+        QCOMPARE(passwordDigest(kPassword), kDigest);
         QCOMPARE(passwordDigest(QStringLiteral("secret")),
                  QStringLiteral("2bb80d537b1da3e38bd30361aa855686bde0eacd7162fef6a25fe97bf527a25b"));
     }
@@ -489,34 +491,34 @@ private slots:
         QTest::addColumn<QString>("unexpectedPrefix");
         QTest::addColumn<QString>("fixedText");
 
-        QTest::newRow("autoRegister") << ServiceFailures::AutoRegister << "AutoRegister error: "
+        QTest::newRow("autoRegister") << ServiceFailures::kAutoRegister << "AutoRegister error: "
                                       << "Unexpected autoRegister error: "
                                       << "自动注册失败";
-        QTest::newRow("login") << ServiceFailures::Login << "Login error: "
+        QTest::newRow("login") << ServiceFailures::kLogin << "Login error: "
                                << "Unexpected login error: "
                                << "发生意外错误";
-        QTest::newRow("register") << ServiceFailures::Register << "Register error: "
+        QTest::newRow("register") << ServiceFailures::kRegister << "Register error: "
                                   << "Unexpected register error: "
                                   << "注册失败";
-        QTest::newRow("sendEmailCode") << ServiceFailures::SendEmailCode << "Send email code error: "
+        QTest::newRow("sendEmailCode") << ServiceFailures::kSendEmailCode << "Send email code error: "
                                        << "Unexpected send email code error: "
                                        << "发送验证码失败";
-        QTest::newRow("resetPassword") << ServiceFailures::ResetPassword << "Reset password error: "
+        QTest::newRow("resetPassword") << ServiceFailures::kResetPassword << "Reset password error: "
                                        << "Unexpected reset password error: "
                                        << "重置密码失败";
-        QTest::newRow("bindAccount") << ServiceFailures::BindAccount << "Bind account error: "
+        QTest::newRow("bindAccount") << ServiceFailures::kBindAccount << "Bind account error: "
                                      << "Unexpected bind account error: "
                                      << "绑定账号失败";
-        QTest::newRow("disableAccount") << ServiceFailures::DisableAccount << "Disable account error: "
+        QTest::newRow("disableAccount") << ServiceFailures::kDisableAccount << "Disable account error: "
                                         << "Unexpected disable account error: "
                                         << "注销账号失败";
-        QTest::newRow("checkVersion") << ServiceFailures::CheckVersion << "Check version error: "
+        QTest::newRow("checkVersion") << ServiceFailures::kCheckVersion << "Check version error: "
                                       << "Unexpected check version error: "
                                       << "检查更新失败";
-        QTest::newRow("getGoods") << ServiceFailures::GetGoods << "getGoods error: "
+        QTest::newRow("getGoods") << ServiceFailures::kGetGoods << "getGoods error: "
                                   << "Unexpected getGoods error: "
                                   << "发生意外错误";
-        QTest::newRow("payment methods") << ServiceFailures::GetPayMethods << "Load payment methods error: "
+        QTest::newRow("payment methods") << ServiceFailures::kGetPayMethods << "Load payment methods error: "
                                          << "Unexpected load payment methods error: "
                                          << "发生意外错误";
     }
@@ -531,21 +533,21 @@ private slots:
         QFETCH(QString, unexpectedPrefix);
         QFETCH(QString, fixedText);
         Endpoints e;
-        e.backend.setReply(ServerPath,
+        e.backend.setReply(kServerPath,
                            ScriptedReply::raw(503, R"({"msg":"服务维护中"})", "application/json"));
         LogCapture log;
 
         const auto apiFailure = QCoro::waitFor(
-            runWrapped(texts, [&e] { return e.rig.client.post<QJsonObject>(Path, objectPayload); }));
+            runWrapped(texts, [&e] { return e.rig.client.post<QJsonObject>(kPath, objectPayload); }));
         QCOMPARE(apiFailure.toString(),
                  QStringLiteral("ApiResponse(success: false, message: 服务维护中, code: -1, data: null)"));
         QCOMPARE(log.lines(), QStringList{apiPrefix + QStringLiteral("服务维护中")});
 
         log.clear();
-        e.reply(Path, R"({"code":200,"data":{"access_token":7}})");
+        e.reply(kPath, R"({"code":200,"data":{"access_token":7}})");
         const auto unexpected =
             QCoro::waitFor(runWrapped(texts, [&e]() -> QCoro::Task<ApiResponse<QJsonObject>> {
-                const auto response = co_await e.rig.client.post<QJsonObject>(Path, objectPayload);
+                const auto response = co_await e.rig.client.post<QJsonObject>(kPath, objectPayload);
                 if (!response.data->value(QLatin1String("access_token")).isString())
                     throw std::runtime_error("\"access_token\" is not a text");
                 co_return response;
@@ -561,18 +563,18 @@ private slots:
     void wrapperPassesResultsAndCatchesEarlyThrows()
     {
         Endpoints e;
-        e.reply(Path, R"({"code":429,"msg":"请求过于频繁","data":{"retry":30}})");
+        e.reply(kPath, R"({"code":429,"msg":"请求过于频繁","data":{"retry":30}})");
         LogCapture log;
 
-        const auto refused = QCoro::waitFor(runWrapped(ServiceFailures::SendEmailCode, [&e] {
-            return e.rig.client.post<QJsonObject>(Path, objectPayload);
+        const auto refused = QCoro::waitFor(runWrapped(ServiceFailures::kSendEmailCode, [&e] {
+            return e.rig.client.post<QJsonObject>(kPath, objectPayload);
         }));
         QCOMPARE(refused.toString(),
                  QStringLiteral(
                      R"(ApiResponse(success: false, message: 请求过于频繁, code: 429, data: {"retry":30}))"));
 
         const auto early = QCoro::waitFor(
-            runWrapped(ServiceFailures::Register, []() -> QCoro::Task<ApiResponse<QJsonObject>> {
+            runWrapped(ServiceFailures::kRegister, []() -> QCoro::Task<ApiResponse<QJsonObject>> {
                 throw std::logic_error("no device model");
             }));
         QCOMPARE(early.message, QStringLiteral("注册失败"));

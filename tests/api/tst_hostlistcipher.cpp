@@ -8,13 +8,13 @@ using velmora::HostListCipher;
 
 namespace {
 
-const QByteArray Key = QByteArrayLiteral("0123456789abcdef0123456789ABCDEF");
-const QByteArray OtherKey = QByteArrayLiteral("fedcba9876543210FEDCBA9876543210");
-const QByteArray FixedIv = QByteArray::fromHex("000102030405060708090a0b0c0d0e0f");
+const QByteArray kKey = QByteArrayLiteral("0123456789abcdef0123456789ABCDEF");
+const QByteArray kOtherKey = QByteArrayLiteral("fedcba9876543210FEDCBA9876543210");
+const QByteArray kFixedIv = QByteArray::fromHex("000102030405060708090a0b0c0d0e0f");
 
-QString encryptedBody(const QByteArray &plain, const QByteArray &iv = FixedIv)
+QString encryptedBody(const QByteArray &plain, const QByteArray &iv = kFixedIv)
 {
-    const auto result = HostListCipher(Key).encrypt(plain, iv);
+    const auto result = HostListCipher(kKey).encrypt(plain, iv);
     if (!result)
         qFatal("cannot encrypt: %s", qPrintable(result.error));
     return *result.text;
@@ -76,7 +76,7 @@ private slots:
     void roundTrip()
     {
         QFETCH(QString, plain);
-        const HostListCipher cipher(Key);
+        const HostListCipher cipher(kKey);
 
         const auto first = cipher.encrypt(plain.toUtf8());
         const auto second = cipher.encrypt(plain.toUtf8());
@@ -106,7 +106,7 @@ private slots:
     {
         QFETCH(QString, body);
         QFETCH(QString, expected);
-        const auto decrypted = HostListCipher(Key).decrypt(body);
+        const auto decrypted = HostListCipher(kKey).decrypt(body);
         QVERIFY2(decrypted, qPrintable(decrypted.error));
         QCOMPARE(*decrypted.text, expected);
     }
@@ -120,27 +120,29 @@ private slots:
         // 17 plain bytes: the padding is fifteen bytes of 0x0f.
         const QString body = encryptedBody("https://a.example");
         const QStringList pieces = body.split(QLatin1Char(':'));
-        const QString iv = pieces[0];
-        const QString ciphertext = pieces[1];
+        const QString &iv = pieces[0];
+        const QString &ciphertext = pieces[1];
         const QByteArray cipherBytes = QByteArray::fromBase64(ciphertext.toLatin1());
 
-        QTest::newRow("empty body") << Key << QString() << "\":\"";
-        QTest::newRow("no colon") << Key << iv + ciphertext << "\":\"";
-        QTest::newRow("IV not Base64") << Key << "AAEC*AQF:" + ciphertext << "IV is not valid Base64";
-        QTest::newRow("ciphertext not Base64") << Key << iv + ":" + ciphertext.left(20) + "$"
+        QTest::newRow("empty body") << kKey << QString() << "\":\"";
+        QTest::newRow("no colon") << kKey << iv + ciphertext << "\":\"";
+        QTest::newRow("IV not Base64") << kKey << "AAEC*AQF:" + ciphertext << "IV is not valid Base64";
+        QTest::newRow("ciphertext not Base64") << kKey << iv + ":" + ciphertext.left(20) + "$"
                                                << "ciphertext is not";
-        QTest::newRow("short IV") << Key << QString::fromLatin1(FixedIv.left(8).toBase64()) + ":" + ciphertext
+        QTest::newRow("short IV") << kKey
+                                  << QString::fromLatin1(kFixedIv.left(8).toBase64()) + ":" + ciphertext
                                   << "IV has 8 bytes";
         QTest::newRow("ciphertext not whole blocks")
-            << Key << iv + ":" + QString::fromLatin1(cipherBytes.chopped(1).toBase64()) << "multiple of 16";
-        QTest::newRow("empty ciphertext") << Key << iv + ":"
+            << kKey << iv + ":" + QString::fromLatin1(cipherBytes.chopped(1).toBase64()) << "multiple of 16";
+        QTest::newRow("empty ciphertext") << kKey << iv + ":"
                                           << "multiple of 16";
-        QTest::newRow("padding length 0") << Key << withLastByteFlipped(body, 0x0f) << "padding";
-        QTest::newRow("padding length 17") << Key << withLastByteFlipped(body, 0x0f ^ 0x11) << "padding";
+        QTest::newRow("padding length 0") << kKey << withLastByteFlipped(body, 0x0f) << "padding";
+        QTest::newRow("padding length 17") << kKey << withLastByteFlipped(body, 0x0f ^ 0x11) << "padding";
         // The last byte says 2 but the byte before it is 0x0f: only checking the last byte passes this.
-        QTest::newRow("padding bytes disagree") << Key << withLastByteFlipped(body, 0x0f ^ 0x02) << "padding";
-        QTest::newRow("wrong key") << OtherKey << body << "padding";
-        QTest::newRow("key not 32 bytes") << Key.left(31) << body << "31 bytes";
+        QTest::newRow("padding bytes disagree")
+            << kKey << withLastByteFlipped(body, 0x0f ^ 0x02) << "padding";
+        QTest::newRow("wrong key") << kOtherKey << body << "padding";
+        QTest::newRow("key not 32 bytes") << kKey.left(31) << body << "31 bytes";
     }
 
     void corruptBodies()
@@ -156,8 +158,8 @@ private slots:
 
     void encryptRejectsBadParameters()
     {
-        QVERIFY(!HostListCipher(Key.left(16)).encrypt("x"));
-        QVERIFY(!HostListCipher(Key).encrypt("x", FixedIv.left(15)));
+        QVERIFY(!HostListCipher(kKey.left(16)).encrypt("x"));
+        QVERIFY(!HostListCipher(kKey).encrypt("x", kFixedIv.left(15)));
     }
 
     void parseDomains_data()

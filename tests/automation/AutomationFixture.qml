@@ -18,7 +18,9 @@ Rectangle {
     property Item target: twinA
     property var numbers: [1, 2]
 
-    function openPopup() { popup.open() }
+    function openPopup() {
+        popup.open();
+    }
 
     Column {
         x: 40
@@ -59,8 +61,8 @@ Rectangle {
             width: 240
             text: "old text"
             onTextEdited: {
-                fixture.edits++
-                fixture.lastEdit = text
+                fixture.edits++;
+                fixture.lastEdit = text;
             }
         }
         TextField {

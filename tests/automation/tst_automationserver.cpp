@@ -4,7 +4,6 @@
 
 #include "automation/automationserver.h"
 #include "automationclient.h"
-#include "core/approot.h"
 #include "core/navigator.h"
 #include "core/preferences.h"
 #include "faketools.h"
@@ -13,6 +12,7 @@
 #include "memoryprotectedstore.h"
 #include "offlinesettings.h"
 #include "quickitems.h"
+#include "root/approot.h"
 #include "tray/systemtray.h"
 
 #include <QFile>

@@ -1,19 +1,15 @@
 // The activity record read from "/activity/list" elements: defaults, the two spellings of the picture
 // and time members, and a member of the wrong type failing the whole list.
+#include "backendjson.h"
 #include "commerce/activity.h"
 
 #include <QJsonDocument>
 #include <QtTest>
 
 using namespace velmora;
+using test::json;
 
 namespace {
-
-// JSON written with single quotes, so that it can stand in ordinary string literals.
-QByteArray json(const char *text)
-{
-    return QByteArray(text).replace('\'', '"');
-}
 
 QJsonArray arrayOf(const QByteArray &json)
 {

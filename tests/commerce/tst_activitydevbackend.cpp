@@ -4,11 +4,11 @@
 #include "api/activityservice.h"
 #include "commerce/activity.h"
 #include "commerce/updatechecker.h"
-#include "core/approot.h"
 #include "devbackendprocess.h"
 #include "memoryprotectedstore.h"
 #include "offlinesettings.h"
 #include "platform/urllauncher.h"
+#include "root/approot.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -132,9 +132,10 @@ private slots:
         auto root = rootFor(backend);
         QObject screen;
         QStringList seen;
-        QCoro::waitFor(UpdateChecker::checkForUpdate(root.get(), &screen, [&seen](const UpdateOffer &offer) {
-            seen << offer.description << offer.downloadUrl << offer.versionCode;
-        }));
+        QCoro::waitFor(UpdateChecker::checkForUpdate(
+            &root->apiClient(), root->buildNumber(), &screen, [&seen](const UpdateOffer &offer) {
+                seen << offer.description << offer.downloadUrl << offer.versionCode;
+            }));
         QCOMPARE(seen, presented);
     }
 };

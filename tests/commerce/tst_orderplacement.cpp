@@ -10,6 +10,7 @@
 #include "commerce/plandataerror.h"
 #include "core/preferences.h"
 #include "platform/urllauncher.h"
+#include "recordinglauncher.h"
 #include "testbackend.h"
 
 #include <QJsonDocument>
@@ -17,10 +18,11 @@
 #include <QtTest>
 
 using namespace velmora;
+using test::RecordingLauncher;
 
 namespace {
 
-const QString OrderPath = QStringLiteral("/server/app/orders/create");
+const QString kOrderPath = QStringLiteral("/server/app/orders/create");
 
 // The order's result in one line, or the kind and text of what it raised.
 QCoro::Task<QString> outcome(ApiClient &client, QString planId, QString methodId, QString key)
@@ -35,20 +37,6 @@ QCoro::Task<QString> outcome(ApiClient &client, QString planId, QString methodId
         co_return QStringLiteral("ApiException: ") + error.message();
     }
 }
-
-// The system's launcher with its last step replaced: records what the browser would have been given.
-class RecordingLauncher final : public UrlLauncher
-{
-public:
-    QList<QUrl> opened;
-
-protected:
-    bool open(const QUrl &url) override
-    {
-        opened.append(url);
-        return true;
-    }
-};
 
 } // namespace
 
@@ -72,7 +60,7 @@ class TestOrderPlacement : public QObject
     {
         QList<QJsonObject> bodies;
         for (const test::RecordedRequest &request : m_backend->requests())
-            if (request.path == OrderPath)
+            if (request.path == kOrderPath)
                 bodies.append(QJsonDocument::fromJson(request.body).object());
         return bodies;
     }
@@ -98,8 +86,8 @@ private slots:
     void sendsIntegersAndTheKeyAsListed()
     {
         m_backend->setReply(
-            OrderPath, test::ScriptedReply::json(QJsonObject{
-                           {"code", 200}, {"data", QJsonObject{{"payInfo", "https://pay.example/o/1"}}}}));
+            kOrderPath, test::ScriptedReply::json(QJsonObject{
+                            {"code", 200}, {"data", QJsonObject{{"payInfo", "https://pay.example/o/1"}}}}));
         const Plan plan = Plan::fromJson(QJsonObject{{"id", "12"}, {"amount", 2000}});
         const PayMethod method =
             PayMethod::fromJson(QJsonObject{{"id", 3}, {"payTitle", "开发"}, {"payType", "wxpay, alipay"}});
@@ -128,7 +116,7 @@ private slots:
         QFETCH(QString, planId);
         QFETCH(QString, methodId);
         QFETCH(QString, error);
-        m_backend->setReply(OrderPath, test::ScriptedReply::json(QJsonObject{{"code", 200}}));
+        m_backend->setReply(kOrderPath, test::ScriptedReply::json(QJsonObject{{"code", 200}}));
         QCOMPARE(order(planId, methodId, QStringLiteral("wxpay")), error);
         QVERIFY(sentOrders().isEmpty());
     }
@@ -152,7 +140,7 @@ private slots:
     {
         QFETCH(test::ScriptedReply, reply);
         QFETCH(QString, expected);
-        m_backend->setReply(OrderPath, reply);
+        m_backend->setReply(kOrderPath, reply);
         QCOMPARE(order(QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("wxpay")), expected);
     }
 

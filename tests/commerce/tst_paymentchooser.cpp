@@ -2,14 +2,13 @@
 // differ), and the selection rules (first key on opening and on every platform change, a chosen key
 // kept while its platform lists it, nothing to confirm without keys).
 #include "commerce/paymethod.h"
-#include "screens/commerce/paymentchooser.h"
+#include "screens/commerce/paychooser.h"
 #include "screens/commerce/paymenttypes.h"
 
 #include <QSignalSpy>
 #include <QtTest>
 
 using namespace velmora;
-using Form = PaymentTypes::Form;
 
 namespace {
 
@@ -23,7 +22,7 @@ QList<PayMethod> methods()
     };
 }
 
-QStringList labels(const PaymentChooser &chooser)
+QStringList labels(const PayChooser &chooser)
 {
     QStringList shown;
     for (const QVariant &item : chooser.types())
@@ -31,7 +30,7 @@ QStringList labels(const PaymentChooser &chooser)
     return shown;
 }
 
-QStringList selectedFlags(const PaymentChooser &chooser)
+QStringList selectedFlags(const PayChooser &chooser)
 {
     QStringList flags;
     for (const QVariant &item : chooser.types())
@@ -92,14 +91,14 @@ private slots:
         QFETCH(QString, rechargeLabel);
         QFETCH(QString, plansLabel);
         QFETCH(QString, icon);
-        QCOMPARE(PaymentTypes::label(key, Form::Recharge), rechargeLabel);
-        QCOMPARE(PaymentTypes::label(key, Form::Plans), plansLabel);
+        QCOMPARE(PaymentTypes::label(key, HomeForm::Home), rechargeLabel);
+        QCOMPARE(PaymentTypes::label(key, HomeForm::Accelerate), plansLabel);
         QCOMPARE(PaymentTypes::icon(key), icon);
     }
 
     void opensOnTheFirstPlatformWithItsFirstKey()
     {
-        PaymentChooser chooser(Form::Recharge);
+        PayChooser chooser(HomeForm::Home);
         QVERIFY(!chooser.isOpened() && !chooser.canConfirm());
         chooser.open(methods());
         QVERIFY(chooser.isOpened());
@@ -110,12 +109,12 @@ private slots:
         QCOMPARE(selectedFlags(chooser), (QStringList{"x", "-"}));
         QVERIFY(chooser.canConfirm());
         QCOMPARE(chooser.confirmText(), QStringLiteral("立即支付"));
-        QCOMPARE(PaymentChooser(Form::Plans).confirmText(), QStringLiteral("确认支付"));
+        QCOMPARE(PayChooser(HomeForm::Accelerate).confirmText(), QStringLiteral("确认支付"));
     }
 
     void choosingPlatformsAndTypes()
     {
-        PaymentChooser chooser(Form::Plans);
+        PayChooser chooser(HomeForm::Accelerate);
         chooser.open(methods());
         chooser.chooseType(1);
         QCOMPARE(chooser.selectedKey(), std::optional<QString>(QStringLiteral("alipay_h5")));
@@ -148,7 +147,7 @@ private slots:
     // Reopening starts over: first platform, first key, whatever was chosen before.
     void everyOpeningStartsOver()
     {
-        PaymentChooser chooser(Form::Recharge);
+        PayChooser chooser(HomeForm::Home);
         chooser.open(methods());
         chooser.choosePlatform(2);
         chooser.chooseType(1);
@@ -162,12 +161,12 @@ private slots:
     // The confirm button takes the method and the key exactly as listed, and closes the chooser.
     void takingTheChoice()
     {
-        PaymentChooser chooser(Form::Plans);
-        QSignalSpy changes(&chooser, &PaymentChooser::changed);
+        PayChooser chooser(HomeForm::Accelerate);
+        QSignalSpy changes(&chooser, &PayChooser::changed);
         QVERIFY(!chooser.take());
         chooser.open(methods());
         chooser.choosePlatform(2);
-        const std::optional<PaymentChooser::Choice> choice = chooser.take();
+        const std::optional<PayChooser::Choice> choice = chooser.take();
         QVERIFY(choice);
         QCOMPARE(choice->method.id, QStringLiteral("3"));
         QCOMPARE(choice->key, QStringLiteral(" alipay"));

@@ -18,8 +18,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString GoodsPath = QStringLiteral("/server/app/goods/list");
-const QString PayPath = QStringLiteral("/server/app/pay/list");
+const QString kGoodsPath = QStringLiteral("/server/app/goods/list");
+const QString kPayPath = QStringLiteral("/server/app/pay/list");
 
 test::ScriptedReply envelope(const QByteArray &json)
 {
@@ -86,9 +86,9 @@ private slots:
 
     void bothListsConvertedWithTheirRequests()
     {
-        m_backend->setReply(GoodsPath, envelope(R"({"code":200,"data":[
+        m_backend->setReply(kGoodsPath, envelope(R"({"code":200,"data":[
             {"id":1,"goodTitle":"月卡","amount":"2000"},{"id":2,"amount":990,"type":"subscribe"}]})"));
-        m_backend->setReply(PayPath, envelope(R"({"code":200,"data":[{"id":3,"payTitle":"云闪付",
+        m_backend->setReply(kPayPath, envelope(R"({"code":200,"data":[{"id":3,"payTitle":"云闪付",
             "payType":"unionpay,,bank"}]})"));
         const Outcome outcome = QCoro::waitFor(capture(PlanCatalog(*m_client)));
         QVERIFY2(outcome.load, qPrintable(outcome.error));
@@ -98,11 +98,11 @@ private slots:
         QCOMPARE(outcome.load->payMethods->size(), 1);
         QCOMPARE(outcome.load->payMethods->at(0).id, QStringLiteral("3"));
 
-        const QList<test::RecordedRequest> goods = requestsTo(GoodsPath);
+        const QList<test::RecordedRequest> goods = requestsTo(kGoodsPath);
         QCOMPARE(goods.size(), 1);
         QCOMPARE(goods[0].method, QStringLiteral("POST"));
         QCOMPARE(QJsonDocument::fromJson(goods[0].body).object(), (QJsonObject{{"platformType", "windows"}}));
-        const QList<test::RecordedRequest> methods = requestsTo(PayPath);
+        const QList<test::RecordedRequest> methods = requestsTo(kPayPath);
         QCOMPARE(methods.size(), 1);
         QVERIFY(methods[0].body.isEmpty());
     }
@@ -110,8 +110,8 @@ private slots:
     // The payment methods are asked for while the plan list has not answered yet.
     void bothRequestsAreUnderWayTogether()
     {
-        m_backend->setReply(GoodsPath, envelope(R"({"code":200,"data":[]})").after(1500ms));
-        m_backend->setReply(PayPath, envelope(R"({"code":200,"data":[]})"));
+        m_backend->setReply(kGoodsPath, envelope(R"({"code":200,"data":[]})").after(1500ms));
+        m_backend->setReply(kPayPath, envelope(R"({"code":200,"data":[]})"));
         bool finished = false;
         auto run = [&]() -> QCoro::Task<> {
             auto loading = capture(PlanCatalog(*m_client));
@@ -119,7 +119,7 @@ private slots:
             finished = true;
         };
         auto task = run();
-        QTRY_COMPARE(requestsTo(PayPath).size(), 1);
+        QTRY_COMPARE(requestsTo(kPayPath).size(), 1);
         QVERIFY(!finished);
         QTRY_VERIFY_WITH_TIMEOUT(finished, 10000);
     }
@@ -151,8 +151,8 @@ private slots:
         QFETCH(bool, plans);
         QFETCH(bool, methods);
         QFETCH(QString, logLine);
-        m_backend->setReply(GoodsPath, goodsReply);
-        m_backend->setReply(PayPath, payReply);
+        m_backend->setReply(kGoodsPath, goodsReply);
+        m_backend->setReply(kPayPath, payReply);
         test::LogCapture log;
         const Outcome outcome = QCoro::waitFor(capture(PlanCatalog(*m_client)));
         QVERIFY2(outcome.load, qPrintable(outcome.error));
@@ -179,8 +179,8 @@ private slots:
         QFETCH(QByteArray, goods);
         QFETCH(QByteArray, methods);
         QFETCH(QString, error);
-        m_backend->setReply(GoodsPath, envelope(R"({"code":200,"data":)" + goods + "}"));
-        m_backend->setReply(PayPath, envelope(R"({"code":200,"data":)" + methods + "}"));
+        m_backend->setReply(kGoodsPath, envelope(R"({"code":200,"data":)" + goods + "}"));
+        m_backend->setReply(kPayPath, envelope(R"({"code":200,"data":)" + methods + "}"));
         const Outcome outcome = QCoro::waitFor(capture(PlanCatalog(*m_client)));
         QVERIFY(!outcome.load);
         QCOMPARE(outcome.error, error);

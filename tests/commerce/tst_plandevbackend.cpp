@@ -3,13 +3,14 @@
 // platform ends in its outcome, a paid order credits the membership, and every catalogue switch gives
 // its load path.
 #include "account/authprovider.h"
-#include "core/approot.h"
 #include "core/navigator.h"
 #include "devbackendprocess.h"
 #include "fixeddeviceinformation.h"
 #include "memoryprotectedstore.h"
 #include "offlinesettings.h"
 #include "platform/urllauncher.h"
+#include "recordinglauncher.h"
+#include "root/approot.h"
 #include "screens/commerce/planrechargecontroller.h"
 #include "screens/commerce/planscontroller.h"
 #include "ui/dialogservice.h"
@@ -20,21 +21,9 @@
 #include <QtTest>
 
 using namespace velmora;
+using test::RecordingLauncher;
 
 namespace {
-
-class RecordingLauncher final : public UrlLauncher
-{
-public:
-    QList<QUrl> opened;
-
-protected:
-    bool open(const QUrl &url) override
-    {
-        opened.append(url);
-        return true;
-    }
-};
 
 // The HTTP status of a request with an empty body, after it finished.
 int send(const QByteArray &method, const QString &address)
@@ -119,7 +108,7 @@ private slots:
         QCOMPARE(plans.selectedPlanId(), std::optional<QString>(QStringLiteral("1")));
 
         plans.buy();
-        PaymentChooser *chooser = plans.chooser();
+        PayChooser *chooser = plans.chooser();
         QCOMPARE(chooser->platforms(), (QStringList{"支付宝", "微信支付", "云闪付", "开发测试", "暂停服务"}));
         chooser->choosePlatform(1);
         QCOMPARE(chooser->types().size(), 2); // "wxpay,,wxpay_native"
@@ -162,7 +151,8 @@ private slots:
         bool done = false;
         auto ordering = runToEnd(recharge.pay(), done);
         DialogService *dialogs = m_root->dialogs();
-        QTRY_VERIFY_WITH_TIMEOUT(done || dialogs->name() == PlanRechargeController::PayHintDialogName, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(done || dialogs->name() == PlanRechargeController::kPayHintDialogName,
+                                 10000);
 
         if (!barText.isEmpty()) {
             QVERIFY2(bar()->text().startsWith(barText), qPrintable(bar()->text()));
@@ -180,7 +170,7 @@ private slots:
         QCOMPARE(send("GET", page), 200);
         QVERIFY(QCoro::waitFor(m_root->authProvider()->getUserInfo()));
         const qint64 credited = m_root->authProvider()->remainingMinutes().value_or(0) - before;
-        QVERIFY2(credited >= 30 * 24 * 60, qPrintable(QString::number(credited)));
+        QVERIFY2(credited >= qint64{30} * 24 * 60, qPrintable(QString::number(credited)));
         QCOMPARE(m_root->authProvider()->vipLevel(), std::optional<QString>(QStringLiteral("1")));
         QCOMPARE(send("GET", page), 200);
         QVERIFY(QCoro::waitFor(m_root->authProvider()->getUserInfo()));

@@ -1,45 +1,23 @@
 // The home screen's version check against a scripted backend on 127.0.0.1: what it sends, when it
 // presents an offer (only for the boolean true while the screen lives), its silence on failures, and
 // the update dialog's two buttons with the launcher's hand-over to the system recorded.
+#include "backendjson.h"
 #include "commerce/updatechecker.h"
-#include "commerce/updateofferprompt.h"
-#include "core/approot.h"
 #include "logcapture.h"
-#include "memoryprotectedstore.h"
-#include "offlinesettings.h"
-#include "platform/urllauncher.h"
-#include "testbackend.h"
+#include "rootrig.h"
+#include "screens/commerce/updatedialogcontroller.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QtTest>
 
 using namespace velmora;
+using test::json;
 using namespace std::chrono_literals;
 
 namespace {
 
-// JSON written with single quotes, so that it can stand in ordinary string literals.
-QByteArray json(const char *text)
-{
-    return QByteArray(text).replace('\'', '"');
-}
-
-const QString VersionPath = QStringLiteral("/server/app/version");
-
-// The system's launcher with its last step replaced: records what would have been handed over.
-class RecordingLauncher final : public UrlLauncher
-{
-public:
-    QList<QUrl> opened;
-
-protected:
-    bool open(const QUrl &url) override
-    {
-        opened.append(url);
-        return true;
-    }
-};
+const QString kVersionPath = QStringLiteral("/version");
 
 } // namespace
 
@@ -47,46 +25,32 @@ class TestUpdateChecker : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<test::TestBackend> m_backend;
-    std::unique_ptr<AppRoot> m_root;
-    std::shared_ptr<RecordingLauncher> m_launcher;
-    QTemporaryDir m_dir;
+    std::unique_ptr<test::RootRig> m_rig;
 
     void serveVersion(const QByteArray &data, int code = 200)
     {
-        m_backend->setReply(
-            VersionPath, test::ScriptedReply::raw(
-                             200, json("{'code':") + QByteArray::number(code) + json(",'data':") + data + '}',
-                             "application/json"));
+        m_rig->reply(kVersionPath, test::ScriptedReply::raw(200,
+                                                            json("{'code':") + QByteArray::number(code) +
+                                                                json(",'data':") + data + '}',
+                                                            "application/json"));
     }
     // Runs one check for `screen` to its end and returns what it presented.
     QList<UpdateOffer> check(QObject *screen)
     {
         QList<UpdateOffer> presented;
         QCoro::waitFor(UpdateChecker::checkForUpdate(
-            m_root.get(), screen, [&presented](const UpdateOffer &offer) { presented.append(offer); }));
+            &m_rig->root->apiClient(), m_rig->root->buildNumber(), screen,
+            [&presented](const UpdateOffer &offer) { presented.append(offer); }));
         return presented;
     }
 
 private slots:
     void init()
     {
-        m_backend = std::make_unique<test::TestBackend>();
-        AppRootConfig config;
-        config.settings = test::offlineSettings();
-        config.settings.apiDefaultDomain = m_backend->baseUrl();
-        config.preferencesPath = m_dir.filePath(QStringLiteral("preferences.json"));
-        config.protectedStore = std::make_unique<test::MemoryProtectedStore>();
-        m_launcher = std::make_shared<RecordingLauncher>();
-        config.urlLauncher = m_launcher;
-        m_root = std::make_unique<AppRoot>(std::move(config));
-        m_root->setBuildNumber(QStringLiteral("110"));
+        m_rig = std::make_unique<test::RootRig>();
+        m_rig->root->setBuildNumber(QStringLiteral("110"));
     }
-    void cleanup()
-    {
-        m_root.reset();
-        m_backend.reset();
-    }
+    void cleanup() { m_rig.reset(); }
 
     void presentsOnlyAnOfferedUpdate_data()
     {
@@ -120,8 +84,8 @@ private slots:
         QCOMPARE(seen, presented);
 
         // The build number goes out as the version code, with the channel and the platform.
-        QCOMPARE(m_backend->requests().size(), 1);
-        const test::RecordedRequest request = m_backend->requests().first();
+        QCOMPARE(m_rig->backend.requests().size(), 1);
+        const test::RecordedRequest request = m_rig->backend.requests().first();
         QCOMPARE(request.method, QStringLiteral("POST"));
         QCOMPARE(request.body, json("{'versionCode':'110','channelCode':'1005','platformType':'windows'}"));
     }
@@ -145,15 +109,15 @@ private slots:
 
     void aScreenGoneBeforeTheReplyGetsNothing()
     {
-        m_backend->setReply(
-            VersionPath,
-            test::ScriptedReply::json(QJsonObject{{"code", 200}, {"data", QJsonObject{{"type", true}}}})
-                .after(300ms));
+        m_rig->reply(kVersionPath, test::ScriptedReply::json(
+                                       QJsonObject{{"code", 200}, {"data", QJsonObject{{"type", true}}}})
+                                       .after(300ms));
         auto screen = std::make_unique<QObject>();
         bool presented = false;
-        auto checking = UpdateChecker::checkForUpdate(
-            m_root.get(), screen.get(), [&presented](const UpdateOffer &) { presented = true; });
-        QTRY_COMPARE(m_backend->requests().size(), 1);
+        auto checking =
+            UpdateChecker::checkForUpdate(&m_rig->root->apiClient(), m_rig->root->buildNumber(), screen.get(),
+                                          [&presented](const UpdateOffer &) { presented = true; });
+        QTRY_COMPARE(m_rig->backend.requests().size(), 1);
         screen.reset();
         QCoro::waitFor(std::move(checking));
         QVERIFY(!presented);
@@ -177,27 +141,30 @@ private slots:
     {
         QFETCH(QString, address);
         QFETCH(bool, opened);
-        UpdateOfferPrompt prompt(m_root.get(), UpdateOffer{QStringLiteral("说明"), address, QString()});
-        QSignalSpy closing(&prompt, &UpdateOfferPrompt::closeRequested);
+        UpdateDialogController prompt(m_rig->root.get());
+        prompt.open(UpdateOffer{QStringLiteral("说明"), address, QString()});
+        QSignalSpy closing(&prompt, &UpdateDialogController::closed);
 
         prompt.later();
         QCOMPARE(closing.size(), 1);
-        QVERIFY(m_launcher->opened.isEmpty());
+        QVERIFY(m_rig->launcher->opened.isEmpty());
 
         // Closed first, then handed over.
-        connect(&prompt, &UpdateOfferPrompt::closeRequested, this,
-                [this] { QVERIFY(m_launcher->opened.isEmpty()); });
+        connect(&prompt, &UpdateDialogController::closed, this,
+                [this] { QVERIFY(m_rig->launcher->opened.isEmpty()); });
         prompt.update();
         QCOMPARE(closing.size(), 2);
-        QCOMPARE(m_launcher->opened, opened ? QList<QUrl>{QUrl(address, QUrl::TolerantMode)} : QList<QUrl>());
+        QCOMPARE(m_rig->launcher->opened,
+                 opened ? QList<QUrl>{QUrl(address, QUrl::TolerantMode)} : QList<QUrl>());
     }
 
     void theVersionLineOnlyWhenKnown()
     {
-        UpdateOfferPrompt known(m_root.get(),
-                                UpdateOffer{QStringLiteral("说明"), QString(), QStringLiteral("111")});
+        UpdateDialogController known(m_rig->root.get());
+        known.open(UpdateOffer{QStringLiteral("说明"), QString(), QStringLiteral("111")});
         QCOMPARE(known.versionLine(), QStringLiteral("版本号: 111"));
-        UpdateOfferPrompt unknown(m_root.get(), UpdateOffer{QStringLiteral("说明"), QString(), QString()});
+        UpdateDialogController unknown(m_rig->root.get());
+        unknown.open(UpdateOffer{QStringLiteral("说明"), QString(), QString()});
         QCOMPARE(unknown.versionLine(), QString());
     }
 };

@@ -1,21 +1,13 @@
 // The update offer read from the "/version" data object: offered only for the boolean true, with its
 // defaults and the text form of the version code.
+#include "backendjson.h"
 #include "commerce/updateoffer.h"
 
 #include <QJsonDocument>
 #include <QtTest>
 
 using namespace velmora;
-
-namespace {
-
-// JSON written with single quotes, so that it can stand in ordinary string literals.
-QByteArray json(const char *text)
-{
-    return QByteArray(text).replace('\'', '"');
-}
-
-} // namespace
+using test::json;
 
 class TestUpdateOffer : public QObject
 {

@@ -2,11 +2,8 @@
 // fake `reg`/`powershell` on PATH, the stand-in core beside it) on a fresh preference folder. First
 // launch lands on the home screen; connect, change node, switch to global mode, disconnect; an expired
 // guest gets the expiry dialog and no tunnel.
-#include "automationclient.h"
-#include "clientprocess.h"
-#include "devbackendprocess.h"
+#include "clientsession.h"
 #include "faketools.h"
-#include "standincore.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -19,15 +16,6 @@ using namespace velmora;
 using namespace std::chrono_literals;
 
 namespace {
-
-// The `reg` value names with their data, e.g. "ProxyEnable=1".
-QStringList regWrites(const test::FakeTools &tools)
-{
-    QStringList writes;
-    for (const QStringList &call : tools.callsOf(QStringLiteral("reg")))
-        writes.append(call.value(3) + QLatin1Char('=') + call.value(7));
-    return writes;
-}
 
 // Polls until no popup is open (a closing dialog still blocks taps on the page).
 bool waitForNoPopup(test::AutomationClient &ui, std::chrono::milliseconds limit = 5s)
@@ -46,14 +34,11 @@ private slots:
     void connectChangeNodeSwitchModeDisconnect()
     {
         test::FakeTools tools;
-        test::StandInCore core; // the stand-in's record shows what the client asked of the core
-        test::DevBackendProcess backend(QStringLiteral(DEV_BACKEND_EXECUTABLE),
-                                        {QStringLiteral("--port"), QStringLiteral("18680")});
-        QVERIFY2(backend.isRunning(), "the development backend did not start on its port");
-        QTemporaryDir home;
-        test::ClientProcess client(QStringLiteral(TORVIK_EXECUTABLE), home.path(), core.libraryPath());
-        test::AutomationClient ui(client.socket());
-        QVERIFY(ui.connectToServer(20s));
+        test::ClientSession session;
+        QVERIFY2(session.start(), qPrintable(session.failure));
+        test::StandInCore &core = session.core;
+        test::ClientProcess &client = *session.client;
+        test::AutomationClient &ui = *session.ui;
 
         // A first launch registers a guest and lands on the main form.
         QVERIFY(ui.waitForPage(QStringLiteral("AccelerateHomeScreen"), 20s));
@@ -156,15 +141,11 @@ private slots:
     void anExpiredGuestGetsTheDialogAndNoTunnel()
     {
         test::FakeTools tools;
-        test::StandInCore core;
-        test::DevBackendProcess backend(QStringLiteral(DEV_BACKEND_EXECUTABLE),
-                                        {QStringLiteral("--port"), QStringLiteral("18680"),
-                                         QStringLiteral("--trial-minutes"), QStringLiteral("0")});
-        QVERIFY2(backend.isRunning(), "the development backend did not start on its port");
-        QTemporaryDir home;
-        test::ClientProcess client(QStringLiteral(TORVIK_EXECUTABLE), home.path(), core.libraryPath());
-        test::AutomationClient ui(client.socket());
-        QVERIFY(ui.connectToServer(20s));
+        test::ClientSession session({QStringLiteral("--trial-minutes"), QStringLiteral("0")});
+        QVERIFY2(session.start(), qPrintable(session.failure));
+        test::StandInCore &core = session.core;
+        test::ClientProcess &client = *session.client;
+        test::AutomationClient &ui = *session.ui;
         QVERIFY(ui.waitForPage(QStringLiteral("AccelerateHomeScreen"), 20s));
         QVERIFY(ui.waitForText(QStringLiteral("已过期!"), 15s));
 
@@ -189,16 +170,11 @@ private slots:
     void theTrayConnectsAndQuitsAfterDisconnecting()
     {
         test::FakeTools tools;
-        test::StandInCore core;
-        test::DevBackendProcess backend(QStringLiteral(DEV_BACKEND_EXECUTABLE),
-                                        {QStringLiteral("--port"), QStringLiteral("18680")});
-        QVERIFY2(backend.isRunning(), "the development backend did not start on its port");
-        QTemporaryDir home;
-        test::ClientProcess client(QStringLiteral(TORVIK_EXECUTABLE), home.path(), core.libraryPath());
-        test::AutomationClient ui(client.socket());
-        QVERIFY(ui.connectToServer(20s));
-        QVERIFY(ui.waitForPage(QStringLiteral("AccelerateHomeScreen"), 20s));
-        QVERIFY(ui.waitForText(QStringLiteral("香港 01"), 15s));
+        test::ClientSession session;
+        QVERIFY2(session.startOnHome(), qPrintable(session.failure));
+        test::StandInCore &core = session.core;
+        test::ClientProcess &client = *session.client;
+        test::AutomationClient &ui = *session.ui;
         auto tray = [&ui](const QString &action = {}) {
             QJsonObject request{{QStringLiteral("cmd"), QStringLiteral("tray")}};
             if (!action.isEmpty())

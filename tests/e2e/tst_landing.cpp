@@ -4,14 +4,14 @@
 
 #include "account/authprovider.h"
 #include "api/apidomainpool.h"
-#include "core/approot.h"
 #include "core/navigator.h"
 #include "core/preferences.h"
-#include "core/startupcontroller.h"
 #include "devbackendprocess.h"
 #include "fixeddeviceinformation.h"
 #include "logcapture.h"
 #include "memoryprotectedstore.h"
+#include "root/approot.h"
+#include "root/startupcontroller.h"
 
 #include <QCoroTask>
 #include <QSignalSpy>

@@ -4,14 +4,11 @@
 // when the process it watches is killed, and does nothing once it was ended first. In a GNOME session
 // (a fake `gsettings`) the desktop's proxy follows the connect and is given back when the session ends
 // the client (SIGTERM, through the window's teardown) or when it is killed (through the guard).
-#include "automationclient.h"
-#include "clientprocess.h"
+#include "clientsession.h"
 #include "core/preferences.h"
-#include "devbackendprocess.h"
 #include "fakedesktop.h"
 #include "faketools.h"
 #include "fixedproxysettings.h"
-#include "standincore.h"
 #include "tunnel/systemproxy.h"
 
 #include <QTemporaryDir>
@@ -24,7 +21,7 @@ using namespace std::chrono_literals;
 namespace {
 
 // The `reg` calls as "<verb> <value name>=<data>", e.g. "add ProxyEnable=1" or "delete ProxyOverride=".
-QStringList regWrites(const test::FakeTools &tools)
+QStringList regCommands(const test::FakeTools &tools)
 {
     QStringList writes;
     for (const QStringList &call : tools.callsOf(QStringLiteral("reg")))
@@ -58,20 +55,14 @@ private slots:
     void aKilledClientLeavesNoProxyBehind()
     {
         test::FakeTools tools;
-        test::StandInCore core; // the client runs beside the stand-in core
-        test::DevBackendProcess backend(QStringLiteral(DEV_BACKEND_EXECUTABLE),
-                                        {QStringLiteral("--port"), QStringLiteral("18680")});
-        QVERIFY2(backend.isRunning(), "the development backend did not start on its port");
-        QTemporaryDir home;
-        test::ClientProcess client(QStringLiteral(TORVIK_EXECUTABLE), home.path(), core.libraryPath());
-        test::AutomationClient ui(client.socket());
-        QVERIFY(ui.connectToServer(20s));
-        QVERIFY(ui.waitForPage(QStringLiteral("AccelerateHomeScreen"), 20s));
-        QVERIFY(ui.waitForText(QStringLiteral("香港 01"), 15s));
+        test::ClientSession session;
+        QVERIFY2(session.startOnHome(), qPrintable(session.failure));
+        test::ClientProcess &client = *session.client;
+        test::AutomationClient &ui = *session.ui;
         QVERIFY(ui.click(QStringLiteral("点击连接"))[QLatin1String("ok")].toBool());
         QVERIFY(ui.waitForText(QStringLiteral("已加速"), 10s));
-        QTRY_VERIFY(regWrites(tools).contains(QStringLiteral("add ProxyEnable=1")));
-        QCOMPARE(regWrites(tools).last(),
+        QTRY_VERIFY(regCommands(tools).contains(QStringLiteral("add ProxyEnable=1")));
+        QCOMPARE(regCommands(tools).last(),
                  QStringLiteral("add ProxyOverride=localhost;127.*;10.*;192.168.*;<local>"));
 
         // Killed as the task manager kills: nothing of the client runs any more.
@@ -80,22 +71,17 @@ private slots:
         ::kill(pid_t(client.process().processId()), SIGKILL);
         QVERIFY(client.process().waitForFinished(10000));
         QCOMPARE(client.process().exitStatus(), QProcess::CrashExit);
-        QTRY_COMPARE_WITH_TIMEOUT(regWrites(tools), QStringList{QStringLiteral("add ProxyEnable=0")}, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(regCommands(tools), QStringList{QStringLiteral("add ProxyEnable=0")},
+                                  10000);
     }
 
     void aNormalExitEndsTheGuard()
     {
         test::FakeTools tools;
-        test::StandInCore core;
-        test::DevBackendProcess backend(QStringLiteral(DEV_BACKEND_EXECUTABLE),
-                                        {QStringLiteral("--port"), QStringLiteral("18680")});
-        QVERIFY2(backend.isRunning(), "the development backend did not start on its port");
-        QTemporaryDir home;
-        test::ClientProcess client(QStringLiteral(TORVIK_EXECUTABLE), home.path(), core.libraryPath());
-        test::AutomationClient ui(client.socket());
-        QVERIFY(ui.connectToServer(20s));
-        QVERIFY(ui.waitForPage(QStringLiteral("AccelerateHomeScreen"), 20s));
-        QVERIFY(ui.waitForText(QStringLiteral("香港 01"), 15s));
+        test::ClientSession session;
+        QVERIFY2(session.startOnHome(), qPrintable(session.failure));
+        test::ClientProcess &client = *session.client;
+        test::AutomationClient &ui = *session.ui;
         QVERIFY(ui.click(QStringLiteral("点击连接"))[QLatin1String("ok")].toBool());
         QVERIFY(ui.waitForText(QStringLiteral("已加速"), 10s));
 
@@ -104,7 +90,7 @@ private slots:
         QVERIFY(ui.request({{QStringLiteral("cmd"), QStringLiteral("quit")}})[QLatin1String("ok")].toBool());
         QVERIFY(client.process().waitForFinished(10000));
         QTest::qWait(1500);
-        QCOMPARE(regWrites(tools), QStringList{QStringLiteral("add ProxyEnable=0")});
+        QCOMPARE(regCommands(tools), QStringList{QStringLiteral("add ProxyEnable=0")});
     }
 
     void theDesktopGetsItsProxyBack_data()
@@ -122,16 +108,10 @@ private slots:
         const QString base = QStringLiteral("org.gnome.system.proxy");
         const QString http = QStringLiteral("org.gnome.system.proxy.http");
         desktop.setGnome(base, QStringLiteral("mode"), QStringLiteral("'auto'"));
-        test::StandInCore core;
-        test::DevBackendProcess backend(QStringLiteral(DEV_BACKEND_EXECUTABLE),
-                                        {QStringLiteral("--port"), QStringLiteral("18680")});
-        QVERIFY2(backend.isRunning(), "the development backend did not start on its port");
-        QTemporaryDir home;
-        test::ClientProcess client(QStringLiteral(TORVIK_EXECUTABLE), home.path(), core.libraryPath());
-        test::AutomationClient ui(client.socket());
-        QVERIFY(ui.connectToServer(20s));
-        QVERIFY(ui.waitForPage(QStringLiteral("AccelerateHomeScreen"), 20s));
-        QVERIFY(ui.waitForText(QStringLiteral("香港 01"), 15s));
+        test::ClientSession session;
+        QVERIFY2(session.startOnHome(), qPrintable(session.failure));
+        test::ClientProcess &client = *session.client;
+        test::AutomationClient &ui = *session.ui;
         QVERIFY(ui.click(QStringLiteral("点击连接"))[QLatin1String("ok")].toBool());
         QVERIFY(ui.waitForText(QStringLiteral("已加速"), 10s));
         QTRY_COMPARE(desktop.gnome(base, QStringLiteral("mode")), QStringLiteral("'manual'"));
@@ -183,7 +163,7 @@ private slots:
         ::kill(pid_t(client.process.processId()), SIGKILL);
         QVERIFY(guard.waitForFinished(10000));
         QCOMPARE(guard.exitCode(), 0);
-        QCOMPARE(regWrites(tools), writes);
+        QCOMPARE(regCommands(tools), writes);
         QVERIFY(!Preferences(file).getText(SystemProxy::kRememberedKey));
     }
 

@@ -4,33 +4,17 @@
 // with "--minimized") and "启动后自动连接", then connects, picks a node and global mode, and quits.
 // Started again as the session would start it, the client lands on the home screen and connects by
 // itself, on that node and in global mode. Turning "开机启动" off removes the entry.
-#include "automationclient.h"
-#include "clientprocess.h"
-#include "devbackendprocess.h"
+#include "clientsession.h"
 #include "faketools.h"
-#include "standincore.h"
 
 #include <QFile>
 #include <QJsonArray>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace velmora;
 using namespace std::chrono_literals;
 
 namespace {
-
-bool routesGlobally(const QJsonObject &run)
-{
-    // The smart routing sends Chinese destinations direct; the global one has no such rule.
-    const QJsonArray rules =
-        run[QLatin1String("config")][QLatin1String("routing")][QLatin1String("rules")].toArray();
-    for (const QJsonValue &rule : rules)
-        if (rule[QLatin1String("outboundTag")].toString() == QLatin1String("direct") &&
-            rule[QLatin1String("domain")].toArray().contains(QStringLiteral("geosite:cn")))
-            return false;
-    return true;
-}
 
 QString execOf(const QString &file)
 {
@@ -58,18 +42,13 @@ private slots:
     void theClientComesBackConnected()
     {
         test::FakeTools tools;
-        test::StandInCore core;
-        test::DevBackendProcess backend(QStringLiteral(DEV_BACKEND_EXECUTABLE),
-                                        {QStringLiteral("--port"), QStringLiteral("18680")});
-        QVERIFY2(backend.isRunning(), "the development backend did not start on its port");
-        QTemporaryDir home;
-        const QString entry = home.filePath(QStringLiteral(".config/autostart/velmora.desktop"));
+        test::ClientSession session;
+        test::StandInCore &core = session.core;
+        const QString entry = session.home.filePath(QStringLiteral(".config/autostart/velmora.desktop"));
         {
-            test::ClientProcess client(QStringLiteral(TORVIK_EXECUTABLE), home.path(), core.libraryPath());
-            test::AutomationClient ui(client.socket());
-            QVERIFY(ui.connectToServer(20s));
-            QVERIFY(ui.waitForPage(QStringLiteral("AccelerateHomeScreen"), 20s));
-            QVERIFY(ui.waitForText(QStringLiteral("香港 01"), 15s));
+            QVERIFY2(session.startOnHome(), qPrintable(session.failure));
+            test::ClientProcess &client = *session.client;
+            test::AutomationClient &ui = *session.ui;
 
             QVERIFY(ui.click(QStringLiteral("设置"))[QLatin1String("ok")].toBool());
             QVERIFY(ui.waitForPage(QStringLiteral("SettingsPanelScreen")));
@@ -105,16 +84,14 @@ private slots:
         // The session starts it: no tap, and the tunnel comes up on the node in global mode.
         core.clearRecords();
         {
-            test::ClientProcess client(QStringLiteral(TORVIK_EXECUTABLE), home.path(), core.libraryPath(),
-                                       test::ClientProcess::Output::Forwarded,
-                                       {QStringLiteral("--minimized")});
-            test::AutomationClient ui(client.socket());
-            QVERIFY(ui.connectToServer(20s));
+            QVERIFY2(session.start({QStringLiteral("--minimized")}), qPrintable(session.failure));
+            test::ClientProcess &client = *session.client;
+            test::AutomationClient &ui = *session.ui;
             QVERIFY(ui.waitForPage(QStringLiteral("AccelerateHomeScreen"), 20s));
             QVERIFY(ui.waitForText(QStringLiteral("已加速"), 20s));
             QVERIFY(ui.waitForText(QStringLiteral("日本 东京 01")));
             QCOMPARE(core.lastServer(), QStringLiteral("203.0.113.21:443"));
-            QVERIFY(routesGlobally(core.lastRun()));
+            QVERIFY(core.lastRunRoutesGlobally());
             QVERIFY(tools.callsOf(QStringLiteral("reg")).size() > 0);
 
             // Off again: the entry goes.

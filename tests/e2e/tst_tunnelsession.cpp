@@ -3,13 +3,13 @@
 // disconnects; the core's record and the fake `reg` record show each step.
 
 #include "account/authprovider.h"
-#include "core/approot.h"
 #include "core/preferences.h"
 #include "devbackendprocess.h"
 #include "faketools.h"
 #include "fixeddeviceinformation.h"
 #include "logcapture.h"
 #include "memoryprotectedstore.h"
+#include "root/approot.h"
 #include "standincore.h"
 #include "tunnel/vpnprovider.h"
 #include "tunnel/windowsxrayservice.h"
@@ -21,29 +21,6 @@
 
 using namespace velmora;
 using State = VPNProvider::VPNConnectionState;
-
-namespace {
-// The `reg` value names with their data, e.g. "ProxyEnable=1".
-QStringList regWrites(const test::FakeTools &tools)
-{
-    QStringList writes;
-    for (const QStringList &call : tools.callsOf(QStringLiteral("reg")))
-        writes.append(call.value(3) + QLatin1Char('=') + call.value(7));
-    return writes;
-}
-
-bool routesGlobally(const QJsonObject &run)
-{
-    // The smart routing sends Chinese destinations direct; the global one has no such rule.
-    const QJsonArray rules =
-        run[QLatin1String("config")][QLatin1String("routing")][QLatin1String("rules")].toArray();
-    for (const QJsonValue &rule : rules)
-        if (rule[QLatin1String("outboundTag")].toString() == QLatin1String("direct") &&
-            rule[QLatin1String("domain")].toArray().contains(QStringLiteral("geosite:cn")))
-            return false;
-    return true;
-}
-} // namespace
 
 class TestTunnelSession : public QObject
 {
@@ -100,14 +77,14 @@ private slots:
         QVERIFY(QCoro::waitFor(vpn.switchNode(QStringLiteral("英国 伦敦 01"))));
         QCOMPARE(core.calls().mid(1), (QStringList{"stop", "run"}));
         QCOMPARE(core.lastServer(), QStringLiteral("2001:db8::71:443"));
-        QVERIFY(!routesGlobally(core.lastRun()));
+        QVERIFY(!core.lastRunRoutesGlobally());
 
         // Global mode: one restart with the saved node and the global routing.
         QCoro::waitFor(vpn.switchMode(VPNProvider::VPNMode::Global));
         QCOMPARE(vpn.mode(), VPNProvider::VPNMode::Global);
         QCOMPARE(core.calls().mid(3), (QStringList{"stop", "run"}));
         QCOMPARE(core.lastServer(), QStringLiteral("2001:db8::71:443"));
-        QVERIFY(routesGlobally(core.lastRun()));
+        QVERIFY(core.lastRunRoutesGlobally());
 
         // Disconnect: the core stops and the proxy goes off.
         QFile::remove(tools.recordFile());

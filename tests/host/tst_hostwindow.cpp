@@ -3,12 +3,12 @@
 // the window goes away, before its engine is destroyed. The offscreen platform draws a frame of 2 on
 // each side, so the frame and the client area differ as on a real desktop.
 
-#include "core/approot.h"
 #include "faketools.h"
 #include "fixedproxysettings.h"
 #include "hostwindow.h"
 #include "memoryprotectedstore.h"
 #include "offlinesettings.h"
+#include "root/approot.h"
 #include "tunnel/systemproxy.h"
 
 #include <QCoroTask>

@@ -49,9 +49,9 @@ class TestProcessRunner : public QObject
 
 private slots:
     void init() { ProcessRunner::setTimeLimit(2s); }
-    void cleanup() { ProcessRunner::setTimeLimit(ProcessRunner::DefaultTimeLimit); }
+    void cleanup() { ProcessRunner::setTimeLimit(ProcessRunner::kDefaultTimeLimit); }
 
-    void theLimitIsThirtySeconds() { QCOMPARE(ProcessRunner::DefaultTimeLimit, 30000ms); }
+    void theLimitIsThirtySeconds() { QCOMPARE(ProcessRunner::kDefaultTimeLimit, 30000ms); }
 
     void tools_data()
     {

@@ -43,7 +43,7 @@ void checkRefreshCall(const QStringList &call)
     QCOMPARE(call.size(), 3);
     QCOMPARE(call.at(0), QStringLiteral("powershell"));
     QCOMPARE(call.at(1), QStringLiteral("-Command"));
-    const QString script = call.at(2);
+    const QString &script = call.at(2);
     QVERIFY(script.startsWith(QStringLiteral("Add-Type")));
     QVERIFY(script.contains(QStringLiteral("public class WinINet")));
     QVERIFY(script.contains(QStringLiteral("[DllImport(\"wininet.dll\"")));

@@ -39,9 +39,8 @@ private slots:
         QList<QStringList> expected;
         if (web)
             expected.append({QStringLiteral("xdg-open"), url.toString(QUrl::FullyEncoded)});
-        // Detached children: wait until each has written its record.
-        QTRY_COMPARE(tools.calls().size(), expected.size());
-        QCOMPARE(tools.calls(), expected);
+        // Detached children: wait until each has written its whole record.
+        QTRY_COMPARE(tools.calls(), expected);
     }
 
     void aMissingOpenerReportsFailure()

@@ -3,4 +3,4 @@
 velmora_add_test(tst_activitycentercontroller LABELS integration SOURCES tst_activitycentercontroller.cpp
                  LIBRARIES Qt6::HttpServer)
 velmora_add_test(tst_activitycenterscreen LABELS ui SOURCES tst_activitycenterscreen.cpp
-                 LIBRARIES Qt6::HttpServer torvikhost)
+                 LIBRARIES Qt6::HttpServer testshell)

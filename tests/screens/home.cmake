@@ -1,5 +1,5 @@
 velmora_add_test(tst_hometexts LABELS unit SOURCES tst_hometexts.cpp)
 if(TARGET standincore)
     velmora_add_test(tst_homecontroller LABELS integration SOURCES tst_homecontroller.cpp LIBRARIES Qt6::HttpServer)
-    velmora_add_test(tst_homescreen LABELS ui SOURCES tst_homescreen.cpp LIBRARIES Qt6::HttpServer torvikhost)
+    velmora_add_test(tst_homescreen LABELS ui SOURCES tst_homescreen.cpp LIBRARIES Qt6::HttpServer testshell)
 endif()

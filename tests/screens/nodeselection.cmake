@@ -6,7 +6,7 @@ if(TARGET standincore)
     velmora_add_test(tst_nodeselectioncontroller LABELS integration
                      SOURCES tst_nodeselectioncontroller.cpp ${NODESELECTION_RIG} LIBRARIES Qt6::HttpServer)
     velmora_add_test(tst_nodeselectionscreen LABELS ui
-                     SOURCES tst_nodeselectionscreen.cpp ${NODESELECTION_RIG} LIBRARIES torvikhost Qt6::HttpServer)
+                     SOURCES tst_nodeselectionscreen.cpp ${NODESELECTION_RIG} LIBRARIES testshell Qt6::HttpServer)
     velmora_add_test(tst_nodeselectionscroll LABELS ui
-                     SOURCES tst_nodeselectionscroll.cpp ${NODESELECTION_RIG} LIBRARIES torvikhost Qt6::HttpServer)
+                     SOURCES tst_nodeselectionscroll.cpp ${NODESELECTION_RIG} LIBRARIES testshell Qt6::HttpServer)
 endif()

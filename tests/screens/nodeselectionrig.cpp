@@ -1,12 +1,10 @@
 #include "nodeselectionrig.h"
 
+#include "backendjson.h"
 #include "core/preferences.h"
-#include "memoryprotectedstore.h"
-#include "offlinesettings.h"
 #include "tunnel/windowsxrayservice.h"
 
 #include <QCoroTask>
-#include <QJsonObject>
 #include <QTest>
 #include <QUrl>
 
@@ -20,28 +18,19 @@ NodeSelectionRig::NodeSelectionRig()
 {
     m_core.putGeoAsset(QStringLiteral("geoip.dat"), "geoip");
     m_core.putGeoAsset(QStringLiteral("geosite.dat"), "geosite");
-    m_backend.setReply(QStringLiteral("/server/app/heartbeat"),
-                       ScriptedReply::json(QJsonObject{{QStringLiteral("code"), 200}}));
-
-    const QString preferencesPath = m_dir.filePath(QStringLiteral("preferences.json"));
-    {
-        Preferences saved(preferencesPath);
-        saved.setBool(QStringLiteral("isFirstLaunch"), false);
-        saved.setBool(QStringLiteral("isAuthenticated"), false);
-    }
-    AppRootConfig config;
-    config.settings = offlineSettings();
-    config.settings.apiDefaultDomain = m_backend.baseUrl();
-    config.preferencesPath = preferencesPath;
-    config.protectedStore = std::make_unique<MemoryProtectedStore>();
-    config.xrayDirectory = m_core.executableDirectory();
-    m_root = std::make_unique<AppRoot>(std::move(config));
-    m_root->setBuildNumber(QStringLiteral("110"));
+    m_rig = std::make_unique<RootRig>(
+        [](Preferences &saved) {
+            saved.setBool(QStringLiteral("isFirstLaunch"), false);
+            saved.setBool(QStringLiteral("isAuthenticated"), false);
+        },
+        [this](AppRootConfig &config) { config.xrayDirectory = m_core.executableDirectory(); });
+    m_rig->reply(QStringLiteral("/heartbeat"), envelope(200));
+    m_rig->root->setBuildNumber(QStringLiteral("110"));
 }
 
 NodeSelectionRig::~NodeSelectionRig()
 {
-    m_root.reset();
+    m_rig.reset();
 }
 
 QString NodeSelectionRig::serverOf(int position)
@@ -62,14 +51,15 @@ void NodeSelectionRig::serveNodes(const QStringList &names, const QStringList &s
                         .arg(servers.value(position, serverOf(position)),
                              QString::fromUtf8(QUrl::toPercentEncoding(names.at(position))));
     }
-    m_backend.setReply(kSubscriptionPath, ScriptedReply::raw(200, document.toUtf8().toBase64()));
-    m_root->preferences().setText(QStringLiteral("subUrl"), m_backend.baseUrl() + kSubscriptionPath);
+    m_rig->backend.setReply(kSubscriptionPath, ScriptedReply::raw(200, document.toUtf8().toBase64()));
+    m_rig->root->preferences().setText(QStringLiteral("subUrl"),
+                                       m_rig->backend.baseUrl() + kSubscriptionPath);
 }
 
 void NodeSelectionRig::fetchSubscription()
 {
-    const std::optional<QString> url = m_root->preferences().getText(QStringLiteral("subUrl"));
-    QVERIFY(QCoro::waitFor(m_root->xrayService()->initialize(std::nullopt, url)));
+    const std::optional<QString> url = m_rig->root->preferences().getText(QStringLiteral("subUrl"));
+    QVERIFY(QCoro::waitFor(m_rig->root->xrayService()->initialize(std::nullopt, url)));
 }
 
 int NodeSelectionRig::nodeLoads() const

@@ -3,14 +3,12 @@
 // `reg`/`powershell` on PATH, a backend on 127.0.0.1 serving the subscription and the heartbeat, and
 // saved flags that land a started window on the sign-in page.
 
-#include "core/approot.h"
 #include "faketools.h"
 #include "logcapture.h"
+#include "rootrig.h"
 #include "standincore.h"
-#include "testbackend.h"
 
 #include <QStringList>
-#include <QTemporaryDir>
 #include <memory>
 
 namespace velmora::test {
@@ -21,7 +19,7 @@ public:
     NodeSelectionRig();
     ~NodeSelectionRig();
 
-    AppRoot &root() { return *m_root; }
+    AppRoot &root() { return *m_rig->root; }
     StandInCore &core() { return m_core; }
     LogCapture &log() { return m_log; }
 
@@ -38,10 +36,8 @@ public:
 private:
     StandInCore m_core;
     FakeTools m_tools;
-    TestBackend m_backend;
     LogCapture m_log;
-    QTemporaryDir m_dir;
-    std::unique_ptr<AppRoot> m_root;
+    std::unique_ptr<RootRig> m_rig;
 };
 
 } // namespace velmora::test

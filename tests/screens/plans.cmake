@@ -3,8 +3,8 @@
 set(PLANS_RIG plansrig.h plansrig.cpp)
 velmora_add_test(tst_planscontroller LABELS integration SOURCES tst_planscontroller.cpp ${PLANS_RIG}
                  LIBRARIES Qt6::HttpServer)
-velmora_add_test(tst_plansscreen LABELS ui SOURCES tst_plansscreen.cpp ${PLANS_RIG} screenshell.h screenshell.cpp
-                 LIBRARIES Qt6::HttpServer torvikhost)
+velmora_add_test(tst_plansscreen LABELS ui SOURCES tst_plansscreen.cpp ${PLANS_RIG}
+                 LIBRARIES Qt6::HttpServer testshell)
 # Every dialog and sheet with the keyboard: focus in and back, Escape where it may close.
-velmora_add_test(tst_popupkeys LABELS ui SOURCES tst_popupkeys.cpp ${PLANS_RIG} screenshell.h screenshell.cpp
-                 LIBRARIES Qt6::HttpServer torvikhost)
+velmora_add_test(tst_popupkeys LABELS ui SOURCES tst_popupkeys.cpp ${PLANS_RIG}
+                 LIBRARIES Qt6::HttpServer testshell)

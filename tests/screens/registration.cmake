@@ -6,6 +6,6 @@ foreach(name tst_registercontroller tst_resetpasswordcontroller tst_bindaccountc
     velmora_add_test(${name} LABELS integration SOURCES ${name}.cpp ${REGISTRATION_RIG} LIBRARIES Qt6::HttpServer)
 endforeach()
 foreach(name tst_registerscreen tst_resetpasswordscreen tst_bindaccountdialog)
-    velmora_add_test(${name} LABELS ui SOURCES ${name}.cpp ${REGISTRATION_RIG} screenshell.h screenshell.cpp
-                     LIBRARIES Qt6::HttpServer torvikhost)
+    velmora_add_test(${name} LABELS ui SOURCES ${name}.cpp ${REGISTRATION_RIG}
+                     LIBRARIES Qt6::HttpServer testshell)
 endforeach()

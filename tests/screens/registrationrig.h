@@ -1,22 +1,13 @@
 #pragma once
 // What the registration, reset and binding tests share: seconds passed by hand for the code
-// countdowns, and a fresh application root against a scripted backend on 127.0.0.1.
+// countdowns, and the offline root with two distinct sites.
 
-#include "core/approot.h"
-#include "memoryprotectedstore.h"
+#include "backendjson.h"
+#include "rootrig.h"
 #include "screens/account/secondticker.h"
-#include "testbackend.h"
 
-#include <QJsonObject>
-#include <QTemporaryDir>
 #include <coroutine>
-#include <functional>
-#include <memory>
 #include <vector>
-
-namespace velmora {
-class Preferences;
-}
 
 namespace velmora::test {
 
@@ -49,28 +40,12 @@ private:
     std::vector<std::coroutine_handle<>> m_waiters;
 };
 
-// A backend envelope: {"code": code, "msg": msg, "data": data}, members left out when not given.
-QJsonObject envelope(int code, const QString &msg = {}, const QJsonValue &data = QJsonValue::Undefined);
-
-struct RegistrationRig
+struct RegistrationRig : RootRig
 {
-    QTemporaryDir dir;
-    TestBackend backend;
-    std::shared_ptr<MemoryProtectedStore::Contents> secrets =
-        std::make_shared<MemoryProtectedStore::Contents>();
-    std::unique_ptr<AppRoot> root;
-
     // `seed` writes saved preferences before the root loads them.
-    explicit RegistrationRig(const std::function<void(Preferences &)> &seed = {});
+    explicit RegistrationRig(const Seed &seed = {});
 
-    // Scripts "/server/app" + path.
-    void reply(const QString &path, const QJsonObject &body);
     void replyAfter(const QString &path, const QJsonObject &body, std::chrono::milliseconds delay);
-    // Requests to "/server/app" + path, and the JSON body of the last one.
-    QList<RecordedRequest> requestsTo(const QString &path) const;
-    QJsonObject lastBody(const QString &path) const;
-
-    MessageBar *bar() const { return root->messageBar(); }
 };
 
 } // namespace velmora::test

@@ -2,9 +2,8 @@
 
 #include "account/authprovider.h"
 #include "api/apidomainpool.h"
+#include "backendjson.h"
 #include "core/preferences.h"
-#include "memoryprotectedstore.h"
-#include "offlinesettings.h"
 #include "tunnel/vpnprovider.h"
 
 #include <QCoroTask>
@@ -13,25 +12,20 @@
 namespace velmora::test {
 
 SettingsRig::SettingsRig(const QJsonObject &user)
-{
-    AppRootConfig config;
-    config.settings = offlineSettings();
-    config.settings.apiDefaultDomain = backend.baseUrl();
-    config.settings.supportSiteUrl = QStringLiteral("https://support.example/");
-    config.settings.mainSiteUrl = QStringLiteral("https://www.example/");
-    config.settings.supportEmail = QStringLiteral("help@example.com");
-    config.settings.supportTelegramUrl = QStringLiteral("https://t.me/example_help");
-    config.settings.downloadPageUrl = QStringLiteral("https://www.example/download");
-    config.preferencesPath = dir.filePath(QStringLiteral("preferences.json"));
-    {
+    : RootRig({}, [](AppRootConfig &config) {
+        config.settings.supportSiteUrl = QStringLiteral("https://support.example/");
+        config.settings.mainSiteUrl = QStringLiteral("https://www.example/");
+        config.settings.supportEmail = QStringLiteral("help@example.com");
+        config.settings.supportTelegramUrl = QStringLiteral("https://t.me/example_help");
+        config.settings.downloadPageUrl = QStringLiteral("https://www.example/download");
+        const QString backendUrl = config.settings.apiDefaultDomain;
         Preferences preferences(config.preferencesPath);
         preferences.setBool(QStringLiteral("isFirstLaunch"), false);
         preferences.setBool(QStringLiteral("isAuthenticated"), true);
-        preferences.setTextList(QStringLiteral("api_domains_cache"), {backend.baseUrl(), otherDomain()});
-        preferences.setText(QStringLiteral("subUrl"), backend.baseUrl() + QStringLiteral("/sub/token"));
-    }
-    config.protectedStore = std::make_unique<MemoryProtectedStore>();
-    root = std::make_unique<AppRoot>(std::move(config));
+        preferences.setTextList(QStringLiteral("api_domains_cache"), {backendUrl, otherDomainOf(backendUrl)});
+        preferences.setText(QStringLiteral("subUrl"), backendUrl + QStringLiteral("/sub/token"));
+    })
+{
     root->setBuildNumber(QStringLiteral("110"));
     root->domainPool().restoreDomains();
     QCoro::waitFor(root->authProvider()->whenLoaded());
@@ -42,27 +36,13 @@ SettingsRig::SettingsRig(const QJsonObject &user)
 
 void SettingsRig::loadUser(const QJsonObject &user)
 {
-    reply(QStringLiteral("/getUserInfo"), {{"code", 200}, {"data", user}});
+    reply(QStringLiteral("/getUserInfo"), envelope(200, {}, user));
     QCoro::waitFor(root->authProvider()->getUserInfo());
 }
 
-void SettingsRig::reply(const QString &path, const QJsonObject &envelope)
+QString SettingsRig::otherDomainOf(const QString &baseUrl)
 {
-    backend.setReply(QStringLiteral("/server/app") + path, ScriptedReply::json(envelope));
-}
-
-int SettingsRig::requestsTo(const QString &path) const
-{
-    int count = 0;
-    const QList<RecordedRequest> all = backend.requests();
-    for (const RecordedRequest &request : all)
-        count += request.path == QStringLiteral("/server/app") + path;
-    return count;
-}
-
-QString SettingsRig::otherDomain() const
-{
-    QUrl other(backend.baseUrl());
+    QUrl other(baseUrl);
     other.setHost(QStringLiteral("localhost"));
     return other.toString(QUrl::StripTrailingSlash);
 }

@@ -1,13 +1,10 @@
 // The activity centre's logic on a real root against a scripted backend on 127.0.0.1: which tab loads
 // when, where a result is stored, the shared loading flag, failures, and what a tap on a card does (the
 // launcher's hand-over to the system recorded).
-#include "core/approot.h"
+#include "backendjson.h"
 #include "logcapture.h"
-#include "memoryprotectedstore.h"
-#include "offlinesettings.h"
-#include "platform/urllauncher.h"
+#include "rootrig.h"
 #include "screens/commerce/activitycentercontroller.h"
-#include "testbackend.h"
 #include "ui/messagebar.h"
 
 #include <QJsonDocument>
@@ -15,32 +12,13 @@
 #include <QtTest>
 
 using namespace velmora;
+using test::json;
 using namespace std::chrono_literals;
 using Content = ActivityTabModel::Content;
 
 namespace {
 
-// JSON written with single quotes, so that it can stand in ordinary string literals.
-QByteArray json(const char *text)
-{
-    return QByteArray(text).replace('\'', '"');
-}
-
-const QString ListPath = QStringLiteral("/server/app/activity/list");
-
-// The system's launcher with its last step replaced: records what would have been handed over.
-class RecordingLauncher final : public UrlLauncher
-{
-public:
-    QList<QUrl> opened;
-
-protected:
-    bool open(const QUrl &url) override
-    {
-        opened.append(url);
-        return true;
-    }
-};
+const QString kListPath = QStringLiteral("/activity/list");
 
 test::ScriptedReply listReply(const QByteArray &items)
 {
@@ -61,20 +39,16 @@ class TestActivityCenterController : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<test::TestBackend> m_backend;
-    std::shared_ptr<RecordingLauncher> m_launcher;
-    std::unique_ptr<AppRoot> m_root;
+    std::unique_ptr<test::RootRig> m_rig;
     std::unique_ptr<ActivityCenterController> m_centre;
-    QTemporaryDir m_dir;
 
-    MessageBar &bar() { return *m_root->messageBar(); }
+    MessageBar &bar() { return *m_rig->root->messageBar(); }
     QList<int> requestedTypes() const
     {
         QList<int> types;
-        for (const test::RecordedRequest &request : m_backend->requests()) {
+        for (const test::RecordedRequest &request : m_rig->requestsTo(kListPath)) {
             const QJsonObject body = QJsonDocument::fromJson(request.body).object();
-            if (request.path == ListPath &&
-                body.value(QStringLiteral("platformType")) == QStringLiteral("windows"))
+            if (body.value(QStringLiteral("platformType")) == QStringLiteral("windows"))
                 types << body.value(QStringLiteral("activityType")).toInt(-1);
         }
         return types;
@@ -83,36 +57,27 @@ class TestActivityCenterController : public QObject
 private slots:
     void init()
     {
-        m_backend = std::make_unique<test::TestBackend>();
-        AppRootConfig config;
-        config.settings = test::offlineSettings();
-        config.settings.apiDefaultDomain = m_backend->baseUrl();
-        config.preferencesPath = m_dir.filePath(QStringLiteral("preferences.json"));
-        config.protectedStore = std::make_unique<test::MemoryProtectedStore>();
-        m_launcher = std::make_shared<RecordingLauncher>();
-        config.urlLauncher = m_launcher;
-        m_root = std::make_unique<AppRoot>(std::move(config));
+        m_rig = std::make_unique<test::RootRig>();
         m_centre = std::make_unique<ActivityCenterController>();
-        m_centre->setRoot(m_root.get());
+        m_centre->setRoot(m_rig->root.get());
     }
     void cleanup()
     {
         m_centre.reset();
-        m_root.reset();
-        m_backend.reset();
+        m_rig.reset();
     }
 
     void everyTabSwitchLoadsTheNewTab()
     {
-        m_backend->setReply(ListPath, listReply(json("[{'title':'首充福利'},{'title':'邀请好友'}]")));
+        m_rig->reply(kListPath, listReply(json("[{'title':'首充福利'},{'title':'邀请好友'}]")));
         QCOMPARE(m_centre->promotions()->content(), Content::Empty);
         QCoro::waitFor(m_centre->load());
         QCOMPARE(titles(m_centre->promotions()), (QStringList{"首充福利", "邀请好友"}));
-        QCOMPARE(m_backend->requests().first().body, json("{'platformType':'windows','activityType':1}"));
+        QCOMPARE(m_rig->backend.requests().first().body, json("{'platformType':'windows','activityType':1}"));
 
         QSignalSpy loading(m_centre.get(), &ActivityCenterController::loadingChanged);
-        m_backend->setReply(ListPath, listReply(json("[{'title':'维护公告'}]")));
-        m_centre->selectTab(ActivityCenterController::AnnouncementsTab);
+        m_rig->reply(kListPath, listReply(json("[{'title':'维护公告'}]")));
+        m_centre->selectTab(ActivityCenterController::kAnnouncementsTab);
         QCOMPARE(m_centre->currentTab(), 1);
         QVERIFY(m_centre->isLoading());
         QTRY_VERIFY(!m_centre->isLoading());
@@ -120,11 +85,11 @@ private slots:
         QCOMPARE(titles(m_centre->announcements()), QStringList{"维护公告"});
 
         // Back to the first tab: loaded again although it has items. The same tab or no tab: nothing.
-        m_backend->setReply(ListPath, listReply(json("[{'title':'周末折扣'}]")));
-        m_centre->selectTab(ActivityCenterController::PromotionsTab);
+        m_rig->reply(kListPath, listReply(json("[{'title':'周末折扣'}]")));
+        m_centre->selectTab(ActivityCenterController::kPromotionsTab);
         QTRY_COMPARE(titles(m_centre->promotions()), QStringList{"周末折扣"});
         QTRY_VERIFY(!m_centre->isLoading());
-        m_centre->selectTab(ActivityCenterController::PromotionsTab);
+        m_centre->selectTab(ActivityCenterController::kPromotionsTab);
         m_centre->selectTab(2);
         m_centre->reload();
         QTRY_VERIFY(!m_centre->isLoading());
@@ -135,12 +100,12 @@ private slots:
     void aResultGoesToTheTabThatAskedForIt()
     {
         // The first tab's reply is slow; the user moves on to the second tab before it arrives.
-        m_backend->setReply(ListPath, listReply(json("[{'title':'首充福利'}]")).after(400ms));
+        m_rig->reply(kListPath, listReply(json("[{'title':'首充福利'}]")).after(400ms));
         m_centre->reload();
         QTRY_COMPARE(requestedTypes().size(), 1);
         QCOMPARE(m_centre->promotions()->content(), Content::Loading);
-        m_backend->setReply(ListPath, listReply(json("[{'title':'维护公告'}]")));
-        m_centre->selectTab(ActivityCenterController::AnnouncementsTab);
+        m_rig->reply(kListPath, listReply(json("[{'title':'维护公告'}]")));
+        m_centre->selectTab(ActivityCenterController::kAnnouncementsTab);
         QTRY_COMPARE(titles(m_centre->announcements()), QStringList{"维护公告"});
         // One flag for both tabs: the first tab's load still runs, so its empty page keeps its spinner.
         QVERIFY(m_centre->isLoading());
@@ -151,7 +116,7 @@ private slots:
         QCOMPARE(titles(m_centre->announcements()), QStringList{"维护公告"});
 
         // While the second tab reloads, the first tab with items shows its list, not a spinner.
-        m_backend->setReply(ListPath, listReply("[]").after(300ms));
+        m_rig->reply(kListPath, listReply("[]").after(300ms));
         m_centre->reload();
         QVERIFY(m_centre->isLoading());
         QCOMPARE(m_centre->promotions()->content(), Content::List);
@@ -179,11 +144,11 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, bar);
-        m_backend->setReply(ListPath, listReply(json("[{'title':'首充福利'}]")));
+        m_rig->reply(kListPath, listReply(json("[{'title':'首充福利'}]")));
         QCoro::waitFor(m_centre->load());
         QCOMPARE(m_centre->promotions()->count(), 1);
 
-        m_backend->setReply(ListPath, test::ScriptedReply::raw(status, body, "application/json"));
+        m_rig->reply(kListPath, test::ScriptedReply::raw(status, body, "application/json"));
         QCoro::waitFor(m_centre->load());
         QCOMPARE(titles(m_centre->promotions()), QStringList{"首充福利"});
         QVERIFY(!m_centre->isLoading());
@@ -246,12 +211,12 @@ private slots:
         QFETCH(QString, opened);
         QFETCH(QString, linkButton);
         QFETCH(QString, bar);
-        m_backend->setReply(ListPath, listReply('[' + item + ']'));
+        m_rig->reply(kListPath, listReply('[' + item + ']'));
         QCoro::waitFor(m_centre->load());
         QSignalSpy details(m_centre.get(), &ActivityCenterController::detailsChanged);
 
-        m_centre->tapItem(ActivityCenterController::PromotionsTab, 0);
-        QCOMPARE(m_launcher->opened, opened.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(opened)});
+        m_centre->tapItem(ActivityCenterController::kPromotionsTab, 0);
+        QCOMPARE(m_rig->launcher->opened, opened.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(opened)});
         QCOMPARE(this->bar().isShown(), !bar.isEmpty());
         if (!bar.isEmpty()) {
             QVERIFY2(this->bar().text().startsWith(bar), qPrintable(this->bar().text()));
@@ -268,18 +233,18 @@ private slots:
         // The link button of any kind but the browser jump only closes the sheet.
         m_centre->pressDetailsLink();
         QVERIFY(!m_centre->isDetailsOpen());
-        QVERIFY(m_launcher->opened.isEmpty());
+        QVERIFY(m_rig->launcher->opened.isEmpty());
         QVERIFY(!this->bar().isShown());
     }
 
     void theDetailsShowTheTappedItem()
     {
-        m_backend->setReply(ListPath,
-                            listReply(json("[{'title':'a'},{'title':'邀请好友','content':'正文',"
-                                           "'image_url':'http://127.0.0.1:1/p.png','create_time':'2026-01-02 "
-                                           "03:04:05','jumpUrl':'velmora://invite'}]")));
+        m_rig->reply(kListPath,
+                     listReply(json("[{'title':'a'},{'title':'邀请好友','content':'正文',"
+                                    "'image_url':'http://127.0.0.1:1/p.png','create_time':'2026-01-02 "
+                                    "03:04:05','jumpUrl':'velmora://invite'}]")));
         QCoro::waitFor(m_centre->load());
-        m_centre->tapItem(ActivityCenterController::PromotionsTab, 1);
+        m_centre->tapItem(ActivityCenterController::kPromotionsTab, 1);
         QCOMPARE(m_centre->detailTitle(), QStringLiteral("邀请好友"));
         QCOMPARE(m_centre->detailContent(), QStringLiteral("正文"));
         QCOMPARE(m_centre->detailTime(), QStringLiteral("2026-01-02 03:04:05"));
@@ -288,14 +253,14 @@ private slots:
         m_centre->closeDetails();
         QVERIFY(!m_centre->isDetailsOpen());
         QCOMPARE(m_centre->promotions()->count(), 2);
-        m_centre->tapItem(ActivityCenterController::PromotionsTab, 2);
-        m_centre->tapItem(ActivityCenterController::AnnouncementsTab, 0);
+        m_centre->tapItem(ActivityCenterController::kPromotionsTab, 2);
+        m_centre->tapItem(ActivityCenterController::kAnnouncementsTab, 0);
         QVERIFY(!m_centre->isDetailsOpen());
     }
 
     void aClosedScreenIsLeftAlone()
     {
-        m_backend->setReply(ListPath, test::ScriptedReply::raw(502, "down").after(200ms));
+        m_rig->reply(kListPath, test::ScriptedReply::raw(502, "down").after(200ms));
         m_centre->reload();
         QTRY_COMPARE(requestedTypes().size(), 1);
         m_centre.reset();

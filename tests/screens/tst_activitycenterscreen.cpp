@@ -3,15 +3,12 @@
 // picture), the empty and failed states, the details sheet with its drag range and buttons, and the tap
 // that opens a link at once; tags in the backend's texts shown as typed. Pictures of each state go to
 // VELMORA_SCREENSHOT_DIR when it is set.
-#include "core/approot.h"
+#include "backendjson.h"
 #include "core/preferences.h"
-#include "hostwindow.h"
-#include "memoryprotectedstore.h"
-#include "offlinesettings.h"
-#include "platform/urllauncher.h"
 #include "quickitems.h"
+#include "rootrig.h"
 #include "screens/commerce/activitycentercontroller.h"
-#include "testbackend.h"
+#include "screenshell.h"
 #include "ui/messagebar.h"
 
 #include <QBuffer>
@@ -28,21 +25,7 @@ using Screen = Navigator::Screen;
 
 namespace {
 
-const QString ListPath = QStringLiteral("/server/app/activity/list");
-
-// The system's launcher with its last step replaced: records what would have been handed over.
-class RecordingLauncher final : public UrlLauncher
-{
-public:
-    QList<QUrl> opened;
-
-protected:
-    bool open(const QUrl &url) override
-    {
-        opened.append(url);
-        return true;
-    }
-};
+const QString kListPath = QStringLiteral("/activity/list");
 
 QByteArray bannerPng(QColor from, QColor to)
 {
@@ -66,15 +49,12 @@ class TestActivityCenterScreen : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<test::TestBackend> m_backend;
-    std::shared_ptr<RecordingLauncher> m_launcher;
-    std::unique_ptr<AppRoot> m_root;
-    std::unique_ptr<HostWindow> m_window;
-    QTemporaryDir m_dir;
+    std::unique_ptr<test::RootRig> m_rig;
+    std::unique_ptr<test::ScreenShell> m_shell;
 
-    QQuickView *view() const { return m_window->view(); }
+    QQuickView *view() const { return m_shell->view(); }
     // The whole scene, popups included (they live on the window's overlay).
-    QQuickItem *scene() const { return view()->contentItem(); }
+    QQuickItem *scene() const { return m_shell->scene(); }
     QQuickItem *find(const QString &name, QQuickItem *in = nullptr) const
     {
         return test::findItem(in ? in : scene(), name);
@@ -113,32 +93,18 @@ class TestActivityCenterScreen : public QObject
     QQuickItem *card(int position, int row) const
     {
         QQuickItem *view = list(position);
-        constexpr int Contain = 4; // ListView.Contain
-        QMetaObject::invokeMethod(view, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, Contain));
+        constexpr int kContain = 4; // ListView.Contain
+        QMetaObject::invokeMethod(view, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, kContain));
         QQuickItem *content = view->property("contentItem").value<QQuickItem *>();
         for (QQuickItem *delegate : content->childItems())
             if (delegate->isVisible() && delegate->property("index").toInt() == row)
                 return find(QStringLiteral("activityCard"), delegate);
         return nullptr;
     }
-    int listRequests() const
-    {
-        int count = 0;
-        for (const test::RecordedRequest &request : m_backend->requests())
-            count += request.path == ListPath;
-        return count;
-    }
+    int listRequests() const { return int(m_rig->requestsTo(kListPath).size()); }
     void serveList(const QJsonArray &items, std::chrono::milliseconds delay = 0ms)
     {
-        m_backend->setReply(
-            ListPath, test::ScriptedReply::json(QJsonObject{{"code", 200}, {"data", items}}).after(delay));
-    }
-    void click(QQuickItem *item)
-    {
-        QVERIFY(item);
-        const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-        QVERIFY2(QRect(QPoint(0, 0), view()->size()).contains(centre), qPrintable(item->objectName()));
-        QTest::mouseClick(view(), Qt::LeftButton, {}, centre);
+        m_rig->reply(kListPath, test::ScriptedReply::json(test::envelope(200, {}, items)).after(delay));
     }
     // Taps the card of `row` once it has been scrolled into the list's view.
     void tapCard(int position, int row)
@@ -148,7 +114,7 @@ class TestActivityCenterScreen : public QObject
                     list(position)
                         ->mapRectToScene(QRectF(0, 0, list(position)->width(), list(position)->height()))
                         .contains(target->mapToScene(QPointF(target->width() / 2, target->height() / 2))));
-        click(target);
+        m_shell->click(target);
     }
     void drag(QQuickItem *item, int dy)
     {
@@ -166,27 +132,16 @@ class TestActivityCenterScreen : public QObject
         QVERIFY(bar);
         QTRY_VERIFY(bar->mapToScene({0, bar->height()}).y() <= scene()->height() - 84);
     }
-    void picture(const QString &name)
-    {
-        const QImage image = view()->grabWindow();
-        QVERIFY(!image.isNull());
-        if (const QByteArray out = qgetenv("VELMORA_SCREENSHOT_DIR"); !out.isEmpty())
-            image.save(QString::fromLocal8Bit(out) + QLatin1Char('/') + name + QStringLiteral(".png"));
-    }
     // Starts the client (it lands on the sign-in page) and opens the activity centre over it.
     void openCentre()
     {
-        m_window = std::make_unique<HostWindow>();
-        QVERIFY(m_window->start(*m_root));
-        QVERIFY(QTest::qWaitForWindowExposed(view()));
-        QTRY_COMPARE(m_root->navigator()->current(), Screen::LoginScreen);
-        m_root->navigator()->push(Screen::ActivityCenterScreen);
-        QTRY_VERIFY(find(QStringLiteral("ActivityCenterScreen")));
-        QTRY_VERIFY(!find(QStringLiteral("pageStack"))->property("busy").toBool());
+        m_shell = std::make_unique<test::ScreenShell>(*m_rig->root, Screen::LoginScreen);
+        QVERIFY(m_shell->start());
+        QVERIFY(m_shell->open(Screen::ActivityCenterScreen));
     }
     QJsonArray promotions() const
     {
-        const QString base = m_backend->baseUrl();
+        const QString base = m_rig->backend.baseUrl();
         return {
             QJsonObject{
                 {"id", 101},
@@ -237,7 +192,7 @@ class TestActivityCenterScreen : public QObject
             QJsonObject{{"id", 202},
                         {"title", QStringLiteral("新版本发布")},
                         {"content", QStringLiteral("新版本优化了连接速度与稳定性，欢迎下载体验。")},
-                        {"imageUrl", m_backend->baseUrl() + QStringLiteral("/media/c.png")},
+                        {"imageUrl", m_rig->backend.baseUrl() + QStringLiteral("/media/c.png")},
                         {"createTime", "2026-02-26 11:00:00"},
                         {"jumpUrl", "https://download.example/"},
                         {"jumpType", 1}},
@@ -247,29 +202,20 @@ class TestActivityCenterScreen : public QObject
 private slots:
     void init()
     {
-        m_backend = std::make_unique<test::TestBackend>();
-        m_backend->setReply(QStringLiteral("/media/a.png"),
-                            test::ScriptedReply::raw(200, bannerPng("#6A11CB", "#2575FC"), "image/png"));
-        m_backend->setReply(QStringLiteral("/media/b.png"),
-                            test::ScriptedReply::raw(200, bannerPng("#F7971E", "#FFD200"), "image/png"));
-        m_backend->setReply(QStringLiteral("/media/c.png"),
-                            test::ScriptedReply::raw(200, bannerPng("#11998E", "#38EF7D"), "image/png"));
-        AppRootConfig config;
-        config.settings = test::offlineSettings();
-        config.settings.apiDefaultDomain = m_backend->baseUrl();
-        config.preferencesPath = m_dir.filePath(QStringLiteral("preferences.json"));
-        QFile::remove(config.preferencesPath);
-        Preferences(config.preferencesPath).setBool(QStringLiteral("isFirstLaunch"), false);
-        config.protectedStore = std::make_unique<test::MemoryProtectedStore>();
-        m_launcher = std::make_shared<RecordingLauncher>();
-        config.urlLauncher = m_launcher;
-        m_root = std::make_unique<AppRoot>(std::move(config));
+        m_rig = std::make_unique<test::RootRig>(
+            [](Preferences &saved) { saved.setBool(QStringLiteral("isFirstLaunch"), false); });
+        test::TestBackend &backend = m_rig->backend;
+        backend.setReply(QStringLiteral("/media/a.png"),
+                         test::ScriptedReply::raw(200, bannerPng("#6A11CB", "#2575FC"), "image/png"));
+        backend.setReply(QStringLiteral("/media/b.png"),
+                         test::ScriptedReply::raw(200, bannerPng("#F7971E", "#FFD200"), "image/png"));
+        backend.setReply(QStringLiteral("/media/c.png"),
+                         test::ScriptedReply::raw(200, bannerPng("#11998E", "#38EF7D"), "image/png"));
     }
     void cleanup()
     {
-        m_window.reset();
-        m_root.reset();
-        m_backend.reset();
+        m_shell.reset();
+        m_rig.reset();
     }
 
     void bothTabsShowTheirCards()
@@ -279,7 +225,7 @@ private slots:
         for (const char *text : {"活动中心", "活动", "公告"})
             QVERIFY2(visibleText(QString::fromUtf8(text)), text);
         QTRY_VERIFY(shown(QStringLiteral("activitiesLoading"), tabPage(0)));
-        picture(QStringLiteral("activity-loading"));
+        m_shell->picture(QStringLiteral("activity-loading"));
 
         QTRY_COMPARE(count(0), 4);
         QVERIFY(!shown(QStringLiteral("activitiesLoading"), tabPage(0)));
@@ -296,7 +242,7 @@ private slots:
         QTRY_VERIFY(!shown(QStringLiteral("picturePlaceholder"), card(0, 0)));
         QTRY_VERIFY(!shown(QStringLiteral("picturePlaceholder"), card(0, 1)));
         QMetaObject::invokeMethod(list(0), "positionViewAtBeginning");
-        picture(QStringLiteral("activity-promotions"));
+        m_shell->picture(QStringLiteral("activity-promotions"));
         QTRY_VERIFY(shown(QStringLiteral("brokenPictureIcon"), card(0, 2)));
         // The long title is cut after two lines, the long content after three.
         QQuickItem *title = find(QStringLiteral("activityTitle"), card(0, 2));
@@ -305,10 +251,10 @@ private slots:
         QVERIFY(content->property("truncated").toBool() && content->property("lineCount").toInt() == 3);
         QTRY_VERIFY(card(0, 3));
         QVERIFY(!shown(QStringLiteral("activityPicture"), card(0, 3)));
-        picture(QStringLiteral("activity-promotions-end"));
+        m_shell->picture(QStringLiteral("activity-promotions-end"));
 
         serveList(announcements());
-        click(find(QStringLiteral("announcementsTab")));
+        m_shell->click(find(QStringLiteral("announcementsTab")));
         QTRY_COMPARE(count(1), 2);
         QVERIFY(!tabPage(0)->isVisible());
         QVERIFY(visibleText(QStringLiteral("节点维护公告"), card(1, 0)));
@@ -317,12 +263,12 @@ private slots:
         QQuickItem *highlight = find(QStringLiteral("tabHighlight"));
         QTRY_COMPARE(highlight->mapToScene({highlight->width() / 2, 0}).x(),
                      find(QStringLiteral("announcementsTab"))->mapToScene({highlight->width() / 2, 0}).x());
-        picture(QStringLiteral("activity-announcements"));
+        m_shell->picture(QStringLiteral("activity-announcements"));
 
         // Back to "活动": reloaded, also with items.
         const int before = listRequests();
         serveList(promotions());
-        click(find(QStringLiteral("promotionsTab")));
+        m_shell->click(find(QStringLiteral("promotionsTab")));
         QTRY_COMPARE(listRequests(), before + 1);
         QTRY_VERIFY(tabPage(0)->isVisible());
         QTRY_VERIFY(!controller()->isLoading());
@@ -337,13 +283,13 @@ private slots:
         for (int dy = 10; dy <= 220; dy += 10)
             QTest::mouseMove(view(), start + QPoint(0, dy), 16);
         QVERIFY(shown(QStringLiteral("pullIndicator"), tabPage(0)));
-        picture(QStringLiteral("activity-pull"));
+        m_shell->snapshot(QStringLiteral("activity-pull"));
         QTest::mouseRelease(view(), Qt::LeftButton, {}, start + QPoint(0, 220), 16);
         QTRY_COMPARE(listRequests(), pulled + 1);
 
         // The back arrow closes the page.
-        click(find(QStringLiteral("backButton"), find(QStringLiteral("ActivityCenterScreen"))));
-        QTRY_COMPARE(m_root->navigator()->current(), Screen::LoginScreen);
+        m_shell->click(find(QStringLiteral("backButton"), find(QStringLiteral("ActivityCenterScreen"))));
+        QTRY_COMPARE(m_rig->root->navigator()->current(), Screen::LoginScreen);
     }
 
     void emptyAndFailedTabsOfferReload()
@@ -352,17 +298,17 @@ private slots:
         openCentre();
         QTRY_VERIFY(shown(QStringLiteral("activitiesEmpty"), tabPage(0)));
         QVERIFY(visibleText(QStringLiteral("暂无内容"), tabPage(0)));
-        picture(QStringLiteral("activity-empty"));
+        m_shell->picture(QStringLiteral("activity-empty"));
 
-        m_backend->setReply(ListPath, test::ScriptedReply::raw(502, "bad gateway"));
-        click(visibleText(QStringLiteral("刷新"), tabPage(0)));
-        QTRY_VERIFY(m_root->messageBar()->isShown());
-        QVERIFY(m_root->messageBar()->text().startsWith(QStringLiteral("加载失败: ")));
+        m_rig->reply(kListPath, test::ScriptedReply::raw(502, "bad gateway"));
+        m_shell->click(visibleText(QStringLiteral("刷新"), tabPage(0)));
+        QTRY_VERIFY(m_rig->root->messageBar()->isShown());
+        QVERIFY(m_rig->root->messageBar()->text().startsWith(QStringLiteral("加载失败: ")));
         settleBar();
-        QCOMPARE(m_root->messageBar()->tone(), MessageBar::Tone::Danger);
+        QCOMPARE(m_rig->root->messageBar()->tone(), MessageBar::Tone::Danger);
         QTRY_VERIFY(shown(QStringLiteral("activitiesEmpty"), tabPage(0)));
         QCOMPARE(listRequests(), 2);
-        picture(QStringLiteral("activity-failed"));
+        m_shell->picture(QStringLiteral("activity-failed"));
     }
 
     void detailsSheetAndLinks()
@@ -380,19 +326,19 @@ private slots:
         QVERIFY(visibleText(QStringLiteral("打开应用"), sheet()));
         QVERIFY(visibleText(QStringLiteral("关闭"), sheet()));
         QTRY_VERIFY(!shown(QStringLiteral("picturePlaceholder"), find(QStringLiteral("detailPicture"))));
-        picture(QStringLiteral("activity-details"));
+        m_shell->picture(QStringLiteral("activity-details"));
 
         // Dragged by its handle: never above 95 % nor below 50 %.
         drag(find(QStringLiteral("sheetHandle")), -200);
         QCOMPARE(qRound(sheet()->height()), qRound(scene()->height() * 0.95));
         drag(find(QStringLiteral("sheetHandle")), 600);
         QCOMPARE(qRound(sheet()->height()), qRound(scene()->height() * 0.5));
-        picture(QStringLiteral("activity-details-half"));
+        m_shell->picture(QStringLiteral("activity-details-half"));
 
-        click(visibleText(QStringLiteral("打开应用"), sheet()));
+        m_shell->click(visibleText(QStringLiteral("打开应用"), sheet()));
         QTRY_VERIFY(!sheet());
-        QVERIFY(m_launcher->opened.isEmpty());
-        QVERIFY(!m_root->messageBar()->isShown());
+        QVERIFY(m_rig->launcher->opened.isEmpty());
+        QVERIFY(!m_rig->root->messageBar()->isShown());
 
         // A browser jump without an address: details without a link button; "关闭" closes them. The
         // missing picture keeps its 200-point placeholder; the sheet opens at 90 % again.
@@ -402,26 +348,26 @@ private slots:
         QVERIFY(!shown(QStringLiteral("detailLinkButton"), sheet()));
         QTRY_VERIFY(shown(QStringLiteral("brokenPictureIcon"), find(QStringLiteral("detailPicture"))));
         QCOMPARE(find(QStringLiteral("detailPicture"))->height(), 200.0);
-        picture(QStringLiteral("activity-details-nolink"));
-        click(visibleText(QStringLiteral("关闭"), sheet()));
+        m_shell->picture(QStringLiteral("activity-details-nolink"));
+        m_shell->click(visibleText(QStringLiteral("关闭"), sheet()));
         QTRY_VERIFY(!sheet());
 
         // A tap on the dimmed page above the sheet closes it too.
         tapCard(0, 1);
         waitForSheet();
-        QTest::mouseClick(view(), Qt::LeftButton, {}, QPoint(scene()->width() / 2, 20));
+        QTest::mouseClick(view(), Qt::LeftButton, {}, QPointF(scene()->width() / 2, 20).toPoint());
         QTRY_VERIFY(!sheet());
 
         // A browser jump opens at once, without details; one to an app scheme is refused with the bar.
         tapCard(0, 0);
-        QCOMPARE(m_launcher->opened, QList<QUrl>{QUrl(QStringLiteral("https://promo.example/first"))});
+        QCOMPARE(m_rig->launcher->opened, QList<QUrl>{QUrl(QStringLiteral("https://promo.example/first"))});
         QVERIFY(!sheet());
         tapCard(0, 3);
         QTRY_VERIFY(visibleText(QStringLiteral("无法打开链接")));
         settleBar();
         QVERIFY(!sheet());
-        QCOMPARE(m_launcher->opened.size(), 1);
-        picture(QStringLiteral("activity-link-refused"));
+        QCOMPARE(m_rig->launcher->opened.size(), 1);
+        m_shell->picture(QStringLiteral("activity-link-refused"));
     }
 
     // Outside text is drawn as text: a tag in an activity's title or content fetches nothing (the
@@ -429,7 +375,7 @@ private slots:
     // and in the details sheet.
     void tagsInAnActivityAreShownAsTyped()
     {
-        const QString picture = m_backend->baseUrl() + QStringLiteral("/x");
+        const QString picture = m_rig->backend.baseUrl() + QStringLiteral("/x");
         const QString title = QStringLiteral("<img src=\"%1\"><b>x</b>").arg(picture);
         const QString content = QStringLiteral("<font size=7>大</font><img src=\"%1\">").arg(picture);
         serveList({QJsonObject{
@@ -439,7 +385,7 @@ private slots:
         tapCard(0, 0);
         waitForSheet();
         QTest::qWait(300); // time for a picture request to arrive
-        for (const test::RecordedRequest &request : m_backend->requests())
+        for (const test::RecordedRequest &request : m_rig->backend.requests())
             QVERIFY2(request.path != QStringLiteral("/x"), "a tag in outside text fetched its picture");
 
         // Shown as typed: as wide as the whole tag text in the item's font, not as a bold "x".

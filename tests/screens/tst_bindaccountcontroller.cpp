@@ -12,9 +12,7 @@
 
 using namespace velmora;
 using Tone = MessageBar::Tone;
-using Form = BindAccountController::Form;
-
-Q_DECLARE_METATYPE(BindAccountController::Form)
+using Form = HomeForm;
 
 namespace {
 
@@ -44,8 +42,8 @@ class TestBindAccountController : public QObject
     void forms()
     {
         QTest::addColumn<Form>("form");
-        QTest::newRow("card") << Form::Card;
-        QTest::newRow("chip") << Form::Chip;
+        QTest::newRow("card") << Form::Home;
+        QTest::newRow("chip") << Form::Accelerate;
     }
 
 private slots:
@@ -72,13 +70,13 @@ private slots:
 
     void theFormsDifferInTheirTexts()
     {
-        start(Form::Card);
-        QCOMPARE(m_controller->formName(), QStringLiteral("card"));
+        start(Form::Home);
+        QCOMPARE(m_controller->form(), Form::Home);
         QCOMPARE(m_controller->accountLabel(), QStringLiteral("账号（邮箱/手机号）"));
         QCOMPARE(m_controller->sendFace(), QStringLiteral("发送验证码"));
         QCOMPARE(m_controller->confirmText(), QStringLiteral("确认绑定"));
-        m_controller->setFormName(QStringLiteral("chip"));
-        QCOMPARE(m_controller->form(), Form::Chip);
+        m_controller->setForm(Form::Accelerate);
+        QCOMPARE(m_controller->form(), Form::Accelerate);
         QCOMPARE(m_controller->accountLabel(), QStringLiteral("邮箱"));
         QCOMPARE(m_controller->sendFace(), QStringLiteral("发送"));
         QCOMPARE(m_controller->confirmText(), QStringLiteral("确认"));
@@ -90,14 +88,14 @@ private slots:
         QTest::addColumn<QString>("account");
         QTest::addColumn<QString>("bar");
         QTest::addColumn<Tone>("tone");
-        QTest::newRow("card, empty") << Form::Card << QStringLiteral("  ") << QStringLiteral("请先输入账号")
+        QTest::newRow("card, empty") << Form::Home << QStringLiteral("  ") << QStringLiteral("请先输入账号")
                                      << Tone::Warning;
-        QTest::newRow("card, a phone number") << Form::Card << QStringLiteral("13800138000")
+        QTest::newRow("card, a phone number") << Form::Home << QStringLiteral("13800138000")
                                               << QStringLiteral("请输入正确的邮箱地址") << Tone::Warning;
-        QTest::newRow("chip, empty") << Form::Chip << QString() << QStringLiteral("请输入正确邮箱")
+        QTest::newRow("chip, empty") << Form::Accelerate << QString() << QStringLiteral("请输入正确邮箱")
                                      << Tone::Default;
-        QTest::newRow("chip, malformed")
-            << Form::Chip << QStringLiteral("user@host") << QStringLiteral("请输入正确邮箱") << Tone::Default;
+        QTest::newRow("chip, malformed") << Form::Accelerate << QStringLiteral("user@host")
+                                         << QStringLiteral("请输入正确邮箱") << Tone::Default;
     }
     void sendingChecksTheAccount()
     {
@@ -123,14 +121,14 @@ private slots:
         m_controller->sendCode();
         QVERIFY(!m_controller->isSendEnabled());
         // Only the card form turns its button into a spinner.
-        QCOMPARE(m_controller->showsSendSpinner(), form == Form::Card);
+        QCOMPARE(m_controller->showsSendSpinner(), form == Form::Home);
         QTRY_VERIFY(!m_controller->isSendingCode());
 
         const QJsonObject body = m_rig->lastBody(QStringLiteral("/emailCode"));
         QCOMPARE(body.value(QStringLiteral("email")).toString(), kEmail);
         QCOMPARE(body.value(QStringLiteral("type")).toString(), QStringLiteral("bind"));
         QCOMPARE(m_controller->sendFace(), QStringLiteral("60s"));
-        if (form == Form::Card) {
+        if (form == Form::Home) {
             QCOMPARE(m_rig->bar()->text(), QStringLiteral("验证码已发送"));
             QCOMPARE(m_rig->bar()->tone(), Tone::Success);
         } else {
@@ -138,7 +136,7 @@ private slots:
         }
         m_seconds->pass(60);
         QCOMPARE(m_controller->sendFace(),
-                 form == Form::Card ? QStringLiteral("发送验证码") : QStringLiteral("发送"));
+                 form == Form::Home ? QStringLiteral("发送验证码") : QStringLiteral("发送"));
         QVERIFY(m_controller->isSendEnabled());
         QVERIFY(!m_controller->isCountdownTimerActive());
     }
@@ -152,7 +150,7 @@ private slots:
         m_controller->setAccount(kEmail);
         QCoro::waitFor(m_controller->runSendCode());
         QVERIFY(m_controller->isSendEnabled());
-        if (form == Form::Card) {
+        if (form == Form::Home) {
             QCOMPARE(m_rig->bar()->text(), QStringLiteral("发送失败: 该邮箱已被注册"));
             QCOMPARE(m_rig->bar()->tone(), Tone::Danger);
         } else {
@@ -164,9 +162,9 @@ private slots:
     {
         QTest::addColumn<Form>("form");
         QTest::addColumn<QStringList>("inputs");
-        QTest::newRow("card, blank password") << Form::Card << QStringList{kEmail, "   ", "123456"};
-        QTest::newRow("card, no code") << Form::Card << QStringList{kEmail, "secret1", ""};
-        QTest::newRow("chip, no account") << Form::Chip << QStringList{"", "secret1", "123456"};
+        QTest::newRow("card, blank password") << Form::Home << QStringList{kEmail, "   ", "123456"};
+        QTest::newRow("card, no code") << Form::Home << QStringList{kEmail, "secret1", ""};
+        QTest::newRow("chip, no account") << Form::Accelerate << QStringList{"", "secret1", "123456"};
     }
     void aMissingFieldStopsTheBinding()
     {
@@ -177,7 +175,7 @@ private slots:
         QCoro::waitFor(m_controller->runConfirm());
         QVERIFY(m_rig->backend.requests().isEmpty());
         QVERIFY(m_controller->isOpened()); // the dialog stays
-        if (form == Form::Card) {
+        if (form == Form::Home) {
             QCOMPARE(m_rig->bar()->text(), QStringLiteral("请填写完整信息"));
             QCOMPARE(m_rig->bar()->tone(), Tone::Warning);
         } else {
@@ -234,7 +232,7 @@ private slots:
         QCoro::waitFor(m_controller->runConfirm());
         QVERIFY(!m_controller->isOpened());
         QCOMPARE(m_rig->root->authProvider()->savedAccount(), QStringLiteral("guest-8812"));
-        if (form == Form::Card) {
+        if (form == Form::Home) {
             QCOMPARE(m_rig->bar()->text(), QStringLiteral("绑定失败: 验证码错误或已过期"));
             QCOMPARE(m_rig->bar()->tone(), Tone::Danger);
         } else {
@@ -244,7 +242,7 @@ private slots:
 
     void closingStopsTheCountdownAndOpeningStartsAfresh()
     {
-        start(Form::Card);
+        start(Form::Home);
         m_rig->reply(QStringLiteral("/emailCode"), test::envelope(200));
         fill(kEmail, QStringLiteral("secret1"), QStringLiteral("1"));
         QCoro::waitFor(m_controller->runSendCode());
@@ -274,7 +272,7 @@ private slots:
 
     void aCodeAnswerForAClosedDialogIsDropped()
     {
-        start(Form::Card);
+        start(Form::Home);
         m_rig->replyAfter(QStringLiteral("/emailCode"), test::envelope(200), std::chrono::milliseconds(200));
         m_controller->setAccount(kEmail);
         m_controller->sendCode();

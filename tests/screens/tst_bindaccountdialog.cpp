@@ -25,8 +25,8 @@ import Velmora
 Item {
     property alias card: card
     property alias chip: chip
-    BindAccountDialog { id: card; form: "card" }
-    BindAccountDialog { id: chip; form: "chip" }
+    BindAccountDialog { id: card; form: HomeForm.Home }
+    BindAccountDialog { id: chip; form: HomeForm.Accelerate }
 }
 )";
 
@@ -71,7 +71,7 @@ private slots:
             [](Preferences &preferences) { preferences.setBool(QStringLiteral("isFirstLaunch"), false); });
         m_shell = std::make_unique<test::ScreenShell>(*m_rig->root);
         QVERIFY(m_shell->start());
-        // The plan screens come later; their place in the history is held by the placeholder page.
+        // The dialog is hosted on a page of its own: the plans screen.
         m_rig->root->navigator()->resetTo(Navigator::Screen::PlansScreen);
         QVERIFY(m_shell->settle());
         QQuickItem *page = m_shell->page();

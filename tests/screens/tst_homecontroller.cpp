@@ -1,16 +1,11 @@
 // The home screen logic of both forms on a real root: user information and subscription from a backend
 // on 127.0.0.1, the stand-in core, fake `reg`/`powershell`; dialogs answered through the dialog service.
 #include "account/authprovider.h"
-#include "core/approot.h"
 #include "core/clock.h"
-#include "core/preferences.h"
-#include "faketools.h"
 #include "logcapture.h"
-#include "memoryprotectedstore.h"
-#include "offlinesettings.h"
+#include "root/approot.h"
 #include "screens/main/homecontroller.h"
-#include "standincore.h"
-#include "testbackend.h"
+#include "signedinrig.h"
 #include "tunnel/vpnprovider.h"
 #include "tunnel/windowsxrayservice.h"
 
@@ -24,29 +19,9 @@ using Screen = Navigator::Screen;
 
 namespace {
 
-const QDateTime Now = QDateTime(QDate(2026, 12, 15), QTime(10, 0), Qt::UTC);
-const QString HongKong = QStringLiteral("香港 01");
-const QString Tokyo = QStringLiteral("日本 02");
-
-QByteArray subscription(const QStringList &names)
-{
-    QString document;
-    int host = 10;
-    for (const QString &name : names)
-        document +=
-            QStringLiteral("vless://5f8b3c1e-1111-4a2b-9c3d-0123456789ab@203.0.113.%1:443?sni=a.example#%2\n")
-                .arg(++host)
-                .arg(QString::fromUtf8(QUrl::toPercentEncoding(name)));
-    return document.toUtf8().toBase64();
-}
-
-struct InstantTiming
-{
-    TunnelTiming seam()
-    {
-        return {[] { return qint64(0); }, [](std::chrono::milliseconds) -> QCoro::Task<> { co_return; }};
-    }
-};
+const QDateTime kNow = QDateTime(QDate(2026, 12, 15), QTime(10, 0), Qt::UTC);
+const QString kHongKong = QStringLiteral("香港 01");
+const QString kTokyo = QStringLiteral("日本 02");
 
 QCoro::Task<> noPause(std::chrono::milliseconds)
 {
@@ -59,13 +34,9 @@ class TestHomeController : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<test::StandInCore> m_core;
-    std::unique_ptr<test::FakeTools> m_tools;
-    std::unique_ptr<test::TestBackend> m_backend;
     std::unique_ptr<test::LogCapture> m_log;
-    std::unique_ptr<AppRoot> m_root;
-    QTemporaryDir m_dir;
-    QDateTime m_now = Now;
+    std::unique_ptr<test::SignedInRig> m_rig;
+    QDateTime m_now = kNow;
     qint64 m_steadyMs = 0;
 
     // Time passes: the wall clock and the steady clock move on together.
@@ -75,34 +46,23 @@ class TestHomeController : public QObject
         m_steadyMs += ms;
     }
 
-    AuthProvider &auth() { return *m_root->authProvider(); }
-    VPNProvider &vpn() { return *m_root->vpnProvider(); }
-    DialogService &dialogs() { return *m_root->dialogs(); }
-    MessageBar &bar() { return *m_root->messageBar(); }
+    AppRoot &root() const { return m_rig->root(); }
+    AuthProvider &auth() { return *root().authProvider(); }
+    VPNProvider &vpn() { return *root().vpnProvider(); }
+    DialogService &dialogs() { return *root().dialogs(); }
+    MessageBar &bar() { return *root().messageBar(); }
 
     // The backend's user information: membership left in minutes, and the identity.
     void serveUser(qint64 minutes, const QString &identity = QStringLiteral("tourists"))
     {
-        const qint64 expiry = Now.toSecsSinceEpoch() + minutes * 60 + 30;
-        const QJsonObject data{{"userId", "5001"},
-                               {"expiredAt", QString::number(expiry)},
-                               {"userIdentity", identity},
-                               {"subUrl", m_backend->baseUrl() + QStringLiteral("/sub/token")}};
-        m_backend->setReply(QStringLiteral("/server/app/getUserInfo"),
-                            test::ScriptedReply::json(QJsonObject{{"code", 200}, {"data", data}}));
+        m_rig->serveUser(kNow.addSecs(minutes * 60 + 30), identity);
     }
-    int userInfoRequests() const
-    {
-        int count = 0;
-        for (const test::RecordedRequest &request : m_backend->requests())
-            count += request.path == QLatin1String("/server/app/getUserInfo");
-        return count;
-    }
+    int userInfoRequests() const { return int(m_rig->rig.requestsTo(QStringLiteral("/getUserInfo")).size()); }
     std::unique_ptr<HomeController> controller(HomeForm form)
     {
         auto home = std::make_unique<HomeController>();
-        home->setRoot(m_root.get());
-        home->setMainForm(form == HomeForm::Accelerate);
+        home->setRoot(&root());
+        home->setForm(form);
         home->setSleep(noPause);
         return home;
     }
@@ -126,39 +86,20 @@ private slots:
     {
         Clock::setSource([this] { return m_now; });
         Clock::setSteadySource([this] { return m_steadyMs; });
-        m_now = Now;
+        m_now = kNow;
         m_steadyMs = 0;
-        m_core = std::make_unique<test::StandInCore>();
-        m_tools = std::make_unique<test::FakeTools>();
-        m_backend = std::make_unique<test::TestBackend>();
-        m_backend->setReply(QStringLiteral("/sub/token"),
-                            test::ScriptedReply::raw(200, subscription({HongKong, Tokyo})));
-        m_backend->setReply(QStringLiteral("/server/app/heartbeat"),
-                            test::ScriptedReply::json(QJsonObject{{"code", 200}}));
         m_log = std::make_unique<test::LogCapture>();
-        AppRootConfig config;
-        config.settings = test::offlineSettings();
-        config.settings.apiDefaultDomain = m_backend->baseUrl();
-        config.preferencesPath = m_dir.filePath(QStringLiteral("preferences.json"));
-        QFile::remove(config.preferencesPath);
-        Preferences(config.preferencesPath).setBool(QStringLiteral("isAuthenticated"), true);
-        config.protectedStore = std::make_unique<test::MemoryProtectedStore>();
-        config.xrayDirectory = m_core->executableDirectory();
-        m_root = std::make_unique<AppRoot>(std::move(config));
-        m_root->setBuildNumber(QStringLiteral("110"));
+        m_rig = std::make_unique<test::SignedInRig>(QStringList{kHongKong, kTokyo});
         QCoro::waitFor(auth().whenLoaded());
         QVERIFY(auth().isAuthenticated());
-        vpn().setTiming(InstantTiming{}.seam());
+        vpn().setTiming(test::SignedInRig::instantTiming());
     }
 
     void cleanup()
     {
         settle();
-        m_root.reset();
+        m_rig.reset();
         m_log.reset();
-        m_backend.reset();
-        m_tools.reset();
-        m_core.reset();
         Clock::setSource({});
         Clock::setSteadySource({});
     }
@@ -199,7 +140,7 @@ private slots:
         auto home = controller(HomeForm::Accelerate);
         QCoro::waitFor(home->runRefresh());
         QVERIFY(vpn().isInitialized());
-        QCOMPARE(home->nodeName(), HongKong);
+        QCOMPARE(home->nodeName(), kHongKong);
         QVERIFY(!dialogs().isOpen());
         connectTunnel();
 
@@ -217,7 +158,7 @@ private slots:
         QVERIFY(dialogs().isOpen());
         dialogs().choose(1);
         QCoro::waitFor(std::move(refresh));
-        QCOMPARE(m_root->navigator()->current(), Screen::PlansScreen);
+        QCOMPARE(root().navigator()->current(), Screen::PlansScreen);
 
         wait(2000);
         QCoro::waitFor(home->runRefresh());
@@ -240,7 +181,7 @@ private slots:
         QCOMPARE(dialogs().title(), QStringLiteral("免费时间已结束"));
         dialogs().choose(0);
         QTest::qWait(20);
-        QCOMPARE(m_root->navigator()->depth(), 1);
+        QCOMPARE(root().navigator()->depth(), 1);
     }
 
     void theConnectButtonFollowsItsTapRules()
@@ -261,18 +202,18 @@ private slots:
         QTRY_COMPARE(vpn().state(), State::Disconnected);
 
         // Expired while disconnected: only the dialog, which a tap outside closes.
-        const int runs = m_core->calls().count(QStringLiteral("run"));
+        const qsizetype runs = m_rig->core.calls().count(QStringLiteral("run"));
         home->tapConnect();
         QVERIFY(dialogs().isOpen());
         QCOMPARE(dialogs().title(), QStringLiteral("套餐已过期"));
         dialogs().dismiss();
         QVERIFY(!dialogs().isOpen());
         QCOMPARE(vpn().state(), State::Disconnected);
-        QCOMPARE(m_core->calls().count(QStringLiteral("run")), runs);
+        QCOMPARE(m_rig->core.calls().count(QStringLiteral("run")), runs);
         home->tapNode();
         QVERIFY(dialogs().isOpen());
         dialogs().choose(1);
-        QTRY_COMPARE(m_root->navigator()->current(), Screen::PlansScreen);
+        QTRY_COMPARE(root().navigator()->current(), Screen::PlansScreen);
     }
 
     void anErrorIsClearedBeforeTheNextConnect()
@@ -286,7 +227,7 @@ private slots:
         home->tapConnect();
         QCOMPARE(vpn().state(), State::Disconnected);
         QCOMPARE(home->buttonLabel(), QStringLiteral("开始加速"));
-        QVERIFY(m_core->calls().isEmpty());
+        QVERIFY(m_rig->core.calls().isEmpty());
         home->tapConnect();
         QTRY_COMPARE(vpn().state(), State::Connected);
     }
@@ -326,7 +267,7 @@ private slots:
         QCOMPARE(bar().text(), QStringLiteral("已切换到全局模式"));
         QCOMPARE(bar().tone(), switchedTone);
         QCOMPARE(bar().durationMs(), switchedMs);
-        QVERIFY(m_root->xrayService()->isGlobal());
+        QVERIFY(root().xrayService()->isGlobal());
     }
 
     // The core host refuses the restart: no confirmation, a red bar of its own, and the page shows
@@ -345,12 +286,12 @@ private slots:
         signIn();
         auto home = controller(main ? HomeForm::Accelerate : HomeForm::Home);
         connectTunnel();
-        m_core->failNextStart();
+        m_rig->core.failNextStart();
         QCoro::waitFor(home->runModeTap(true));
         QCOMPARE(bar().text(), QStringLiteral("模式切换失败"));
         QCOMPARE(bar().tone(), MessageBar::Tone::Danger);
         QVERIFY(!home->isGlobalMode());
-        QVERIFY(!m_root->xrayService()->isGlobal());
+        QVERIFY(!root().xrayService()->isGlobal());
         QVERIFY(!home->isConnected());
         QCOMPARE(home->buttonLabel(), buttonLabel);
     }
@@ -369,8 +310,8 @@ private slots:
         signIn();
         connectTunnel();
         auto home = controller(main ? HomeForm::Accelerate : HomeForm::Home);
-        m_backend->setReply(QStringLiteral("/server/app/getUserInfo"),
-                            test::ScriptedReply::raw(503, R"({"msg":"维护中"})", "application/json"));
+        m_rig->rig.reply(QStringLiteral("/getUserInfo"),
+                         test::ScriptedReply::raw(503, R"({"msg":"维护中"})", "application/json"));
         m_now = m_now.addSecs(2);
         auto refresh = home->runRefresh();
         QTRY_VERIFY(m_log->contains(QStringLiteral("获取用户信息失败: 维护中")));
@@ -383,9 +324,9 @@ private slots:
         QVERIFY(!home->isExpired());
         QVERIFY(home->remainingText().contains(QStringLiteral("10小时")));
         QCOMPARE(vpn().state(), State::Connected);
-        QCOMPARE(vpn().selectedNodeName(), HongKong);
+        QCOMPARE(vpn().selectedNodeName(), kHongKong);
         QVERIFY(!m_log->contains(QStringLiteral("订阅已过期，自动停止加速")));
-        QCOMPARE(m_core->calls().count(QStringLiteral("stop")), 0);
+        QCOMPARE(m_rig->core.calls().count(QStringLiteral("stop")), 0);
     }
 
     void signingOutLeavesForTheLoginPage()
@@ -393,10 +334,10 @@ private slots:
         signIn();
         auto home = controller(HomeForm::Accelerate);
         home->start();
-        m_root->navigator()->push(Screen::NodeSelectionScreen);
+        root().navigator()->push(Screen::NodeSelectionScreen);
         QCoro::waitFor(auth().logout());
         QVERIFY(!home->isSignedIn());
-        QTRY_COMPARE(m_root->navigator()->stack(), QList<Screen>{Screen::LoginScreen});
+        QTRY_COMPARE(root().navigator()->stack(), QList<Screen>{Screen::LoginScreen});
     }
 
     void theHomeFormAsksToReselectAVanishedNode()
@@ -404,10 +345,8 @@ private slots:
         signIn();
         // Not started: the first refresh's own bar ("已刷新") would race with the one under test.
         auto home = controller(HomeForm::Home);
-        m_backend->setReply(QStringLiteral("/sub/token"),
-                            test::ScriptedReply::raw(200, subscription({Tokyo})));
-        QVERIFY(QCoro::waitFor(
-            m_root->xrayService()->initialize(std::nullopt, m_backend->baseUrl() + "/sub/token")));
+        m_rig->serveNodes({kTokyo});
+        QVERIFY(QCoro::waitFor(root().xrayService()->initialize(std::nullopt, m_rig->subscriptionUrl())));
         QVERIFY(QCoro::waitFor(vpn().loadNodes()));
         QVERIFY(m_log->contains(QStringLiteral("当前选中节点: 无")));
         QTRY_VERIFY(!vpn().needsReselect());
@@ -416,7 +355,7 @@ private slots:
         QCOMPARE(bar().durationMs(), 3000);
         QCOMPARE(bar().actionText(), QStringLiteral("去选择"));
         bar().triggerAction();
-        QCOMPARE(m_root->navigator()->current(), Screen::NodeSelectionScreen);
+        QCOMPARE(root().navigator()->current(), Screen::NodeSelectionScreen);
     }
 
     void navigationTargets_data()
@@ -434,7 +373,7 @@ private slots:
         QFETCH(Screen, settings);
         signIn();
         auto home = controller(main ? HomeForm::Accelerate : HomeForm::Home);
-        Navigator &navigator = *m_root->navigator();
+        Navigator &navigator = *root().navigator();
         home->tapTab(HomeController::Tab::Home);
         QCOMPARE(navigator.depth(), 1);
         home->tapTab(HomeController::Tab::Plans);

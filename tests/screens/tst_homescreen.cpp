@@ -1,16 +1,10 @@
 // Both home screen forms drawn by the real shell offscreen: the texts a person sees in each state, the
 // expiry dialog, and pictures of each state (saved when VELMORA_SCREENSHOT_DIR is set).
 #include "account/authprovider.h"
-#include "core/approot.h"
 #include "core/clock.h"
-#include "core/preferences.h"
-#include "faketools.h"
-#include "hostwindow.h"
-#include "memoryprotectedstore.h"
-#include "offlinesettings.h"
 #include "quickitems.h"
-#include "standincore.h"
-#include "testbackend.h"
+#include "screenshell.h"
+#include "signedinrig.h"
 #include "tunnel/vpnprovider.h"
 #include "ui/announcer.h"
 
@@ -25,24 +19,12 @@ using State = VPNProvider::VPNConnectionState;
 
 namespace {
 
-const QDateTime Now = QDateTime(QDate(2026, 12, 15), QTime(10, 0), Qt::UTC);
+const QDateTime kNow = QDateTime(QDate(2026, 12, 15), QTime(10, 0), Qt::UTC);
 
 QString accessible(QQuickItem *item, QAccessible::Text text)
 {
     QAccessibleInterface *interface = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
     return interface ? interface->text(text) : QStringLiteral("(no interface)");
-}
-
-QByteArray subscription()
-{
-    QString document;
-    const QStringList names{QStringLiteral("香港 01"), QStringLiteral("日本 东京 02")};
-    for (int i = 0; i < names.size(); ++i)
-        document +=
-            QStringLiteral("vless://5f8b3c1e-1111-4a2b-9c3d-0123456789ab@203.0.113.%1:443?sni=a.example#%2\n")
-                .arg(11 + i)
-                .arg(QString::fromUtf8(QUrl::toPercentEncoding(names[i])));
-    return document.toUtf8().toBase64();
 }
 
 } // namespace
@@ -51,95 +33,43 @@ class TestHomeScreen : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<test::StandInCore> m_core;
-    std::unique_ptr<test::FakeTools> m_tools;
-    std::unique_ptr<test::TestBackend> m_backend;
-    std::unique_ptr<AppRoot> m_root;
-    std::unique_ptr<HostWindow> m_window;
-    QTemporaryDir m_dir;
-    QDateTime m_now = Now;
+    std::unique_ptr<test::SignedInRig> m_rig;
+    std::unique_ptr<test::ScreenShell> m_shell;
+    QDateTime m_now = kNow;
 
-    // The whole scene, popups included (they live on the window's overlay, outside the shell).
-    QQuickItem *page() const { return m_window->view()->contentItem(); }
-    QQuickItem *visibleText(const QString &text) const { return test::findItemByText(page(), text); }
-    QStringList missing(const QStringList &texts) const
-    {
-        QStringList absent;
-        for (const QString &text : texts)
-            if (!visibleText(text))
-                absent.append(text);
-        return absent;
-    }
+    AppRoot &root() const { return m_rig->root(); }
+    // The whole scene, popups included (they live on the window's overlay, outside the page).
+    QQuickItem *page() const { return m_shell->scene(); }
+    QQuickItem *visibleText(const QString &text) const { return m_shell->text(text); }
     void serveUser(qint64 minutes, const QString &identity = QStringLiteral("tourists"))
     {
-        const qint64 expiry = Now.toSecsSinceEpoch() + minutes * 60 + 30;
-        const QJsonObject data{{"userId", "5001"},
-                               {"expiredAt", QString::number(expiry)},
-                               {"userIdentity", identity},
-                               {"subUrl", m_backend->baseUrl() + QStringLiteral("/sub/token")}};
-        m_backend->setReply(QStringLiteral("/server/app/getUserInfo"),
-                            test::ScriptedReply::json(QJsonObject{{"code", 200}, {"data", data}}));
-    }
-    void click(QQuickItem *item)
-    {
-        QVERIFY(item);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(m_window->view(), Qt::LeftButton, {}, centre.toPoint());
-    }
-    void picture(const QString &name)
-    {
-        const QImage image = m_window->view()->grabWindow();
-        QVERIFY(!image.isNull());
-        if (const QByteArray out = qgetenv("VELMORA_SCREENSHOT_DIR"); !out.isEmpty())
-            image.save(QString::fromLocal8Bit(out) + QLatin1Char('/') + name + QStringLiteral(".png"));
+        m_rig->serveUser(kNow.addSecs(minutes * 60 + 30), identity);
     }
     // The shell started on a signed-in account with `minutes` left, on the home form of `screen`.
     void start(qint64 minutes, Navigator::Screen screen)
     {
         serveUser(minutes);
-        m_window = std::make_unique<HostWindow>();
-        QVERIFY(m_window->start(*m_root));
-        QVERIFY(QTest::qWaitForWindowExposed(m_window->view()));
-        QTRY_COMPARE(m_root->navigator()->current(), Navigator::Screen::AccelerateHomeScreen);
-        if (screen != Navigator::Screen::AccelerateHomeScreen)
-            m_root->navigator()->resetTo(screen);
+        m_shell = std::make_unique<test::ScreenShell>(root(), Navigator::Screen::AccelerateHomeScreen);
         // Settled: the page has slid in (taps reach it) and the first refresh has read the account.
-        QTRY_VERIFY(!test::findItem(page(), QStringLiteral("pageStack"))->property("busy").toBool());
-        QTRY_VERIFY(m_root->authProvider()->remainingMinutes().has_value());
+        QVERIFY(m_shell->startOn(screen));
+        QTRY_VERIFY(root().authProvider()->remainingMinutes().has_value());
     }
 
 private slots:
     void init()
     {
         Clock::setSource([this] { return m_now; });
-        m_now = Now;
-        m_core = std::make_unique<test::StandInCore>();
-        m_tools = std::make_unique<test::FakeTools>();
-        m_backend = std::make_unique<test::TestBackend>();
-        m_backend->setReply(QStringLiteral("/sub/token"), test::ScriptedReply::raw(200, subscription()));
-        m_backend->setReply(QStringLiteral("/server/app/heartbeat"),
-                            test::ScriptedReply::json(QJsonObject{{"code", 200}}));
-        AppRootConfig config;
-        config.settings = test::offlineSettings();
-        config.settings.apiDefaultDomain = m_backend->baseUrl();
-        config.preferencesPath = m_dir.filePath(QStringLiteral("preferences.json"));
-        QFile::remove(config.preferencesPath);
-        Preferences prefs(config.preferencesPath);
-        prefs.setBool(QStringLiteral("isAuthenticated"), true);
-        prefs.setBool(QStringLiteral("isFirstLaunch"), false);
-        config.protectedStore = std::make_unique<test::MemoryProtectedStore>();
-        config.xrayDirectory = m_core->executableDirectory();
-        m_root = std::make_unique<AppRoot>(std::move(config));
+        m_now = kNow;
+        m_rig = std::make_unique<test::SignedInRig>(
+            QStringList{QStringLiteral("香港 01"), QStringLiteral("日本 东京 02")});
+        root().setBuildNumber(std::nullopt); // drawn as a development build, without a build number
     }
 
     void cleanup()
     {
-        QTRY_VERIFY(!m_root->vpnProvider()->hasPendingCoreOperations());
-        m_window.reset();
-        m_root.reset();
-        m_backend.reset();
-        m_tools.reset();
-        m_core.reset();
+        QTRY_VERIFY(!root().vpnProvider()->hasPendingCoreOperations());
+        m_shell.reset();
+        m_rig.reset();
         Clock::setSource({});
     }
 
@@ -147,36 +77,36 @@ private slots:
     {
         start(600, Navigator::Screen::AccelerateHomeScreen);
         QTRY_VERIFY(visibleText(QStringLiteral("香港 01")));
-        QCOMPARE(missing({"Velmora加速器", "剩余10小时", "活动", "点击连接", "智能模式", "全局模式", "加速",
-                          "套餐", "设置"}),
+        QCOMPARE(m_shell->missing({"Velmora加速器", "剩余10小时", "活动", "点击连接", "智能模式", "全局模式",
+                                   "加速", "套餐", "设置"}),
                  QStringList());
         QVERIFY(!visibleText(QStringLiteral("←充值后点击刷新时间")));
-        picture(QStringLiteral("home-main-disconnected"));
+        m_shell->picture(QStringLiteral("home-main-disconnected"));
 
         // The tap shows "连接中" on the next frame; how long that takes is reported, not asserted.
         QElapsedTimer tapToFrame;
         bool connectingDrawn = false;
-        const auto frames = QObject::connect(m_window->view(), &QQuickWindow::frameSwapped, this, [&] {
+        const auto frames = QObject::connect(m_shell->view(), &QQuickWindow::frameSwapped, this, [&] {
             if (!connectingDrawn && visibleText(QStringLiteral("连接中"))) {
                 connectingDrawn = true;
-                qInfo("tap to \"连接中\" on screen: %.2f ms", tapToFrame.nsecsElapsed() / 1e6);
+                qInfo("tap to \"连接中\" on screen: %.2f ms", double(tapToFrame.nsecsElapsed()) / 1e6);
             }
         });
         tapToFrame.start();
-        click(test::findItem(page(), QStringLiteral("connectButton")));
+        m_shell->click(test::findItem(page(), QStringLiteral("connectButton")));
         QVERIFY(visibleText(QStringLiteral("连接中")));
         QTRY_VERIFY(connectingDrawn);
         QObject::disconnect(frames);
-        picture(QStringLiteral("home-main-connecting"));
+        m_shell->picture(QStringLiteral("home-main-connecting"));
         QTRY_VERIFY_WITH_TIMEOUT(visibleText(QStringLiteral("已加速")), 5000);
-        QTRY_VERIFY(!m_root->vpnProvider()->hasPendingCoreOperations());
-        picture(QStringLiteral("home-main-connected"));
+        QTRY_VERIFY(!root().vpnProvider()->hasPendingCoreOperations());
+        m_shell->picture(QStringLiteral("home-main-connected"));
 
-        click(visibleText(QStringLiteral("全局模式")));
+        m_shell->click(visibleText(QStringLiteral("全局模式")));
         QTRY_VERIFY(visibleText(QStringLiteral("已切换到全局模式")));
-        picture(QStringLiteral("home-main-global"));
+        m_shell->picture(QStringLiteral("home-main-global"));
 
-        click(test::findItem(page(), QStringLiteral("connectButton")));
+        m_shell->click(test::findItem(page(), QStringLiteral("connectButton")));
         QTRY_VERIFY_WITH_TIMEOUT(visibleText(QStringLiteral("点击连接")), 5000);
     }
 
@@ -192,14 +122,14 @@ private slots:
         QVERIFY(visibleText(QStringLiteral("选择节点")));
         QTRY_VERIFY(visibleText(QStringLiteral("免费时间已结束")));
         QVERIFY(visibleText(QStringLiteral("立即开通")));
-        picture(QStringLiteral("home-main-expired-dialog"));
-        click(visibleText(QStringLiteral("稍后再说")));
-        QTRY_VERIFY(!m_root->dialogs()->isOpen());
+        m_shell->picture(QStringLiteral("home-main-expired-dialog"));
+        m_shell->click(visibleText(QStringLiteral("稍后再说")));
+        QTRY_VERIFY(!root().dialogs()->isOpen());
 
-        click(test::findItem(page(), QStringLiteral("connectButton")));
+        m_shell->click(test::findItem(page(), QStringLiteral("connectButton")));
         QTRY_VERIFY(visibleText(QStringLiteral("您的套餐已过期，请续费后继续使用加速服务。")));
-        picture(QStringLiteral("home-main-expired-tap"));
-        QCOMPARE(m_root->vpnProvider()->state(), State::Disconnected);
+        m_shell->picture(QStringLiteral("home-main-expired-tap"));
+        QCOMPARE(root().vpnProvider()->state(), State::Disconnected);
     }
 
     void theHomeFormShowsCardLatencyAndErrors()
@@ -207,35 +137,35 @@ private slots:
         start(3 * 1440 + 5 * 60, Navigator::Screen::HomeScreen);
         QTRY_VERIFY(visibleText(QStringLiteral("开始加速")));
         QTRY_VERIFY(visibleText(QStringLiteral("香港 01")));
-        QCOMPARE(missing({"活动", "HOT", "剩余3天5小时", "(点我刷新时间)", "-- ms", "智能模式", "推荐",
-                          "全局模式", "首页", "套餐", "设置"}),
+        QCOMPARE(m_shell->missing({"活动", "HOT", "剩余3天5小时", "(点我刷新时间)", "-- ms", "智能模式",
+                                   "推荐", "全局模式", "首页", "套餐", "设置"}),
                  QStringList());
         auto *expiry = test::findItem(page(), QStringLiteral("expiryLine"));
         QVERIFY(expiry && expiry->isVisible());
         QVERIFY(expiry->property("text").toString().startsWith(QStringLiteral("到期时间: 2026-12-")));
-        picture(QStringLiteral("home-home-disconnected"));
+        m_shell->picture(QStringLiteral("home-home-disconnected"));
 
-        QVERIFY(m_root->vpnProvider()->platformChannel().send(
+        QVERIFY(root().vpnProvider()->platformChannel().send(
             QStringLiteral("onError"),
             {{QStringLiteral("message"), QStringLiteral("本地端口 10809 已被其他程序占用")}}));
         QTRY_VERIFY(visibleText(QStringLiteral("连接错误")));
         QVERIFY(visibleText(QStringLiteral("本地端口 10809 已被其他程序占用")));
-        picture(QStringLiteral("home-home-error"));
+        m_shell->picture(QStringLiteral("home-home-error"));
 
-        QVERIFY(m_root->vpnProvider()->platformChannel().send(
+        QVERIFY(root().vpnProvider()->platformChannel().send(
             QStringLiteral("onStateChanged"), {{QStringLiteral("state"), QStringLiteral("connecting")}}));
         QTRY_VERIFY(visibleText(QStringLiteral("连接中...")));
-        picture(QStringLiteral("home-home-connecting"));
-        m_root->vpnProvider()->platformChannel().send(
+        m_shell->picture(QStringLiteral("home-home-connecting"));
+        root().vpnProvider()->platformChannel().send(
             QStringLiteral("onStateChanged"), {{QStringLiteral("state"), QStringLiteral("disconnected")}});
 
         // Back asks before leaving.
-        m_root->navigator()->requestBack();
+        root().navigator()->requestBack();
         QTRY_VERIFY(visibleText(QStringLiteral("是否将应用放到后台？")));
-        picture(QStringLiteral("home-home-leave-dialog"));
-        click(visibleText(QStringLiteral("取消")));
-        QTRY_VERIFY(!m_root->dialogs()->isOpen());
-        QCOMPARE(m_root->navigator()->current(), Navigator::Screen::HomeScreen);
+        m_shell->picture(QStringLiteral("home-home-leave-dialog"));
+        m_shell->click(visibleText(QStringLiteral("取消")));
+        QTRY_VERIFY(!root().dialogs()->isOpen());
+        QCOMPARE(root().navigator()->current(), Navigator::Screen::HomeScreen);
     }
 
     // What a screen reader says on the main form: the connect button's state, the remaining time, the
@@ -258,18 +188,18 @@ private slots:
         QCOMPARE(smart->role(), QAccessible::RadioButton);
         QVERIFY(smart->state().checked);
 
-        QQmlEngine *engine = m_window->view()->engine();
+        QQmlEngine *engine = m_shell->view()->engine();
         auto *announcer = engine->singletonInstance<Announcer *>(qmlTypeId("Velmora", 1, 0, "Announcer"));
         QVERIFY(announcer);
         QSignalSpy announced(announcer, &Announcer::announced);
-        click(test::findItem(page(), QStringLiteral("globalModeItem")));
+        m_shell->click(test::findItem(page(), QStringLiteral("globalModeItem")));
         QTRY_VERIFY(visibleText(QStringLiteral("请先开启加速后再切换模式")));
         QTRY_VERIFY(!announced.isEmpty());
         QCOMPARE(announced.last().at(0).value<QQuickItem *>(),
                  test::findItem(page(), QStringLiteral("messageBar")));
         QCOMPARE(announced.last().at(1).toString(), QStringLiteral("请先开启加速后再切换模式"));
 
-        click(connect);
+        m_shell->click(connect);
         QTRY_VERIFY_WITH_TIMEOUT(accessible(connect, QAccessible::Name) == QStringLiteral("已加速"), 5000);
     }
 
@@ -285,14 +215,18 @@ private slots:
     {
         QFETCH(Navigator::Screen, screen);
         start(600, screen);
-        QQuickView &view = *m_window->view();
+        // The home form's first refresh ends with its own notice; taken first, it cannot replace the
+        // one under test.
+        if (screen == Navigator::Screen::HomeScreen)
+            QTRY_COMPARE(m_shell->barText(), QStringLiteral("已刷新"));
+        QQuickView &view = *m_shell->view();
         view.resize(HostWindow::kMinimumSize);
         QTRY_COMPARE(page()->size(), QSizeF(HostWindow::kMinimumSize));
         QQuickItem *content = test::findItem(page(), QStringLiteral("homeContent"));
         QVERIFY(content);
         QTRY_VERIFY(content->property("contentHeight").toReal() > content->height());
         QTRY_VERIFY(test::findItem(page(), QStringLiteral("connectButton"))->hasActiveFocus());
-        picture(Navigator::screenName(screen) + QStringLiteral("-smallest"));
+        m_shell->picture(Navigator::screenName(screen) + QStringLiteral("-smallest"));
 
         QQuickItem *global = test::findItem(page(), QStringLiteral("globalModeItem"));
         for (int step = 0; step < 8 && !global->hasActiveFocus(); ++step)
@@ -303,9 +237,9 @@ private slots:
                     content->mapToScene({0, content->height()}).y());
         QVERIFY(global->mapToScene({0, global->height()}).y() <= tabBar->mapToScene({0, 0}).y());
         QVERIFY(global->mapToScene({0, 0}).y() >= content->mapToScene({0, 0}).y());
-        picture(Navigator::screenName(screen) + QStringLiteral("-smallest-scrolled"));
+        m_shell->picture(Navigator::screenName(screen) + QStringLiteral("-smallest-scrolled"));
 
-        click(global);
+        m_shell->click(global);
         QTRY_VERIFY(visibleText(QStringLiteral("请先开启加速后再切换模式")));
     }
 };

@@ -2,12 +2,12 @@
 // preferences file, the protected-store double, the navigator and the message bar as the shell sees them.
 #include "account/authprovider.h"
 #include "api/passworddigest.h"
-#include "core/approot.h"
 #include "core/preferences.h"
 #include "fixeddeviceinformation.h"
 #include "logcapture.h"
 #include "memoryprotectedstore.h"
 #include "offlinesettings.h"
+#include "root/approot.h"
 #include "screens/account/logincontroller.h"
 #include "testbackend.h"
 

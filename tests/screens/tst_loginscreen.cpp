@@ -2,17 +2,12 @@
 // tests find by name, the field messages, the busy button and the refusal bar, with pictures of each
 // state (saved when VELMORA_SCREENSHOT_DIR is set).
 #include "api/passworddigest.h"
-#include "core/approot.h"
 #include "core/preferences.h"
 #include "faketools.h"
-#include "fixeddeviceinformation.h"
-#include "hostwindow.h"
-#include "memoryprotectedstore.h"
-#include "offlinesettings.h"
 #include "quickitems.h"
-#include "testbackend.h"
+#include "rootrig.h"
+#include "screenshell.h"
 
-#include <QInputMethodEvent>
 #include <QQuickItem>
 #include <QtTest>
 
@@ -23,49 +18,23 @@ class TestLoginScreen : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
     std::unique_ptr<test::FakeTools> m_tools;
-    std::unique_ptr<test::TestBackend> m_backend;
-    std::unique_ptr<AppRoot> m_root;
-    std::unique_ptr<HostWindow> m_window;
+    std::unique_ptr<test::RootRig> m_rig;
+    std::unique_ptr<test::ScreenShell> m_shell;
 
     // The whole scene, popups included.
-    QQuickItem *scene() const { return m_window->view()->contentItem(); }
+    QQuickItem *scene() const { return m_shell->scene(); }
     QQuickItem *named(const QString &name) const { return test::findItem(scene(), name); }
     QQuickItem *showing(const QString &text) const { return test::findItemByText(scene(), text); }
-    void click(QQuickItem *item)
-    {
-        QVERIFY(item);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(m_window->view(), Qt::LeftButton, {}, centre.toPoint());
-    }
     void typeInto(const QString &field, const QString &text)
     {
-        click(named(field));
+        m_shell->click(named(field));
         QTRY_VERIFY(named(field)->hasActiveFocus());
         for (const QChar character : text)
-            QTest::keyClick(m_window->view(), character.toLatin1());
+            QTest::keyClick(m_shell->view(), character.toLatin1());
     }
     // The automation server's way of typing: focus, select all, one committed input-method string.
-    void commitInto(const QString &field, const QString &text)
-    {
-        QQuickItem *input = named(field);
-        QVERIFY(input);
-        input->forceActiveFocus(Qt::MouseFocusReason);
-        QMetaObject::invokeMethod(input, "selectAll");
-        QInputMethodEvent commit;
-        commit.setCommitString(text);
-        QCoreApplication::sendEvent(input, &commit);
-    }
-    void picture(const QString &name)
-    {
-        // Transitions (a label floating up, the bar sliding in) finish before the picture is taken.
-        QTest::qWait(300);
-        const QImage image = m_window->view()->grabWindow();
-        QVERIFY(!image.isNull());
-        if (const QByteArray out = qgetenv("VELMORA_SCREENSHOT_DIR"); !out.isEmpty())
-            image.save(QString::fromLocal8Bit(out) + QLatin1Char('/') + name + QStringLiteral(".png"));
-    }
+    void commitInto(const QString &field, const QString &text) { m_shell->type(named(field), text); }
     // Empty when each text is drawn after the one before it in reading order (further down, or
     // further right on the same line); otherwise what is wrong.
     QString readingOrderProblem(const QStringList &texts) const
@@ -95,38 +64,28 @@ private slots:
     void init()
     {
         m_tools = std::make_unique<test::FakeTools>();
-        m_backend = std::make_unique<test::TestBackend>();
-        AppRootConfig config;
-        config.settings = test::offlineSettings();
-        config.settings.apiDefaultDomain = m_backend->baseUrl();
-        config.settings.defaultPassword = QStringLiteral("246810");
-        config.preferencesPath = m_dir.filePath(QStringLiteral("preferences.json"));
-        QFile::remove(config.preferencesPath);
-        Preferences(config.preferencesPath).setBool(QStringLiteral("isFirstLaunch"), false);
-        auto store = std::make_unique<test::MemoryProtectedStore>();
-        if (QByteArray(QTest::currentTestFunction()) == "showsRememberedCredentials") {
-            Preferences prefs(config.preferencesPath);
-            prefs.setBool(QStringLiteral("rememberPassword"), true);
-            prefs.setText(QStringLiteral("savedAccount"), QStringLiteral("10086"));
-            store->contents()->insert(QStringLiteral("savedPassword"), QStringLiteral("654321"));
-        }
-        config.protectedStore = std::move(store);
-        config.deviceInformation = std::make_shared<test::FixedDeviceInformation>();
-        m_root = std::make_unique<AppRoot>(std::move(config));
+        const bool remembered = QByteArray(QTest::currentTestFunction()) == "showsRememberedCredentials";
+        m_rig = std::make_unique<test::RootRig>(
+            [remembered](Preferences &saved) {
+                saved.setBool(QStringLiteral("isFirstLaunch"), false);
+                if (remembered) {
+                    saved.setBool(QStringLiteral("rememberPassword"), true);
+                    saved.setText(QStringLiteral("savedAccount"), QStringLiteral("10086"));
+                }
+            },
+            [](AppRootConfig &config) { config.settings.defaultPassword = QStringLiteral("246810"); });
+        if (remembered)
+            m_rig->secrets->insert(QStringLiteral("savedPassword"), QStringLiteral("654321"));
 
         // Not signed in: the start-up screen hands over to the sign-in page.
-        m_window = std::make_unique<HostWindow>();
-        QVERIFY(m_window->start(*m_root));
-        QVERIFY(QTest::qWaitForWindowExposed(m_window->view()));
-        QTRY_COMPARE(m_root->navigator()->current(), Navigator::Screen::LoginScreen);
-        QTRY_VERIFY(!named(QStringLiteral("pageStack"))->property("busy").toBool());
+        m_shell = std::make_unique<test::ScreenShell>(*m_rig->root, Navigator::Screen::LoginScreen);
+        QVERIFY(m_shell->start());
     }
 
     void cleanup()
     {
-        m_window.reset();
-        m_root.reset();
-        m_backend.reset();
+        m_shell.reset();
+        m_rig.reset();
         m_tools.reset();
     }
 
@@ -147,8 +106,8 @@ private slots:
         QQuickItem *back = named(QStringLiteral("backButton"));
         QVERIFY(!back || !back->isVisible());
         // A dark page: the top corner is the first stop of the background.
-        QCOMPARE(m_window->view()->grabWindow().pixelColor(2, 2), QColor(QStringLiteral("#0B1226")));
-        picture(QStringLiteral("login-empty"));
+        QCOMPARE(m_shell->view()->grabWindow().pixelColor(2, 2), QColor(QStringLiteral("#0B1226")));
+        m_shell->picture(QStringLiteral("login-empty"));
     }
 
     void showsRememberedCredentials()
@@ -157,36 +116,36 @@ private slots:
         QCOMPARE(named(QStringLiteral("passwordField"))->property("displayText").toString(),
                  QString(6, QChar(0x2022)));
         QVERIFY(named(QStringLiteral("rememberPasswordBox"))->property("checked").toBool());
-        picture(QStringLiteral("login-remembered"));
+        m_shell->picture(QStringLiteral("login-remembered"));
     }
 
     void pressingSignInShowsTheFieldMessages()
     {
-        click(showing(QStringLiteral("登录")));
+        m_shell->click(showing(QStringLiteral("登录")));
         QTRY_VERIFY(showing(QStringLiteral("请输入邮箱或ID")));
         QVERIFY(showing(QStringLiteral("请输入密码")));
         expectInReadingOrder({QStringLiteral("邮箱/ID"), QStringLiteral("请输入邮箱或ID"),
                               QStringLiteral("密码"), QStringLiteral("请输入密码"),
                               QStringLiteral("默认密码：")});
-        picture(QStringLiteral("login-field-errors"));
+        m_shell->picture(QStringLiteral("login-field-errors"));
 
         typeInto(QStringLiteral("accountField"), QStringLiteral("10086"));
         typeInto(QStringLiteral("passwordField"), QStringLiteral("12345"));
-        click(showing(QStringLiteral("登录")));
+        m_shell->click(showing(QStringLiteral("登录")));
         QTRY_VERIFY(showing(QStringLiteral("密码至少6位")));
         QVERIFY(!showing(QStringLiteral("请输入邮箱或ID")));
 
         typeInto(QStringLiteral("passwordField"), QStringLiteral("6"));
-        click(showing(QStringLiteral("登录")));
+        m_shell->click(showing(QStringLiteral("登录")));
         QTRY_VERIFY(showing(QStringLiteral("请先阅读并同意服务条款和隐私政策")));
         QVERIFY(!showing(QStringLiteral("密码至少6位")));
-        picture(QStringLiteral("login-agreement-bar"));
-        QVERIFY(m_backend->requests().isEmpty());
+        m_shell->picture(QStringLiteral("login-agreement-bar"));
+        QVERIFY(m_rig->backend.requests().isEmpty());
     }
 
     void signingInShowsTheSpinnerThenTheRefusal()
     {
-        m_backend->setReply(
+        m_rig->backend.setReply(
             QStringLiteral("/server/app/login"),
             test::ScriptedReply::json({{"code", 403}, {"msg", QStringLiteral("账号或密码错误")}})
                 .after(1500ms));
@@ -195,27 +154,27 @@ private slots:
         typeInto(QStringLiteral("passwordField"), QStringLiteral("secret-pw"));
         QQuickItem *password = named(QStringLiteral("passwordField"));
         QCOMPARE(password->property("displayText").toString(), QString(9, QChar(0x2022)));
-        click(named(QStringLiteral("passwordVisibilityButton")));
+        m_shell->click(named(QStringLiteral("passwordVisibilityButton")));
         QTRY_COMPARE(password->property("displayText").toString(), QStringLiteral("secret-pw"));
-        click(named(QStringLiteral("agreementBox")));
+        m_shell->click(named(QStringLiteral("agreementBox")));
         QTRY_VERIFY(named(QStringLiteral("agreementBox"))->property("checked").toBool());
-        picture(QStringLiteral("login-filled"));
+        m_shell->picture(QStringLiteral("login-filled"));
 
         QQuickItem *button = showing(QStringLiteral("登录"));
-        click(button);
+        m_shell->click(button);
         QTRY_VERIFY(named(QStringLiteral("signInSpinner"))->isVisible());
         QVERIFY(!button->isEnabled());
-        picture(QStringLiteral("login-busy"));
+        m_shell->picture(QStringLiteral("login-busy"));
 
         QTRY_VERIFY_WITH_TIMEOUT(showing(QStringLiteral("登录失败，账号或密码错误")), 5000);
         QVERIFY(button->isEnabled());
         QVERIFY(!named(QStringLiteral("signInSpinner"))->isVisible());
         QCOMPARE(named(QStringLiteral("accountField"))->property("text").toString(),
                  QStringLiteral("user@example.com"));
-        picture(QStringLiteral("login-refused"));
-        QCOMPARE(m_root->navigator()->current(), Navigator::Screen::LoginScreen);
+        m_shell->picture(QStringLiteral("login-refused"));
+        QCOMPARE(m_rig->root->navigator()->current(), Navigator::Screen::LoginScreen);
         // What was typed, by keys or committed whole, is what went out.
-        const QJsonObject body = QJsonDocument::fromJson(m_backend->requests().last().body).object();
+        const QJsonObject body = QJsonDocument::fromJson(m_rig->backend.requests().last().body).object();
         QCOMPARE(body.value(QLatin1String("userName")).toString(), QStringLiteral("user@example.com"));
         QCOMPARE(body.value(QLatin1String("password")).toString(),
                  passwordDigest(QStringLiteral("secret-pw")));

@@ -21,9 +21,9 @@ using Screen = Navigator::Screen;
 
 namespace {
 
-const QString HongKong = QStringLiteral("香港 01");
-const QString Tokyo = QStringLiteral("日本 东京 02");
-const QString Us = QStringLiteral("US 03");
+const QString kHongKong = QStringLiteral("香港 01");
+const QString kTokyo = QStringLiteral("日本 东京 02");
+const QString kUs = QStringLiteral("US 03");
 
 // A loopback port where nothing listens.
 QString closedServer()
@@ -85,7 +85,7 @@ private slots:
     void init()
     {
         m_rig = std::make_unique<test::NodeSelectionRig>();
-        m_rig->serveNodes({HongKong, Tokyo, Us});
+        m_rig->serveNodes({kHongKong, kTokyo, kUs});
         vpn().setTiming(instantTiming());
         m_now = QDateTime(QDate(2026, 3, 1), QTime(9, 0));
         m_steadyMs = 0;
@@ -188,10 +188,10 @@ private slots:
         const Settles settle{{2000, State::Connecting}};
         // Running: one restart on another node, none on the node it runs; "connecting" for two seconds,
         // then the core's status.
-        QTest::newRow("connected, another node") << true << Tokyo << settle << QStringList{"stop", "run"};
-        QTest::newRow("connected, the same node") << true << HongKong << settle << QStringList{};
+        QTest::newRow("connected, another node") << true << kTokyo << settle << QStringList{"stop", "run"};
+        QTest::newRow("connected, the same node") << true << kHongKong << settle << QStringList{};
         // Stopped: the tunnel starts on the node, and the switch after the connect leaves it running.
-        QTest::newRow("disconnected") << false << Tokyo << Settles{} << QStringList{"run"};
+        QTest::newRow("disconnected") << false << kTokyo << Settles{} << QStringList{"run"};
     }
     void choosingANodeAppliesItAfterClosingThePage()
     {
@@ -200,7 +200,7 @@ private slots:
         QFETCH(Settles, settles);
         QFETCH(QStringList, coreCalls);
         QCoro::waitFor(vpn().initialize());
-        QCOMPARE(vpn().selectedNodeName(), HongKong);
+        QCOMPARE(vpn().selectedNodeName(), kHongKong);
         if (connected) {
             QCoro::waitFor(vpn().connect());
             QTRY_VERIFY(!vpn().hasPendingCoreOperations());
@@ -242,7 +242,7 @@ private slots:
         QTcpServer listening;
         QVERIFY(listening.listen(QHostAddress::LocalHost));
         const QString near = QStringLiteral("127.0.0.1:%1").arg(listening.serverPort());
-        m_rig->serveNodes({HongKong, Tokyo, Us}, {near, closedServer(), near});
+        m_rig->serveNodes({kHongKong, kTokyo, kUs}, {near, closedServer(), near});
         QCoro::waitFor(vpn().initialize());
         std::unique_ptr<NodeSelectionController> controller(openPage());
         QSignalSpy resets(controller->nodes(), &QAbstractItemModel::modelReset);
@@ -255,16 +255,16 @@ private slots:
         QCOMPARE(measuring.size(), 2);
         QCOMPARE(resets.size(), 0);
         QCOMPARE(changes.size(), 3);
-        QCOMPARE(latencyTextOf(*controller, Tokyo), QStringLiteral("超时"));
-        QCOMPARE(controller->nodes()->nodeAt(rowOf(*controller, Tokyo))->signal, 1);
-        QVERIFY(latencyTextOf(*controller, Us).endsWith(QStringLiteral("ms")));
+        QCOMPARE(latencyTextOf(*controller, kTokyo), QStringLiteral("超时"));
+        QCOMPARE(controller->nodes()->nodeAt(rowOf(*controller, kTokyo))->signal, 1);
+        QVERIFY(latencyTextOf(*controller, kUs).endsWith(QStringLiteral("ms")));
         QVERIFY(vpn().selectedNode()->latency >= 1);
         QVERIFY(m_rig->log().lines().contains(QStringLiteral("节点测速完成")));
 
         // A reload keeps the figures (a failure is measured again next time).
         QVERIFY(QCoro::waitFor(vpn().loadNodes()));
-        QVERIFY(latencyTextOf(*controller, Us).endsWith(QStringLiteral("ms")));
-        QCOMPARE(latencyTextOf(*controller, Tokyo), QStringLiteral("-- ms"));
+        QVERIFY(latencyTextOf(*controller, kUs).endsWith(QStringLiteral("ms")));
+        QCOMPARE(latencyTextOf(*controller, kTokyo), QStringLiteral("-- ms"));
     }
 
     // The page's opening measures when nothing was measured in the last minute; the header's button
@@ -294,22 +294,22 @@ private slots:
         QTcpServer listening;
         QVERIFY(listening.listen(QHostAddress::LocalHost));
         const QString near = QStringLiteral("127.0.0.1:%1").arg(listening.serverPort());
-        m_rig->serveNodes({HongKong, Tokyo, Us}, {closedServer(), near, closedServer()});
+        m_rig->serveNodes({kHongKong, kTokyo, kUs}, {closedServer(), near, closedServer()});
         QCoro::waitFor(vpn().initialize());
-        QCOMPARE(vpn().selectedNodeName(), HongKong);
+        QCOMPARE(vpn().selectedNodeName(), kHongKong);
         NodeSelectionController *controller = openPage();
         QCoro::waitFor(controller->runChooseFastest());
-        QCOMPARE(vpn().selectedNodeName(), Tokyo);
+        QCOMPARE(vpn().selectedNodeName(), kTokyo);
         QCOMPARE(root().navigator()->stack(), QList<Screen>{Screen::StartupScreen});
         delete controller;
         QTRY_COMPARE(vpn().state(), State::Connected);
         QCOMPARE(m_rig->core().lastServer(), near);
-        QCOMPARE(root().preferences().getText(QStringLiteral("selectedNodeName")), Tokyo);
+        QCOMPARE(root().preferences().getText(QStringLiteral("selectedNodeName")), kTokyo);
     }
 
     void withEveryNodeFailedThePageStays()
     {
-        m_rig->serveNodes({HongKong, Tokyo}, {closedServer(), closedServer()});
+        m_rig->serveNodes({kHongKong, kTokyo}, {closedServer(), closedServer()});
         QCoro::waitFor(vpn().initialize());
         std::unique_ptr<NodeSelectionController> controller(openPage());
         QCoro::waitFor(controller->runChooseFastest());
@@ -376,7 +376,7 @@ private slots:
 private:
     static int positionInSubscription(const QString &name)
     {
-        return QStringList{HongKong, Tokyo, Us}.indexOf(name);
+        return static_cast<int>(QStringList{kHongKong, kTokyo, kUs}.indexOf(name));
     }
 };
 

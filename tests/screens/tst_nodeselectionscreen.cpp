@@ -3,9 +3,9 @@
 // and a row. Pictures of each content go to VELMORA_SCREENSHOT_DIR when it is set.
 #include "core/clock.h"
 #include "core/navigator.h"
-#include "hostwindow.h"
 #include "nodeselectionrig.h"
 #include "quickitems.h"
+#include "screenshell.h"
 #include "tunnel/vpnprovider.h"
 
 #include <QQuickItem>
@@ -21,43 +21,19 @@ class TestNodeSelectionScreen : public QObject
     Q_OBJECT
 
     std::unique_ptr<test::NodeSelectionRig> m_rig;
-    std::unique_ptr<HostWindow> m_window;
+    std::unique_ptr<test::ScreenShell> m_shell;
     QDateTime m_now;
     qint64 m_steadyMs = 0;
 
     AppRoot &root() { return m_rig->root(); }
     VPNProvider &vpn() { return *root().vpnProvider(); }
-    QQuickView &view() { return *m_window->view(); }
+    QQuickView &view() { return *m_shell->view(); }
 
     // Starts the client (it lands on the sign-in page), then opens the node selection page over it.
     QQuickItem *openPage()
     {
-        m_window = std::make_unique<HostWindow>();
-        if (!m_window->start(root()) || !QTest::qWaitForWindowExposed(&view()))
-            return nullptr;
-        if (!QTest::qWaitFor([this] { return root().navigator()->current() == Screen::LoginScreen; }))
-            return nullptr;
-        root().navigator()->push(Screen::NodeSelectionScreen);
-        QQuickItem *page = nullptr;
-        const bool shown = QTest::qWaitFor([&] {
-            page = test::findItem(view().rootObject(), QStringLiteral("NodeSelectionScreen"));
-            QQuickItem *stack = test::findItem(view().rootObject(), QStringLiteral("pageStack"));
-            return page && !stack->property("busy").toBool();
-        });
-        return shown ? page : nullptr;
-    }
-    void click(QQuickItem *item)
-    {
-        QVERIFY(item);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(&view(), Qt::LeftButton, {}, centre.toPoint());
-    }
-    QImage picture(const QString &name)
-    {
-        const QImage image = view().grabWindow();
-        if (const QByteArray folder = qgetenv("VELMORA_SCREENSHOT_DIR"); !folder.isEmpty())
-            image.save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + name);
-        return image;
+        m_shell = std::make_unique<test::ScreenShell>(root(), Screen::LoginScreen);
+        return m_shell->start() && m_shell->open(Screen::NodeSelectionScreen) ? m_shell->page() : nullptr;
     }
     static QString textOf(QQuickItem *row, const char *part)
     {
@@ -83,7 +59,7 @@ private slots:
 
     void cleanup()
     {
-        m_window.reset();
+        m_shell.reset();
         QTRY_VERIFY(!vpn().hasPendingCoreOperations());
         Clock::setSource({});
         Clock::setSteadySource({});
@@ -96,7 +72,7 @@ private slots:
         QVERIFY(page);
         QCOMPARE(textOf(page, "pageTitle"), QStringLiteral("选择节点"));
         QVERIFY(test::findItem(page, QStringLiteral("reloadButton"))->isVisible());
-        click(test::findItem(page, QStringLiteral("backButton")));
+        m_shell->click(test::findItem(page, QStringLiteral("backButton")));
         QTRY_COMPARE(root().navigator()->stack(), QList<Screen>{Screen::LoginScreen});
         QTRY_VERIFY(!test::findItem(view().rootObject(), QStringLiteral("NodeSelectionScreen")));
     }
@@ -117,7 +93,7 @@ private slots:
         QVERIFY(!test::findItem(page, QStringLiteral("nodeList"))->isVisible());
         QCOMPARE(test::findItem(page, QStringLiteral("emptyIcon"))->property("color").value<QColor>(),
                  QColor(QStringLiteral("#9CA3AF")));
-        QCOMPARE(picture(QStringLiteral("node-selection-empty.png")).pixelColor(4, 300),
+        QCOMPARE(m_shell->picture(QStringLiteral("node-selection-empty")).pixelColor(4, 300),
                  QColor(QStringLiteral("#0B1020")));
 
         // The empty page's button reloads once the five seconds have passed; while the load runs on an
@@ -131,11 +107,11 @@ private slots:
             if (vpn().isLoadingNodes() && vpn().nodeCount() == 0) {
                 spinnerShown = spinner->isVisible() && spinner->property("item").value<QObject *>();
                 emptyHidden = !emptyTitle->isVisible();
-                loading = picture(QStringLiteral("node-selection-loading.png"));
+                loading = m_shell->snapshot(QStringLiteral("node-selection-loading"));
             }
         });
         const int loads = m_rig->nodeLoads();
-        click(test::findItem(page, QStringLiteral("emptyReloadButton")));
+        m_shell->click(test::findItem(page, QStringLiteral("emptyReloadButton")));
         QTRY_COMPARE(m_rig->nodeLoads(), loads + 1);
         QVERIFY(!loading.isNull());
         QVERIFY(spinnerShown);
@@ -143,13 +119,13 @@ private slots:
         QTRY_VERIFY(emptyTitle->isVisible());
 
         // "退出登录" asks first; "退出" signs out and leaves only the sign-in page.
-        click(test::findItem(page, QStringLiteral("signOutButton")));
+        m_shell->click(test::findItem(page, QStringLiteral("signOutButton")));
         QTRY_VERIFY(root().dialogs()->isOpen());
         QQuickItem *scene = view().contentItem();
         QTRY_VERIFY(shows(scene, QStringLiteral("无法获取节点，是否退出登录重新登录？")));
         QVERIFY(shows(scene, QStringLiteral("取消")));
-        picture(QStringLiteral("node-selection-sign-out.png"));
-        click(test::findItemByText(scene, QStringLiteral("退出")));
+        m_shell->picture(QStringLiteral("node-selection-sign-out"));
+        m_shell->click(test::findItemByText(scene, QStringLiteral("退出")));
         QTRY_COMPARE(root().navigator()->stack(), QList<Screen>{Screen::LoginScreen});
         QTRY_VERIFY(!test::findItem(view().rootObject(), QStringLiteral("NodeSelectionScreen")));
         QVERIFY(m_rig->log().contains(QStringLiteral("=== VPNProvider reset ===")));
@@ -199,6 +175,8 @@ private slots:
         QVERIFY(test::findItem(list, QStringLiteral("fastestNodeEntry"))->isVisible());
         QCOMPARE(test::findItem(page, QStringLiteral("speedTestButton"))->property("text").toString(),
                  QStringLiteral("测速"));
+        // The gauge turned while measuring and stands upright again now that it is over.
+        QTRY_COMPARE(test::findItem(page, QStringLiteral("speedTestIcon"))->rotation(), 0.0);
         // Each group's title stands above its first row.
         const auto titleY = [&](const QString &title) {
             return test::findItemByText(list, title)->mapToScene({}).y();
@@ -218,7 +196,7 @@ private slots:
         QCOMPARE(pen(rows.at(0))->property("color").value<QColor>(), QColor(QStringLiteral("#3B82F6")));
         QVERIFY(pen(rows.at(1))->property("color").value<QColor>() != QColor(QStringLiteral("#3B82F6")));
         QVERIFY(pen(rows.at(0))->property("width").toReal() > pen(rows.at(1))->property("width").toReal());
-        const QImage image = picture(QStringLiteral("node-selection-list.png"));
+        const QImage image = m_shell->picture(QStringLiteral("node-selection-list"));
         const auto inside = [&](QQuickItem *row) {
             QQuickItem *card = test::findItem(row, QStringLiteral("nodeCard"));
             return image.pixelColor(card->mapToScene(QPointF(8, card->height() / 2)).toPoint());
@@ -233,13 +211,13 @@ private slots:
         QTest::mousePress(&view(), Qt::LeftButton, {}, start);
         for (int dy = 10; dy <= 220; dy += 10)
             QTest::mouseMove(&view(), start + QPoint(0, dy), 16);
-        picture(QStringLiteral("node-selection-pull.png"));
+        m_shell->snapshot(QStringLiteral("node-selection-pull"));
         QTest::mouseRelease(&view(), Qt::LeftButton, {}, start + QPoint(0, 220), 16);
         QTRY_COMPARE(m_rig->nodeLoads(), loads + 1);
 
         // A tap on a row chooses it: the page closes and the tunnel starts on that node.
         QTRY_COMPARE(list->property("verticalOvershoot").toReal(), 0.0);
-        click(test::findItem(list, QStringLiteral("nodeRow_1")));
+        m_shell->click(test::findItem(list, QStringLiteral("nodeRow_1")));
         QTRY_COMPARE(root().navigator()->stack(), QList<Screen>{Screen::LoginScreen});
         QCOMPARE(vpn().selectedNodeName(), QStringLiteral("香港 03"));
         QTRY_COMPARE(vpn().state(), VPNProvider::VPNConnectionState::Connected);

@@ -22,7 +22,7 @@ using Tone = MessageBar::Tone;
 
 namespace {
 
-const QString OrderPath = QStringLiteral("/orders/create");
+const QString kOrderPath = QStringLiteral("/orders/create");
 
 // A successful order envelope whose "payInfo" is `payInfo` (the address is built here rather than in
 // a raw literal: moc reads "//" inside raw strings as a comment).
@@ -38,7 +38,7 @@ struct Situation
     const char *name;
     QByteArray orderReply;
     int status = 200;
-    QByteArray plans = test::Plans; // served instead of the standard list
+    QByteArray plans = test::kPlans; // served instead of the standard list
     bool systemRefuses = false;
     QString rechargeBar; // empty: no bar
     QString plansBar;
@@ -51,47 +51,47 @@ QList<Situation> situations()
         {"paid in the browser",
          address(QStringLiteral("https://pay.example/o/VM1?sign=a%2Bb")),
          200,
-         test::Plans,
+         test::kPlans,
          false,
          {},
          {},
          true},
-        {"refused", R"({"code":400,"msg":"支付类型不可用"})", 200, test::Plans, false,
+        {"refused", R"({"code":400,"msg":"支付类型不可用"})", 200, test::kPlans, false,
          QStringLiteral("创建订单失败: 支付类型不可用"), QStringLiteral("订单失败: 支付类型不可用")},
-        {"success without data", R"({"code":200,"msg":"操作成功"})", 200, test::Plans, false,
+        {"success without data", R"({"code":200,"msg":"操作成功"})", 200, test::kPlans, false,
          QStringLiteral("创建订单失败: 操作成功"), QStringLiteral("订单失败: 操作成功")},
         {"no payment address",
          R"({"code":200,"data":{"orderNo":"VM1"}})",
          200,
-         test::Plans,
+         test::kPlans,
          false,
          QStringLiteral("未获取到支付地址"),
          {}},
         {"empty payment address",
          address(QString()),
          200,
-         test::Plans,
+         test::kPlans,
          false,
          QStringLiteral("未获取到支付地址"),
          {}},
         {"address of an app",
          address(QStringLiteral("alipays://platformapi/startapp?x=1")),
          200,
-         test::Plans,
+         test::kPlans,
          false,
          QStringLiteral("无法打开支付链接"),
          {}},
         {"system refuses the address",
          address(QStringLiteral("https://pay.example/o/VM1")),
          200,
-         test::Plans,
+         test::kPlans,
          true,
          QStringLiteral("无法打开支付链接"),
          {}},
-        {"address that does not parse", address(QStringLiteral("http://pay example/o")), 200, test::Plans,
+        {"address that does not parse", address(QStringLiteral("http://pay example/o")), 200, test::kPlans,
          false, QStringLiteral("打开支付链接失败: 支付地址无法解析: http://pay example/o"),
          QStringLiteral("异常: 支付地址无法解析: http://pay example/o")},
-        {"server error", R"({"code":500,"msg":"支付服务暂时不可用"})", 500, test::Plans, false,
+        {"server error", R"({"code":500,"msg":"支付服务暂时不可用"})", 500, test::kPlans, false,
          QStringLiteral("创建订单异常: ApiException: 支付服务暂时不可用 (statusCode: 500)"),
          QStringLiteral("异常: ApiException: 支付服务暂时不可用 (statusCode: 500)")},
         {"plan id not an integer", address(QStringLiteral("https://pay.example/o/VM1")), 200,
@@ -163,7 +163,7 @@ private slots:
 
     void aFirstLoadWithoutPlansLeavesBuyingDisabled()
     {
-        m_rig->serveLists("[]", test::PayMethods);
+        m_rig->serveLists("[]", test::kPayMethods);
         auto plans = open<PlansController>(Navigator::Screen::PlansScreen);
         QVERIFY(!plans->hasSelection());
         QVERIFY(plans->showsEmpty() && !plans->showsPlans());
@@ -176,7 +176,7 @@ private slots:
     {
         m_rig->reply(
             QStringLiteral("/goods/list"),
-            test::ScriptedReply::raw(200, R"({"code":200,"data":)" + test::Plans + '}', "application/json")
+            test::ScriptedReply::raw(200, R"({"code":200,"data":)" + test::kPlans + '}', "application/json")
                 .after(400ms));
         m_rig->root->navigator()->push(Navigator::Screen::PlansScreen);
         PlansController plans;
@@ -258,7 +258,7 @@ private slots:
         QCOMPARE(plans->chooser()->platformIndex(), 0);
         QCOMPARE(plans->chooser()->selectedKey(), std::optional<QString>(QStringLiteral("alipay")));
 
-        m_rig->serveLists(test::Plans, "[]");
+        m_rig->serveLists(test::kPlans, "[]");
         auto recharge = open<PlanRechargeController>(Navigator::Screen::PlanRechargeScreen);
         recharge->buyPlan(4);
         QCOMPARE(recharge->selectedPlanId(), std::optional<QString>(QStringLiteral("5")));
@@ -282,8 +282,8 @@ private slots:
         QFETCH(bool, recharge);
         QFETCH(int, situation);
         const Situation s = situations().at(situation);
-        m_rig->serveLists(s.plans, test::PayMethods);
-        m_rig->reply(OrderPath, test::ScriptedReply::raw(s.status, s.orderReply, "application/json"));
+        m_rig->serveLists(s.plans, test::kPayMethods);
+        m_rig->reply(kOrderPath, test::ScriptedReply::raw(s.status, s.orderReply, "application/json"));
         m_rig->launcher->refuses = s.systemRefuses;
 
         const Navigator::Screen screen =
@@ -312,16 +312,16 @@ private slots:
         auto ordering = runToEnd(controller->pay(), done);
         QVERIFY(!controller->chooser()->isOpened());
         QVERIFY(done || controller->handleBack()); // back is held while the order is created
-        QTRY_VERIFY(done || dialogs()->name() == PlanRechargeController::PayHintDialogName);
+        QTRY_VERIFY(done || dialogs()->name() == PlanRechargeController::kPayHintDialogName);
 
         QCOMPARE(progressShown,
-                 QStringList{PlanOrderProgress::DialogName + QStringLiteral(":创建订单中...")});
+                 QStringList{PlanOrderProgress::kDialogName + QStringLiteral(":创建订单中...")});
         QCOMPARE(answers.size(), 1); // the progress dialog, closed once
         QVERIFY(!controller->handleBack());
-        const bool sent = s.plans == test::Plans;
-        QCOMPARE(m_rig->requestsTo(OrderPath).size(), sent ? 1 : 0);
+        const bool sent = s.plans == test::kPlans;
+        QCOMPARE(m_rig->requestsTo(kOrderPath).size(), sent ? 1 : 0);
         if (sent)
-            QCOMPARE(m_rig->lastBody(OrderPath),
+            QCOMPARE(m_rig->lastBody(kOrderPath),
                      (QJsonObject{{"goodsId", 1}, {"payId", 1}, {"payType", "alipay"}}));
 
         const QString expectedBar = recharge ? s.rechargeBar : s.plansBar;
@@ -355,14 +355,14 @@ private slots:
     {
         auto recharge = open<PlanRechargeController>(Navigator::Screen::PlanRechargeScreen);
         recharge->buyPlan(5);
-        m_rig->serveLists(R"([{"id":1,"amount":2000}])", test::PayMethods);
+        m_rig->serveLists(R"([{"id":1,"amount":2000}])", test::kPayMethods);
         QCoro::waitFor(recharge->load());
         QVERIFY(recharge->chooser()->isOpened());
         QCoro::waitFor(recharge->pay());
         QCOMPARE(bar()->text(), QStringLiteral("请先选择套餐"));
         QCOMPARE(bar()->tone(), Tone::Warning);
         QVERIFY(!dialogs()->isOpen());
-        QVERIFY(m_rig->requestsTo(OrderPath).isEmpty());
+        QVERIFY(m_rig->requestsTo(kOrderPath).isEmpty());
     }
 
     // Confirming a platform without keys (only commas and blanks) orders nothing.
@@ -375,26 +375,26 @@ private slots:
         QCoro::waitFor(plans->pay());
         QVERIFY(!plans->chooser()->isOpened());
         QVERIFY(!dialogs()->isOpen());
-        QVERIFY(m_rig->requestsTo(OrderPath).isEmpty());
+        QVERIFY(m_rig->requestsTo(kOrderPath).isEmpty());
     }
 
     // The key with a leading blank is sent with its blank, under the method whose id came as text.
     void theChosenKeyIsSentAsListed()
     {
-        m_rig->reply(OrderPath, address(QStringLiteral("https://pay.example/o/2")));
+        m_rig->reply(kOrderPath, address(QStringLiteral("https://pay.example/o/2")));
         auto plans = open<PlansController>(Navigator::Screen::PlansScreen);
         plans->selectPlan(3);
         plans->buy();
         plans->chooser()->choosePlatform(3);
         QCOMPARE(plans->chooser()->selectedKey(), std::optional<QString>(QStringLiteral(" alipay")));
         QCoro::waitFor(plans->pay());
-        QCOMPARE(m_rig->lastBody(OrderPath),
+        QCOMPARE(m_rig->lastBody(kOrderPath),
                  (QJsonObject{{"goodsId", 4}, {"payId", 4}, {"payType", " alipay"}}));
         plans->buy();
         plans->chooser()->choosePlatform(2);
         plans->chooser()->chooseType(1);
         QCoro::waitFor(plans->pay());
-        QCOMPARE(m_rig->lastBody(OrderPath),
+        QCOMPARE(m_rig->lastBody(kOrderPath),
                  (QJsonObject{{"goodsId", 4}, {"payId", 3}, {"payType", "bank_card"}}));
     }
 
@@ -402,14 +402,14 @@ private slots:
     void aPageClosedDuringTheOrderLeavesNoDialog()
     {
         m_rig->reply(
-            OrderPath,
+            kOrderPath,
             test::ScriptedReply::raw(200, R"({"code":400,"msg":"x"})", "application/json").after(300ms));
         auto recharge = open<PlanRechargeController>(Navigator::Screen::PlanRechargeScreen);
         recharge->buyPlan(0);
         recharge->confirmPayment();
         QVERIFY(dialogs()->isOpen() && dialogs()->busy());
         recharge.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(m_rig->requestsTo(OrderPath).size() == 1 && !dialogs()->isOpen(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_rig->requestsTo(kOrderPath).size() == 1 && !dialogs()->isOpen(), 5000);
         QVERIFY(!bar()->isShown());
     }
 

@@ -18,7 +18,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString OrderPath = QStringLiteral("/orders/create");
+const QString kOrderPath = QStringLiteral("/orders/create");
 
 QByteArray paidOrder()
 {
@@ -112,12 +112,12 @@ private slots:
         QCOMPARE(m_rig->root->navigator()->current(), Navigator::Screen::PlansScreen);
 
         // Paying: the chosen plan and key are ordered and the page goes to the browser.
-        m_rig->reply(OrderPath, paidOrder());
+        m_rig->reply(kOrderPath, paidOrder());
         m_shell->click(m_shell->text(QStringLiteral("立即购买")));
         QTRY_VERIFY(item(QStringLiteral("payChooserContent")));
         m_shell->click(item(QStringLiteral("payConfirmButton")));
         QTRY_COMPARE(m_rig->launcher->opened, QList<QUrl>{QUrl(QStringLiteral("https://pay.example/o/VM7"))});
-        QCOMPARE(m_rig->lastBody(OrderPath),
+        QCOMPARE(m_rig->lastBody(kOrderPath),
                  (QJsonObject{{"goodsId", 4}, {"payId", 1}, {"payType", "alipay"}}));
         QTRY_VERIFY(!m_rig->root->dialogs()->isOpen());
         QVERIFY(!item(QStringLiteral("payChooserContent")));
@@ -171,7 +171,8 @@ private slots:
         QTRY_VERIFY(chosen(QStringLiteral("payTypeItem_0")));
 
         // The order: the progress dialog, then the browser and "支付提示".
-        m_rig->reply(OrderPath, test::ScriptedReply::raw(200, paidOrder(), "application/json").after(1500ms));
+        m_rig->reply(kOrderPath,
+                     test::ScriptedReply::raw(200, paidOrder(), "application/json").after(1500ms));
         m_shell->click(item(QStringLiteral("payConfirmButton")));
         QTRY_VERIFY(m_shell->text(QStringLiteral("创建订单中...")));
         QVERIFY(!item(QStringLiteral("payChooserContent")));
@@ -196,7 +197,7 @@ private slots:
     void emptyAndFailedLoads()
     {
         startAs(QStringLiteral("member"), QStringLiteral("member@example.com"));
-        m_rig->serveLists("[]", test::PayMethods);
+        m_rig->serveLists("[]", test::kPayMethods);
         QVERIFY(m_shell->open(Navigator::Screen::PlanRechargeScreen));
         QTRY_VERIFY(m_shell->text(QStringLiteral("暂无套餐")));
         QCOMPARE(m_shell->missing({"账号: member@example.com", "会员用户", "重新加载"}), QStringList());
@@ -204,12 +205,12 @@ private slots:
         QVERIFY(item(QStringLiteral("memberAvatar")));
         m_shell->picture(QStringLiteral("plan-recharge-empty"));
 
-        m_rig->serveLists(test::Plans, test::PayMethods);
+        m_rig->serveLists(test::kPlans, test::kPayMethods);
         m_shell->click(m_shell->text(QStringLiteral("重新加载")));
         QTRY_VERIFY(item(QStringLiteral("planCard_0")));
         QVERIFY(!m_shell->text(QStringLiteral("暂无套餐")));
 
-        m_rig->serveLists("[]", test::PayMethods);
+        m_rig->serveLists("[]", test::kPayMethods);
         m_shell->click(item(QStringLiteral("backButton")));
         QVERIFY(m_shell->settle());
         QVERIFY(m_shell->open(Navigator::Screen::PlansScreen));
@@ -218,7 +219,7 @@ private slots:
         QVERIFY(!item(QStringLiteral("buyButton"))->isEnabled());
         m_shell->picture(QStringLiteral("plans-empty"));
 
-        m_rig->serveLists(R"([{"id":1,"goodTitle":"月卡","amount":19.9}])", test::PayMethods);
+        m_rig->serveLists(R"([{"id":1,"goodTitle":"月卡","amount":19.9}])", test::kPayMethods);
         m_shell->click(m_shell->text(QStringLiteral("重新加载")));
         QTRY_COMPARE(m_shell->barText(), QStringLiteral("加载失败: 套餐价格不是整数: 19.9"));
         QTest::qWait(400); // the bar slides in
@@ -231,7 +232,7 @@ private slots:
         startAs(QStringLiteral("tourists"));
         QVERIFY(m_shell->open(Navigator::Screen::PlanRechargeScreen));
         QTRY_VERIFY(item(QStringLiteral("planCard_0")));
-        const int before = m_rig->requestsTo(QStringLiteral("/goods/list")).size();
+        const qsizetype before = m_rig->requestsTo(QStringLiteral("/goods/list")).size();
         QQuickWindow *window = m_shell->view();
         QPoint at(window->width() / 2, 200);
         QTest::mousePress(window, Qt::LeftButton, {}, at);

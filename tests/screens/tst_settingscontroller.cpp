@@ -395,7 +395,7 @@ private slots:
         progress.removeDuplicates();
         QCOMPARE(progress, panel ? QStringList() : QStringList{QStringLiteral("正在注销账号...")});
 
-        QCOMPARE(m_rig->requestsTo(QStringLiteral("/disableAccount")), 1);
+        QCOMPARE(m_rig->requestsTo(QStringLiteral("/disableAccount")).size(), 1);
         QVERIFY(!dialogs().isOpen());
         QVERIFY(root().authProvider()->isAuthenticated());
         QCOMPARE(root().vpnProvider()->state(), State::Error);
@@ -431,7 +431,7 @@ private slots:
     {
         auto controller = page(false);
         answer(controller->runDeletion(), 0);
-        QCOMPARE(m_rig->requestsTo(QStringLiteral("/disableAccount")), 0);
+        QCOMPARE(m_rig->requestsTo(QStringLiteral("/disableAccount")).size(), 0);
         QVERIFY(root().authProvider()->isAuthenticated());
     }
 };

@@ -3,11 +3,11 @@
 // load has ended, the customer-service file in the user's private folder, and a page closed before its
 // view was ready.
 
-#include "core/approot.h"
 #include "core/navigator.h"
 #include "memoryprotectedstore.h"
 #include "offlinesettings.h"
-#include "screens/web/customerservicefile.h"
+#include "platform/customerservicefile.h"
+#include "root/approot.h"
 #include "screens/web/customerservicepage.h"
 #include "screens/web/webpage.h"
 #include "screens/web/webpagecontroller.h"

@@ -3,18 +3,15 @@
 // service with the injected values, the failure page, the spinner while a page loads, and a page closed
 // before its browser was ready. Pictures of each state go to VELMORA_SCREENSHOT_DIR when it is set.
 
-#include "core/approot.h"
 #include "core/navigator.h"
 #include "core/preferences.h"
 #include "faketools.h"
-#include "hostwindow.h"
 #include "logcapture.h"
-#include "memoryprotectedstore.h"
-#include "offlinesettings.h"
 #include "quickitems.h"
+#include "rootrig.h"
 #include "screens/web/webpage.h"
 #include "screens/web/webpagecontroller.h"
-#include "testbackend.h"
+#include "screenshell.h"
 #include "webenginesetup.h"
 
 #include <QDir>
@@ -83,10 +80,8 @@ class TestWebPageScreen : public QObject
 
     std::unique_ptr<test::LogCapture> m_log; // quiet unless VELMORA_TEST_SHOW_LOG is set
     std::unique_ptr<test::FakeTools> m_tools;
-    std::unique_ptr<test::TestBackend> m_backend;
-    QTemporaryDir m_dir;
-    std::unique_ptr<AppRoot> m_root;
-    std::unique_ptr<HostWindow> m_window;
+    std::unique_ptr<test::RootRig> m_rig;
+    std::unique_ptr<test::ScreenShell> m_shell;
 
     const QString m_runtime = runtimeFolder().path();
 
@@ -95,8 +90,8 @@ class TestWebPageScreen : public QObject
         static QTemporaryDir folder;
         return folder;
     }
-    QQuickView &view() { return *m_window->view(); }
-    Navigator &navigator() { return *m_root->navigator(); }
+    QQuickView &view() { return *m_shell->view(); }
+    Navigator &navigator() { return *m_rig->navigator(); }
 
     // Opens the web page over the sign-in page the client lands on; the page once its push has settled.
     QQuickItem *openPage(const QVariantMap &arguments)
@@ -118,13 +113,6 @@ class TestWebPageScreen : public QObject
     {
         return test::findItem(page, QString::fromLatin1(name));
     }
-    QImage picture(const QString &name)
-    {
-        const QImage image = view().grabWindow();
-        if (const QByteArray folder = qgetenv("VELMORA_SCREENSHOT_DIR"); !folder.isEmpty())
-            image.save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + name);
-        return image;
-    }
     // The colour at the middle of the page's body, below the title bar.
     QColor bodyColour(QQuickItem *page, const QImage &image)
     {
@@ -135,7 +123,7 @@ class TestWebPageScreen : public QObject
     QList<QByteArray> bodiesOf(const QString &path) const
     {
         QList<QByteArray> bodies;
-        for (const test::RecordedRequest &request : m_backend->requests()) {
+        for (const test::RecordedRequest &request : m_rig->backend.requests()) {
             if (request.path == path)
                 bodies.append(request.body);
         }
@@ -143,10 +131,7 @@ class TestWebPageScreen : public QObject
     }
     void closeWithBack(QQuickItem *page)
     {
-        QQuickItem *back = part(page, "backButton");
-        QVERIFY(back);
-        const QPointF centre = back->mapToScene(QPointF(back->width() / 2, back->height() / 2));
-        QTest::mouseClick(&view(), Qt::LeftButton, {}, centre.toPoint());
+        m_shell->click(part(page, "backButton"));
         QTRY_COMPARE(navigator().stack(), QList<Screen>{Screen::LoginScreen});
         QTRY_VERIFY(!test::findItem(view().rootObject(), QStringLiteral("WebPageScreen")));
     }
@@ -167,49 +152,43 @@ private slots:
     {
         m_log = std::make_unique<test::LogCapture>();
         m_tools = std::make_unique<test::FakeTools>();
-        m_backend = std::make_unique<test::TestBackend>();
-        m_backend->setReply(QStringLiteral("/site/terms.html"),
-                            test::ScriptedReply::raw(200, kTermsPage, "text/html; charset=utf-8"));
-        m_backend->setReply(QStringLiteral("/chat/packs/js/sdk.js"),
-                            test::ScriptedReply::raw(200, kChatScript, "application/javascript"));
-        m_backend->setReply(QStringLiteral("/site/opener.html"),
-                            test::ScriptedReply::raw(200, kOpenerPage, "text/html; charset=utf-8"));
-        m_backend->setReply(QStringLiteral("/site/slow.html"),
-                            test::ScriptedReply::raw(200, kTermsPage, "text/html").after(10min));
+        m_rig = std::make_unique<test::RootRig>(
+            [](Preferences &saved) {
+                saved.setBool(QStringLiteral("isFirstLaunch"), false);
+                saved.setBool(QStringLiteral("isAuthenticated"), false);
+            },
+            [](AppRootConfig &config) {
+                // The backend serves the pages and the chat service; the API itself stays offline.
+                config.settings.customerServiceBaseUrl =
+                    config.settings.apiDefaultDomain + QStringLiteral("/chat/");
+                config.settings.customerServiceWebsiteToken = QStringLiteral("website-token-7");
+                config.settings.apiDefaultDomain = test::TestBackend::closedBaseUrl();
+            });
+        test::TestBackend &backend = m_rig->backend;
+        backend.setReply(QStringLiteral("/site/terms.html"),
+                         test::ScriptedReply::raw(200, kTermsPage, "text/html; charset=utf-8"));
+        backend.setReply(QStringLiteral("/chat/packs/js/sdk.js"),
+                         test::ScriptedReply::raw(200, kChatScript, "application/javascript"));
+        backend.setReply(QStringLiteral("/site/opener.html"),
+                         test::ScriptedReply::raw(200, kOpenerPage, "text/html; charset=utf-8"));
+        backend.setReply(QStringLiteral("/site/slow.html"),
+                         test::ScriptedReply::raw(200, kTermsPage, "text/html").after(10min));
 
-        const QString preferences = m_dir.filePath(QStringLiteral("preferences.json"));
-        QFile::remove(preferences);
-        {
-            Preferences saved(preferences);
-            saved.setBool(QStringLiteral("isFirstLaunch"), false);
-            saved.setBool(QStringLiteral("isAuthenticated"), false);
-        }
-        AppRootConfig config;
-        config.settings = test::offlineSettings();
-        config.settings.customerServiceBaseUrl = m_backend->baseUrl() + QStringLiteral("/chat/");
-        config.settings.customerServiceWebsiteToken = QStringLiteral("website-token-7");
-        config.preferencesPath = preferences;
-        config.protectedStore = std::make_unique<test::MemoryProtectedStore>();
-        m_root = std::make_unique<AppRoot>(std::move(config));
-
-        m_window = std::make_unique<HostWindow>();
-        QVERIFY(m_window->start(*m_root));
-        QVERIFY(QTest::qWaitForWindowExposed(&view()));
-        QTRY_COMPARE(navigator().current(), Screen::LoginScreen);
+        m_shell = std::make_unique<test::ScreenShell>(*m_rig->root, Screen::LoginScreen);
+        QVERIFY(m_shell->start());
     }
 
     void cleanup()
     {
-        m_window.reset();
-        m_root.reset();
-        m_backend.reset();
+        m_shell.reset();
+        m_rig.reset();
         m_tools.reset();
         m_log.reset();
     }
 
     void remotePageWithMergedQuery()
     {
-        const QString address = m_backend->baseUrl() + QStringLiteral("/site/terms.html?a=1");
+        const QString address = m_rig->backend.baseUrl() + QStringLiteral("/site/terms.html?a=1");
         QQuickItem *page =
             openPage(WebPage::arguments(address, QStringLiteral("服务条款"), false, {{"b", "2"}}));
         QVERIFY(page);
@@ -227,9 +206,9 @@ private slots:
         QCOMPARE(bodiesOf(QStringLiteral("/site/terms.html")).size(), 1);
 
         // The page's own colours are drawn under the title bar, which keeps the page's dark colour.
-        QTRY_COMPARE(bodyColour(page, picture(QStringLiteral("web-page-remote.png"))),
+        QTRY_COMPARE(bodyColour(page, m_shell->snapshot(QStringLiteral("web-page-remote"))),
                      QColor(QStringLiteral("#F4F1E8")));
-        QCOMPARE(picture(QStringLiteral("web-page-remote.png")).pixelColor(640, 4),
+        QCOMPARE(m_shell->snapshot(QStringLiteral("web-page-remote")).pixelColor(640, 4),
                  QColor(QStringLiteral("#0A0E21")));
         closeWithBack(page);
     }
@@ -239,7 +218,7 @@ private slots:
     void newWindowsStayInTheViewAndUnknownSchemesGoNowhere()
     {
         QQuickItem *page = openPage(WebPage::arguments(
-            m_backend->baseUrl() + QStringLiteral("/site/opener.html"), QStringLiteral("活动")));
+            m_rig->backend.baseUrl() + QStringLiteral("/site/opener.html"), QStringLiteral("活动")));
         QVERIFY(page);
         QTRY_VERIFY_WITH_TIMEOUT(controllerOf(page)->isReady(), kBrowserWait);
         QQuickItem *browser = part(page, "webView");
@@ -247,11 +226,12 @@ private slots:
         QVERIFY(settings);
         QCOMPARE(settings->property("unknownUrlSchemePolicy").toInt(), 1); // DisallowUnknownUrlSchemes
 
-        QTRY_COMPARE_WITH_TIMEOUT(browser->property("url").toUrl(),
-                                  QUrl(m_backend->baseUrl() + QStringLiteral("/site/terms.html?from=opener")),
-                                  kBrowserWait);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            browser->property("url").toUrl(),
+            QUrl(m_rig->backend.baseUrl() + QStringLiteral("/site/terms.html?from=opener")), kBrowserWait);
         QTRY_COMPARE(browser->property("title").toString(), QStringLiteral("Terms page"));
         QCOMPARE(bodiesOf(QStringLiteral("/site/terms.html")).size(), 1);
+        QVERIFY(m_rig->launcher->opened.isEmpty());
         closeWithBack(page);
     }
 
@@ -292,7 +272,7 @@ private slots:
         // Neither the page nor the scripts it loads read other local files.
         QTRY_COMPARE(bodiesOf(QStringLiteral("/chat/probe")), QList<QByteArray>{"blocked"});
 
-        picture(QStringLiteral("web-page-customer-service.png"));
+        m_shell->snapshot(QStringLiteral("web-page-customer-service"));
         closeWithBack(page);
     }
 
@@ -304,7 +284,7 @@ private slots:
         QVERIFY(page);
         QTRY_VERIFY_WITH_TIMEOUT(controllerOf(page)->isReady(), kBrowserWait);
         QTRY_COMPARE(part(page, "webView")->property("title").toString(), QStringLiteral("加载失败"));
-        QTRY_COMPARE(bodyColour(page, picture(QStringLiteral("web-page-failure.png"))),
+        QTRY_COMPARE(bodyColour(page, m_shell->snapshot(QStringLiteral("web-page-failure"))),
                      QColor(QStringLiteral("#1A1A2E")));
         closeWithBack(page);
     }
@@ -312,7 +292,7 @@ private slots:
     void spinnerWhileThePageLoads()
     {
         QQuickItem *page = openPage(WebPage::arguments(
-            m_backend->baseUrl() + QStringLiteral("/site/slow.html"), QStringLiteral("隐私政策")));
+            m_rig->backend.baseUrl() + QStringLiteral("/site/slow.html"), QStringLiteral("隐私政策")));
         QVERIFY(page);
         WebPageController *controller = controllerOf(page);
         QQuickItem *spinner = part(page, "webPageSpinner");
@@ -327,14 +307,14 @@ private slots:
         QQuickItem *body = part(page, "webPageBody");
         const QPointF centre = spinner->mapToItem(body, QPointF(spinner->width() / 2, spinner->height() / 2));
         QCOMPARE(centre, QPointF(body->width() / 2, body->height() / 2));
-        const QImage loading = picture(QStringLiteral("web-page-loading.png"));
+        const QImage loading = m_shell->snapshot(QStringLiteral("web-page-loading"));
         QCOMPARE(bodyColour(page, loading), QColor(QStringLiteral("#0A0E21")));
         closeWithBack(page);
     }
 
     void closedBeforeTheBrowserIsReadyLoadsNothing()
     {
-        const QString address = m_backend->baseUrl() + QStringLiteral("/site/terms.html");
+        const QString address = m_rig->backend.baseUrl() + QStringLiteral("/site/terms.html");
         navigator().push(Screen::WebPageScreen, WebPage::arguments(address, QStringLiteral("服务条款")));
         QQuickItem *page = test::findItem(view().rootObject(), QStringLiteral("WebPageScreen"));
         QVERIFY(page);

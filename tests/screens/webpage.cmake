@@ -4,4 +4,4 @@
 # running as root), and under the offscreen platform it draws without a GPU by itself.
 velmora_add_test(tst_webpagetexts LABELS unit SOURCES tst_webpagetexts.cpp)
 velmora_add_test(tst_webpagecontroller LABELS integration SOURCES tst_webpagecontroller.cpp)
-velmora_add_test(tst_webpagescreen LABELS ui SOURCES tst_webpagescreen.cpp LIBRARIES torvikhost Qt6::HttpServer)
+velmora_add_test(tst_webpagescreen LABELS ui SOURCES tst_webpagescreen.cpp LIBRARIES testshell Qt6::HttpServer)

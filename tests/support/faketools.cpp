@@ -88,4 +88,12 @@ QList<QStringList> FakeTools::callsOf(const QString &tool) const
     return result;
 }
 
+QStringList regWrites(const FakeTools &tools)
+{
+    QStringList writes;
+    for (const QStringList &call : tools.callsOf(QStringLiteral("reg")))
+        writes.append(call.value(3) + QLatin1Char('=') + call.value(7));
+    return writes;
+}
+
 } // namespace velmora::test

@@ -33,4 +33,7 @@ private:
     QByteArray m_oldPath;
 };
 
+// Each `reg` call as "<value name>=<data>" (its fourth and eighth arguments), in order.
+QStringList regWrites(const FakeTools &tools);
+
 } // namespace velmora::test

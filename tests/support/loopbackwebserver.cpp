@@ -8,7 +8,7 @@
 namespace velmora::test {
 
 namespace {
-constexpr qint64 kChunk = 256 * 1024;
+constexpr qint64 kChunk = qint64{256} * 1024;
 constexpr int kMaxHeader = 16 * 1024;
 } // namespace
 

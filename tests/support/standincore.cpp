@@ -115,6 +115,18 @@ QJsonObject StandInCore::lastRun() const
     return {};
 }
 
+bool StandInCore::lastRunRoutesGlobally() const
+{
+    const QJsonArray rules =
+        lastRun()[QLatin1String("config")][QLatin1String("routing")][QLatin1String("rules")].toArray();
+    for (const QJsonValue &rule : rules) {
+        if (rule[QLatin1String("outboundTag")].toString() == QLatin1String("direct") &&
+            rule[QLatin1String("domain")].toArray().contains(QStringLiteral("geosite:cn")))
+            return false;
+    }
+    return true;
+}
+
 QString StandInCore::lastServer() const
 {
     const QJsonObject config = lastRun().value(QLatin1String("config")).toObject();

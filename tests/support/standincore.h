@@ -43,6 +43,9 @@ public:
     QJsonObject lastRun() const; // empty when nothing was started
     // The proxy outbound's server as the core read it from the last start: "address:port".
     QString lastServer() const;
+    // The last start's routing sends everything through the proxy: no direct rule for Chinese sites
+    // (the smart routing has one).
+    bool lastRunRoutesGlobally() const;
 
 private:
     QTemporaryDir m_dir;

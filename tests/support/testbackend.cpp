@@ -14,17 +14,28 @@ namespace velmora::test {
 
 ScriptedReply ScriptedReply::json(const QJsonObject &envelope, int status)
 {
-    return {status, QJsonDocument(envelope).toJson(QJsonDocument::Compact), "application/json", {}};
+    ScriptedReply reply;
+    reply.status = status;
+    reply.body = QJsonDocument(envelope).toJson(QJsonDocument::Compact);
+    return reply;
 }
 
 ScriptedReply ScriptedReply::redirect(QByteArray target)
 {
-    return {302, {}, {}, {}, std::move(target)};
+    ScriptedReply reply;
+    reply.status = 302;
+    reply.contentType.clear();
+    reply.location = std::move(target);
+    return reply;
 }
 
 ScriptedReply ScriptedReply::raw(int status, QByteArray body, QByteArray contentType)
 {
-    return {status, std::move(body), std::move(contentType), {}, {}};
+    ScriptedReply reply;
+    reply.status = status;
+    reply.body = std::move(body);
+    reply.contentType = std::move(contentType);
+    return reply;
 }
 
 ScriptedReply ScriptedReply::after(std::chrono::milliseconds wait) const
@@ -77,9 +88,9 @@ QString TestBackend::baseUrl() const
     return scheme + QStringLiteral("://127.0.0.1:") + QString::number(m_port);
 }
 
-void TestBackend::setReply(const QString &path, ScriptedReply reply)
+void TestBackend::setReply(const QString &path, const ScriptedReply &reply)
 {
-    m_replies.insert(path, std::move(reply));
+    m_replies.insert(path, reply);
 }
 
 quint16 TestBackend::closedPort()

@@ -65,7 +65,7 @@ public:
     QString baseUrl() const;
 
     // What path answers from now on. Paths without a script answer 404 with an empty body.
-    void setReply(const QString &path, ScriptedReply reply);
+    void setReply(const QString &path, const ScriptedReply &reply);
 
     QList<RecordedRequest> requests() const { return m_requests; }
     void clearRequests() { m_requests.clear(); }

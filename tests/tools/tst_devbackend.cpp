@@ -329,7 +329,7 @@ void DevBackendTest::userInfoPointsAtAServedVlessSubscription()
     QVERIFY(info.value(QStringLiteral("userId")).isDouble());
     const qint64 expiry = info.value(QStringLiteral("expiredAt")).toString().toLongLong();
     const qint64 now = QDateTime::currentSecsSinceEpoch();
-    QVERIFY2(expiry > now + 86400 && expiry < now + 30 * 86400, "the trial ends a few days ahead");
+    QVERIFY2(expiry > now + 86400 && expiry < now + qint64{30} * 86400, "the trial ends a few days ahead");
     const QString subUrl = info.value(QStringLiteral("subUrl")).toString();
     QVERIFY2(subUrl.startsWith(m_base + u'/'), qPrintable(subUrl));
 

@@ -3,13 +3,8 @@
 // (connect, mode, disconnect, quit after disconnecting), its tooltip and look follow the tunnel, and the
 // icon's window comes forward and closes as the entries ask.
 #include "account/authprovider.h"
-#include "core/approot.h"
-#include "core/preferences.h"
-#include "faketools.h"
-#include "memoryprotectedstore.h"
-#include "offlinesettings.h"
-#include "standincore.h"
-#include "testbackend.h"
+#include "root/approot.h"
+#include "signedinrig.h"
 #include "tray/systemtray.h"
 #include "tray/traymenu.h"
 #include "tunnel/vpnprovider.h"
@@ -27,24 +22,7 @@ using Mode = VPNProvider::VPNMode;
 
 namespace {
 
-const QString HongKong = QStringLiteral("香港 01");
-
-QByteArray subscription()
-{
-    return QStringLiteral("vless://5f8b3c1e-1111-4a2b-9c3d-0123456789ab@203.0.113.11:443?sni=a.example#%1\n")
-        .arg(QString::fromUtf8(QUrl::toPercentEncoding(HongKong)))
-        .toUtf8()
-        .toBase64();
-}
-
-// The `reg` value names with their data, e.g. "ProxyEnable=1".
-QStringList regWrites(const test::FakeTools &tools)
-{
-    QStringList writes;
-    for (const QStringList &call : tools.callsOf(QStringLiteral("reg")))
-        writes.append(call.value(3) + QLatin1Char('=') + call.value(7));
-    return writes;
-}
+const QString kHongKong = QStringLiteral("香港 01");
 
 } // namespace
 
@@ -52,32 +30,24 @@ class TestTrayMenu : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<test::StandInCore> m_core;
-    std::unique_ptr<test::FakeTools> m_tools;
-    std::unique_ptr<test::TestBackend> m_backend;
-    std::unique_ptr<AppRoot> m_root;
-    QTemporaryDir m_dir;
+    std::unique_ptr<test::SignedInRig> m_rig;
 
-    VPNProvider &vpn() { return *m_root->vpnProvider(); }
+    AppRoot &root() const { return m_rig->root(); }
+    VPNProvider &vpn() { return *root().vpnProvider(); }
 
     // The backend's user information: membership left in minutes.
     void serveUser(qint64 minutes)
     {
-        const qint64 expiry = QDateTime::currentSecsSinceEpoch() + minutes * 60 + 30;
-        const QJsonObject data{{"userId", "5001"},
-                               {"expiredAt", QString::number(expiry)},
-                               {"userIdentity", "tourists"},
-                               {"subUrl", m_backend->baseUrl() + QStringLiteral("/sub/token")}};
-        m_backend->setReply(QStringLiteral("/server/app/getUserInfo"),
-                            test::ScriptedReply::json(QJsonObject{{"code", 200}, {"data", data}}));
+        m_rig->serveUser(QDateTime::currentDateTimeUtc().addSecs(minutes * 60 + 30),
+                         QStringLiteral("tourists"));
     }
     // Signed in with the user information read and the tunnel initialised on its node.
     void signIn(qint64 minutes = 600)
     {
         serveUser(minutes);
-        QVERIFY(QCoro::waitFor(m_root->authProvider()->getUserInfo()));
+        QVERIFY(QCoro::waitFor(root().authProvider()->getUserInfo()));
         QCoro::waitFor(vpn().initialize());
-        QCOMPARE(vpn().selectedNodeName(), HongKong);
+        QCOMPARE(vpn().selectedNodeName(), kHongKong);
     }
     static QAction *entry(const TrayMenu &menu, const QString &text)
     {
@@ -104,34 +74,15 @@ class TestTrayMenu : public QObject
 private slots:
     void init()
     {
-        m_core = std::make_unique<test::StandInCore>();
-        m_tools = std::make_unique<test::FakeTools>();
-        m_backend = std::make_unique<test::TestBackend>();
-        m_backend->setReply(QStringLiteral("/sub/token"), test::ScriptedReply::raw(200, subscription()));
-        m_backend->setReply(QStringLiteral("/server/app/heartbeat"),
-                            test::ScriptedReply::json(QJsonObject{{"code", 200}}));
-        AppRootConfig config;
-        config.settings = test::offlineSettings();
-        config.settings.apiDefaultDomain = m_backend->baseUrl();
-        config.preferencesPath = m_dir.filePath(QStringLiteral("preferences.json"));
-        QFile::remove(config.preferencesPath);
-        Preferences(config.preferencesPath).setBool(QStringLiteral("isAuthenticated"), true);
-        config.protectedStore = std::make_unique<test::MemoryProtectedStore>();
-        config.xrayDirectory = m_core->executableDirectory();
-        m_root = std::make_unique<AppRoot>(std::move(config));
-        m_root->setBuildNumber(QStringLiteral("110"));
-        QCoro::waitFor(m_root->authProvider()->whenLoaded());
-        vpn().setTiming(
-            {[] { return qint64(0); }, [](std::chrono::milliseconds) -> QCoro::Task<> { co_return; }});
+        m_rig = std::make_unique<test::SignedInRig>(QStringList{kHongKong});
+        QCoro::waitFor(root().authProvider()->whenLoaded());
+        vpn().setTiming(test::SignedInRig::instantTiming());
     }
 
     void cleanup()
     {
         settle();
-        m_root.reset();
-        m_backend.reset();
-        m_tools.reset();
-        m_core.reset();
+        m_rig.reset();
     }
 
     void theTooltipNamesTheTunnelsState_data()
@@ -139,13 +90,13 @@ private slots:
         QTest::addColumn<State>("state");
         QTest::addColumn<QString>("node");
         QTest::addColumn<QString>("tooltip");
-        QTest::newRow("disconnected") << State::Disconnected << HongKong << QStringLiteral("未连接");
-        QTest::newRow("connecting") << State::Connecting << HongKong << QStringLiteral("连接中");
-        QTest::newRow("connected") << State::Connected << HongKong << QStringLiteral("已加速 · 香港 01");
+        QTest::newRow("disconnected") << State::Disconnected << kHongKong << QStringLiteral("未连接");
+        QTest::newRow("connecting") << State::Connecting << kHongKong << QStringLiteral("连接中");
+        QTest::newRow("connected") << State::Connected << kHongKong << QStringLiteral("已加速 · 香港 01");
         QTest::newRow("connected, no node") << State::Connected << QString() << QStringLiteral("已加速");
-        QTest::newRow("disconnecting") << State::Disconnecting << HongKong << QStringLiteral("断开中");
-        QTest::newRow("reconnecting") << State::Reconnecting << HongKong << QStringLiteral("重连中");
-        QTest::newRow("error") << State::Error << HongKong << QStringLiteral("连接失败");
+        QTest::newRow("disconnecting") << State::Disconnecting << kHongKong << QStringLiteral("断开中");
+        QTest::newRow("reconnecting") << State::Reconnecting << kHongKong << QStringLiteral("重连中");
+        QTest::newRow("error") << State::Error << kHongKong << QStringLiteral("连接失败");
     }
     void theTooltipNamesTheTunnelsState()
     {
@@ -160,7 +111,7 @@ private slots:
     void theEntriesDriveTheTunnel()
     {
         signIn();
-        TrayMenu menu(*m_root);
+        TrayMenu menu(root());
         QSignalSpy changed(&menu, &TrayMenu::changed);
         QCOMPARE(entries(menu),
                  (QStringList{"连接", "智能模式 (off) ✓", "全局模式 (off)", "显示窗口", "退出"}));
@@ -177,27 +128,27 @@ private slots:
         QCOMPARE(menu.toolTip(), QStringLiteral("已加速 · 香港 01"));
         QCOMPARE(menu.look(), TrayMenu::Look::On);
         QCOMPARE(entries(menu), (QStringList{"断开", "智能模式 ✓", "全局模式", "显示窗口", "退出"}));
-        QCOMPARE(m_core->calls().first(), QStringLiteral("run"));
-        QVERIFY(regWrites(*m_tools).contains(QStringLiteral("ProxyEnable=1")));
+        QCOMPARE(m_rig->core.calls().first(), QStringLiteral("run"));
+        QVERIFY(regWrites(m_rig->tools).contains(QStringLiteral("ProxyEnable=1")));
         QVERIFY(!changed.isEmpty());
 
-        const qsizetype callsBefore = m_core->calls().size();
+        const qsizetype callsBefore = m_rig->core.calls().size();
         entry(menu, QStringLiteral("全局模式"))->trigger();
         QTRY_COMPARE(vpn().mode(), Mode::Global);
         settle();
-        QCOMPARE(m_core->calls().mid(callsBefore), (QStringList{"stop", "run"}));
+        QCOMPARE(m_rig->core.calls().mid(callsBefore), (QStringList{"stop", "run"}));
         QCOMPARE(entries(menu), (QStringList{"断开", "智能模式", "全局模式 ✓", "显示窗口", "退出"}));
         // The current mode again changes nothing, and stays checked.
         entry(menu, QStringLiteral("全局模式"))->trigger();
         QCOMPARE(entries(menu).at(2), QStringLiteral("全局模式 ✓"));
         settle();
-        QCOMPARE(m_core->calls().size(), callsBefore + 2);
+        QCOMPARE(m_rig->core.calls().size(), callsBefore + 2);
 
-        QFile::remove(m_tools->recordFile());
+        QFile::remove(m_rig->tools.recordFile());
         entry(menu, QStringLiteral("断开"))->trigger();
         QTRY_COMPARE(vpn().state(), State::Disconnected);
-        QCOMPARE(m_core->calls().last(), QStringLiteral("stop"));
-        QCOMPARE(regWrites(*m_tools), QStringList{"ProxyEnable=0"});
+        QCOMPARE(m_rig->core.calls().last(), QStringLiteral("stop"));
+        QCOMPARE(regWrites(m_rig->tools), QStringList{"ProxyEnable=0"});
         QCOMPARE(menu.toolTip(), QStringLiteral("未连接"));
         QCOMPARE(entries(menu),
                  (QStringList{"连接", "智能模式 (off)", "全局模式 (off) ✓", "显示窗口", "退出"}));
@@ -208,20 +159,20 @@ private slots:
     void quitDisconnectsBeforeTheWindowCloses()
     {
         signIn();
-        TrayMenu menu(*m_root);
+        TrayMenu menu(root());
         QCoro::waitFor(vpn().connect());
         settle();
         QCOMPARE(vpn().state(), State::Connected);
 
-        QFile::remove(m_tools->recordFile());
+        QFile::remove(m_rig->tools.recordFile());
         State stateAtQuit = State::Connected;
         QStringList coreAtQuit;
         QStringList proxyAtQuit;
         QSignalSpy quit(&menu, &TrayMenu::quitRequested);
         connect(&menu, &TrayMenu::quitRequested, this, [&] {
             stateAtQuit = vpn().state();
-            coreAtQuit = m_core->calls();
-            proxyAtQuit = regWrites(*m_tools);
+            coreAtQuit = m_rig->core.calls();
+            proxyAtQuit = regWrites(m_rig->tools);
         });
         entry(menu, QStringLiteral("退出"))->trigger();
         const QList<QAction *> actions = menu.actions();
@@ -242,9 +193,9 @@ private slots:
     void connectNeedsASignedInUser()
     {
         signIn();
-        TrayMenu menu(*m_root);
+        TrayMenu menu(root());
         QVERIFY(entry(menu, QStringLiteral("连接"))->isEnabled());
-        QCoro::waitFor(m_root->authProvider()->logout());
+        QCoro::waitFor(root().authProvider()->logout());
         QVERIFY(!entry(menu, QStringLiteral("连接"))->isEnabled());
     }
 
@@ -252,17 +203,17 @@ private slots:
     void anExpiredMembershipAsksInsteadOfConnecting()
     {
         signIn(0);
-        QVERIFY(m_root->authProvider()->isExpired());
-        TrayMenu menu(*m_root);
+        QVERIFY(root().authProvider()->isExpired());
+        TrayMenu menu(root());
         QSignalSpy shown(&menu, &TrayMenu::showWindowRequested);
         entry(menu, QStringLiteral("连接"))->trigger();
         QCOMPARE(shown.size(), 1);
-        QTRY_VERIFY(m_root->dialogs()->isOpen());
-        QCOMPARE(m_root->dialogs()->title(), QStringLiteral("套餐已过期"));
+        QTRY_VERIFY(root().dialogs()->isOpen());
+        QCOMPARE(root().dialogs()->title(), QStringLiteral("套餐已过期"));
         QCOMPARE(vpn().state(), State::Disconnected);
-        m_root->dialogs()->choose(1);
-        QTRY_COMPARE(m_root->navigator()->current(), Navigator::Screen::PlansScreen);
-        QVERIFY(m_core->calls().isEmpty());
+        root().dialogs()->choose(1);
+        QTRY_COMPARE(root().navigator()->current(), Navigator::Screen::PlansScreen);
+        QVERIFY(m_rig->core.calls().isEmpty());
     }
 
     // The icon with a window: "显示窗口" brings a minimised window back, "退出" closes it as its own close
@@ -273,7 +224,7 @@ private slots:
         QWindow window;
         window.resize(400, 300);
         window.showMinimized();
-        auto *tray = new SystemTray(*m_root, window);
+        auto *tray = new SystemTray(root(), window);
         QCOMPARE(tray->parent(), &window);
         QCOMPARE(tray->menu()->isAvailable(), QSystemTrayIcon::isSystemTrayAvailable());
 

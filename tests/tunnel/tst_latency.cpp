@@ -38,14 +38,21 @@ public:
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t size = sizeof address;
-        ::bind(m_socket, reinterpret_cast<sockaddr *>(&address), size);
-        ::listen(m_socket, 0);
-        ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&address), &size);
+        const bool listening = m_socket >= 0 &&
+                               ::bind(m_socket, reinterpret_cast<sockaddr *>(&address), size) == 0 &&
+                               ::listen(m_socket, 0) == 0 &&
+                               ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&address), &size) == 0;
+        if (!listening)
+            return; // port() stays 0 and the test says so
         m_port = ntohs(address.sin_port);
         m_filler.connectToHost(QHostAddress::LocalHost, m_port);
         m_filler.waitForConnected(2000);
     }
-    ~SilentPort() { ::close(m_socket); }
+    ~SilentPort()
+    {
+        if (m_socket >= 0)
+            ::close(m_socket);
+    }
     quint16 port() const { return m_port; }
 
 private:
@@ -103,6 +110,7 @@ private slots:
         QTcpServer v6;
         const bool hasV6 = v6.listen(QHostAddress::LocalHostIPv6);
         SilentPort silent;
+        QVERIFY(silent.port() != 0);
         const quint16 closed = closedPort();
 
         QList<LatencyTarget> targets{
@@ -145,6 +153,7 @@ private slots:
     void atMostTheAllowedConnectionsAtOnce()
     {
         SilentPort silent;
+        QVERIFY(silent.port() != 0);
         QList<LatencyTarget> targets;
         for (int n = 0; n < 20; ++n)
             targets.append({QString::number(n), link(QStringLiteral("127.0.0.1:%1").arg(silent.port()))});

@@ -21,11 +21,11 @@ QString link(const QString &name, const QString &host = QStringLiteral("203.0.11
 }
 
 // Three nodes as a server publishes them.
-const QStringList Names = {QStringLiteral("香港 01"), QStringLiteral("日本 东京 01"),
-                           QStringLiteral("美国 02")};
+const QStringList kNames = {QStringLiteral("香港 01"), QStringLiteral("日本 东京 01"),
+                            QStringLiteral("美国 02")};
 QString plainDocument(const QString &lineEnd = QStringLiteral("\n"))
 {
-    return link(Names[0]) + lineEnd + link(Names[1]) + lineEnd + link(Names[2]) + lineEnd;
+    return link(kNames[0]) + lineEnd + link(kNames[1]) + lineEnd + link(kNames[2]) + lineEnd;
 }
 
 } // namespace
@@ -137,8 +137,8 @@ private slots:
     {
         QFETCH(QString, text);
         const LinkTable links = Subscription::parseLinks(Subscription::documentText(text));
-        QCOMPARE(links.names(), Names);
-        for (const QString &name : Names)
+        QCOMPARE(links.names(), kNames);
+        for (const QString &name : kNames)
             QCOMPARE(links.link(name), std::optional(link(name)));
     }
 
@@ -150,11 +150,11 @@ private slots:
 
     void repeatedNameKeepsFirstPositionAndLastLink()
     {
-        const QString later = link(Names[0], QStringLiteral("198.51.100.9"));
-        const QString doc = link(Names[0]) + u'\n' + link(Names[1]) + u'\n' + later + u'\n';
+        const QString later = link(kNames[0], QStringLiteral("198.51.100.9"));
+        const QString doc = link(kNames[0]) + u'\n' + link(kNames[1]) + u'\n' + later + u'\n';
         const LinkTable links = Subscription::parseLinks(doc);
-        QCOMPARE(links.names(), (QStringList{Names[0], Names[1]}));
-        QCOMPARE(links.link(Names[0]), std::optional(later));
+        QCOMPARE(links.names(), (QStringList{kNames[0], kNames[1]}));
+        QCOMPARE(links.link(kNames[0]), std::optional(later));
     }
 
     void skipsLinesThatGiveNoNamedNode()
@@ -163,10 +163,10 @@ private slots:
             QStringLiteral("\n   \n# comment\n") + QStringLiteral("vmess://abc#vm\n") +
             QStringLiteral("VLESS://id@h:1#upper\n") + QStringLiteral("vless://id@h:99999#bad-port\n") +
             QStringLiteral("vless://id@h:1\n") + QStringLiteral("vless://id@h:1#\n") + QStringLiteral("\t ") +
-            link(Names[2]) + QStringLiteral(" \t\r\n") + QStringLiteral("trailing");
+            link(kNames[2]) + QStringLiteral(" \t\r\n") + QStringLiteral("trailing");
         const LinkTable links = Subscription::parseLinks(doc);
-        QCOMPARE(links.names(), QStringList{Names[2]});
-        QCOMPARE(links.link(Names[2]), std::optional(link(Names[2]))); // stored trimmed
+        QCOMPARE(links.names(), QStringList{kNames[2]});
+        QCOMPARE(links.link(kNames[2]), std::optional(link(kNames[2]))); // stored trimmed
     }
 
     void currentNodeAfterFetch_data()
@@ -177,16 +177,16 @@ private slots:
         QTest::addColumn<std::optional<QString>>("expected");
         const std::optional<QString> none;
         QTest::newRow("saved name in table")
-            << false << std::optional(Names[1]) << std::optional(Names[2]) << std::optional(Names[1]);
+            << false << std::optional(kNames[1]) << std::optional(kNames[2]) << std::optional(kNames[1]);
         QTest::newRow("saved name gone: first") << false << std::optional(QStringLiteral("gone"))
-                                                << std::optional(Names[2]) << std::optional(Names[0]);
+                                                << std::optional(kNames[2]) << std::optional(kNames[0]);
         QTest::newRow("saved name empty: first")
-            << false << std::optional(QString()) << none << std::optional(Names[0]);
-        QTest::newRow("no saved name: first") << false << none << none << std::optional(Names[0]);
+            << false << std::optional(QString()) << none << std::optional(kNames[0]);
+        QTest::newRow("no saved name: first") << false << none << none << std::optional(kNames[0]);
         QTest::newRow("empty table keeps previous")
-            << true << std::optional(Names[1]) << std::optional(QStringLiteral("old"))
+            << true << std::optional(kNames[1]) << std::optional(QStringLiteral("old"))
             << std::optional(QStringLiteral("old"));
-        QTest::newRow("empty table, nothing before") << true << std::optional(Names[1]) << none << none;
+        QTest::newRow("empty table, nothing before") << true << std::optional(kNames[1]) << none << none;
     }
 
     void currentNodeAfterFetch()
@@ -202,9 +202,9 @@ private slots:
     void nodeListInTableOrder()
     {
         const QList<QVariantMap> list = Subscription::nodeList(Subscription::parseLinks(plainDocument()));
-        const QList<QVariantMap> expected = {{{"name", Names[0]}, {"countryCode", "HK"}},
-                                             {{"name", Names[1]}, {"countryCode", "JP"}},
-                                             {{"name", Names[2]}, {"countryCode", "US"}}};
+        const QList<QVariantMap> expected = {{{"name", kNames[0]}, {"countryCode", "HK"}},
+                                             {{"name", kNames[1]}, {"countryCode", "JP"}},
+                                             {{"name", kNames[2]}, {"countryCode", "US"}}};
         QCOMPARE(list, expected);
     }
 };

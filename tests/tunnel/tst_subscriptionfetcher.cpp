@@ -22,7 +22,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // The personal part of every subscription URL; it must never appear in a log line.
-const QString Token = QStringLiteral("tok-SECRET-7f3a9c");
+const QString kToken = QStringLiteral("tok-SECRET-7f3a9c");
 
 QString link(const QString &name)
 {
@@ -32,8 +32,8 @@ QString link(const QString &name)
            name;
 }
 
-const QStringList Names = {QStringLiteral("香港 01"), QStringLiteral("日本 东京 01")};
-const QString Document = link(Names[0]) + QStringLiteral("\r\n") + link(Names[1]) + QStringLiteral("\r\n");
+const QStringList kNames = {QStringLiteral("香港 01"), QStringLiteral("日本 东京 01")};
+const QString kDocument = link(kNames[0]) + QStringLiteral("\r\n") + link(kNames[1]) + QStringLiteral("\r\n");
 
 QHttpServerResponse reply(const QByteArray &contentType, const QByteArray &body)
 {
@@ -52,27 +52,28 @@ private slots:
         m_server = std::make_unique<QHttpServer>();
         m_requests = 0;
         auto route = [this](const QString &path, QHttpServerResponse (*make)()) {
-            m_server->route(QStringLiteral("/sub/%1/").arg(Token) + path, [this, make] {
+            m_server->route(QStringLiteral("/sub/%1/").arg(kToken) + path, [this, make] {
                 ++m_requests;
                 return make();
             });
         };
         route(QStringLiteral("base64"),
-              [] { return reply("text/plain; charset=utf-8", Document.toUtf8().toBase64()); });
+              [] { return reply("text/plain; charset=utf-8", kDocument.toUtf8().toBase64()); });
         route(QStringLiteral("utf16"), [] {
             return reply("text/plain; charset=utf-16le",
-                         QByteArray(reinterpret_cast<const char *>(Document.utf16()), Document.size() * 2));
+                         QByteArray(reinterpret_cast<const char *>(kDocument.utf16()), kDocument.size() * 2));
         });
-        route(QStringLiteral("nocharset"), [] { return reply("text/plain", Document.toUtf8()); });
+        route(QStringLiteral("nocharset"), [] { return reply("text/plain", kDocument.toUtf8()); });
         route(QStringLiteral("badutf8"),
               [] { return reply("text/plain; charset=utf-8", "vless://\xff\xfe"); });
         route(QStringLiteral("forbidden"),
               [] { return QHttpServerResponse(QHttpServerResponse::StatusCode::Forbidden); });
         // Keeps the connection open and never answers.
-        m_server->route(QStringLiteral("/sub/%1/stall").arg(Token), [this](QHttpServerResponder &&responder) {
-            ++m_requests;
-            m_stalled.push_back(std::move(responder));
-        });
+        m_server->route(QStringLiteral("/sub/%1/stall").arg(kToken),
+                        [this](QHttpServerResponder &&responder) {
+                            ++m_requests;
+                            m_stalled.push_back(std::move(responder));
+                        });
         m_port = m_server->listen(QHostAddress::LocalHost, 0);
         QVERIFY(m_port != 0);
     }
@@ -87,10 +88,10 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QStringList>("names");
-        QTest::newRow("Base64") << QStringLiteral("base64") << Names;
-        QTest::newRow("plain UTF-16LE") << QStringLiteral("utf16") << Names;
+        QTest::newRow("Base64") << QStringLiteral("base64") << kNames;
+        QTest::newRow("plain UTF-16LE") << QStringLiteral("utf16") << kNames;
         // Without a charset the body is read as UTF-8 when it is valid UTF-8, as servers mean it.
-        QTest::newRow("plain, no charset: UTF-8") << QStringLiteral("nocharset") << Names;
+        QTest::newRow("plain, no charset: UTF-8") << QStringLiteral("nocharset") << kNames;
     }
 
     void decodesBodyInItsCharset()
@@ -103,7 +104,7 @@ private slots:
         QCOMPARE(links->names(), names);
         QCOMPARE(links->link(names[0]), std::optional(link(names[0])));
         QCOMPARE(log.lines(), QStringList{QStringLiteral("解析到 2 个节点")});
-        QVERIFY(!log.anyLineContains(Token));
+        QVERIFY(!log.anyLineContains(kToken));
     }
 
     void failuresKeepThePreviousTable_data()
@@ -132,12 +133,12 @@ private slots:
         QFETCH(QString, line);
         QFETCH(int, requests);
         address.replace(QStringLiteral("{server}"), QStringLiteral("http://127.0.0.1:%1").arg(m_port))
-            .replace(QStringLiteral("{token}"), Token);
+            .replace(QStringLiteral("{token}"), kToken);
         LogCapture log;
         QVERIFY(!fetch(address));
         QCOMPARE(log.lines(), QStringList{line});
         QCOMPARE(m_requests, requests);
-        QVERIFY(!log.anyLineContains(Token));
+        QVERIFY(!log.anyLineContains(kToken));
     }
 
     void connectionRefusedIsLoggedWithoutUrl()
@@ -147,11 +148,11 @@ private slots:
         const quint16 port = closed.serverPort();
         closed.close();
         LogCapture log;
-        QVERIFY(!fetch(QStringLiteral("http://127.0.0.1:%1/sub/%2/base64").arg(port).arg(Token)));
+        QVERIFY(!fetch(QStringLiteral("http://127.0.0.1:%1/sub/%2/base64").arg(port).arg(kToken)));
         QCOMPARE(log.lines().size(), 1);
         QVERIFY2(log.lines().first().startsWith(QStringLiteral("订阅解析失败: ")),
                  qPrintable(log.lines().first()));
-        QVERIFY(!log.anyLineContains(Token));
+        QVERIFY(!log.anyLineContains(kToken));
     }
 
     // Status 200, then the connection drops before the announced length: no partial table.
@@ -165,12 +166,12 @@ private slots:
             QTcpSocket *client = raw.nextPendingConnection();
             connect(client, &QTcpSocket::readyRead, client, [client, head] {
                 client->readAll();
-                client->write(head + link(Names[0]).toUtf8() + "\n");
+                client->write(head + link(kNames[0]).toUtf8() + "\n");
                 client->disconnectFromHost();
             });
         });
         LogCapture log;
-        QVERIFY(!fetch(QStringLiteral("http://127.0.0.1:%1/sub/%2").arg(raw.serverPort()).arg(Token)));
+        QVERIFY(!fetch(QStringLiteral("http://127.0.0.1:%1/sub/%2").arg(raw.serverPort()).arg(kToken)));
         QCOMPARE(log.lines(), QStringList{QStringLiteral("订阅解析失败: Connection closed")});
     }
 
@@ -185,15 +186,15 @@ private slots:
     void anOversizedBodyIsAbortedWhileItDownloads()
     {
         QFETCH(bool, announced);
-        constexpr qint64 total = 100LL * 1024 * 1024;
+        constexpr qint64 kTotal = 100LL * 1024 * 1024;
         QTcpServer raw;
         QVERIFY(raw.listen(QHostAddress::LocalHost, 0));
         qint64 sent = 0;
         connect(&raw, &QTcpServer::newConnection, &raw, [&] {
             QTcpSocket *client = raw.nextPendingConnection();
             auto more = [client, &sent] {
-                const QByteArray chunk(1024 * 1024, 'A');
-                while (client->state() == QAbstractSocket::ConnectedState && sent < total &&
+                const QByteArray chunk(qsizetype{1024} * 1024, 'A');
+                while (client->state() == QAbstractSocket::ConnectedState && sent < kTotal &&
                        client->bytesToWrite() < 2 * chunk.size()) {
                     client->write(chunk);
                     sent += chunk.size();
@@ -204,15 +205,15 @@ private slots:
                 client->readAll();
                 client->write(
                     "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n" +
-                    (announced ? "Content-Length: " + QByteArray::number(total) + "\r\n" : QByteArray()) +
+                    (announced ? "Content-Length: " + QByteArray::number(kTotal) + "\r\n" : QByteArray()) +
                     "\r\n");
                 more();
             });
         });
         LogCapture log;
-        QVERIFY(!fetch(QStringLiteral("http://127.0.0.1:%1/sub/%2").arg(raw.serverPort()).arg(Token)));
+        QVERIFY(!fetch(QStringLiteral("http://127.0.0.1:%1/sub/%2").arg(raw.serverPort()).arg(kToken)));
         QCOMPARE(log.lines(), QStringList{QStringLiteral("订阅解析失败: reply larger than 16777216 bytes")});
-        QVERIFY2(sent < total / 2, qPrintable(QString::number(sent)));
+        QVERIFY2(sent < kTotal / 2, qPrintable(QString::number(sent)));
     }
 
     void stalledServerHitsTimeLimit()
@@ -234,7 +235,7 @@ private slots:
         QVERIFY2(elapsed >= 300, qPrintable(QString::number(elapsed)));
         QCOMPARE(m_requests, 1);
         QCOMPARE(log.lines(), QStringList{QStringLiteral("订阅解析失败: request timed out after 300 ms")});
-        QVERIFY(!log.anyLineContains(Token));
+        QVERIFY(!log.anyLineContains(kToken));
     }
 
     void defaultLimitIsThirtySeconds() { QCOMPARE(SubscriptionFetcher::kDefaultTimeLimit, 30000ms); }
@@ -242,7 +243,7 @@ private slots:
 private:
     QString url(const QString &path) const
     {
-        return QStringLiteral("http://127.0.0.1:%1/sub/%2/%3").arg(m_port).arg(Token, path);
+        return QStringLiteral("http://127.0.0.1:%1/sub/%2/%3").arg(m_port).arg(kToken, path);
     }
 
     // Fetches with the default limit.

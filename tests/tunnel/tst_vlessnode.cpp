@@ -25,13 +25,13 @@ char *toString(const VlessNode &node)
 
 namespace {
 
-const QString Uuid = QStringLiteral("5f8b3c1e-1111-4a2b-9c3d-0123456789ab");
+const QString kUuid = QStringLiteral("5f8b3c1e-1111-4a2b-9c3d-0123456789ab");
 
 // A node with only the authority filled in; cases add what their link carries.
 VlessNode node(const QString &address, int port)
 {
     VlessNode n;
-    n.uuid = Uuid;
+    n.uuid = kUuid;
     n.address = address;
     n.port = port;
     return n;
@@ -57,7 +57,7 @@ private slots:
         full.fingerprint = QStringLiteral("chrome");
         full.name = QStringLiteral("香港 01");
         QTest::newRow("every field, percent-encoded name")
-            << Uuid +
+            << kUuid +
                    QStringLiteral("@203.0.113.11:443?encryption=none&flow=xtls-rprx-vision&security=reality"
                                   "&sni=www.example.com&fp=chrome&pbk=Zk3Lq-_x9&sid=ab12cd34&type=tcp"
                                   "#%E9%A6%99%E6%B8%AF%2001")
@@ -66,16 +66,16 @@ private slots:
         VlessNode ipv6 = node(QStringLiteral("2001:db8::71"), 8443);
         ipv6.name = QStringLiteral("英国");
         QTest::newRow("IPv6 literal loses its brackets")
-            << Uuid + QStringLiteral("@[2001:db8::71]:8443#英国") << ipv6;
+            << kUuid + QStringLiteral("@[2001:db8::71]:8443#英国") << ipv6;
         VlessNode ipv6NoPort = node(QStringLiteral("2001:db8::1"), 0);
-        QTest::newRow("IPv6 literal without port") << Uuid + QStringLiteral("@[2001:db8::1]") << ipv6NoPort;
+        QTest::newRow("IPv6 literal without port") << kUuid + QStringLiteral("@[2001:db8::1]") << ipv6NoPort;
 
         QTest::newRow("absent port is 0")
-            << Uuid + QStringLiteral("@node.example.com") << node(QStringLiteral("node.example.com"), 0);
+            << kUuid + QStringLiteral("@node.example.com") << node(QStringLiteral("node.example.com"), 0);
         QTest::newRow("empty port is 0")
-            << Uuid + QStringLiteral("@node.example.com:") << node(QStringLiteral("node.example.com"), 0);
+            << kUuid + QStringLiteral("@node.example.com:") << node(QStringLiteral("node.example.com"), 0);
         QTest::newRow("path before the query is ignored")
-            << Uuid + QStringLiteral("@h.example:80/some/path") << node(QStringLiteral("h.example"), 80);
+            << kUuid + QStringLiteral("@h.example:80/some/path") << node(QStringLiteral("h.example"), 80);
         QTest::newRow("no user info") << QStringLiteral("h.example:1") << [] {
             VlessNode n = node(QStringLiteral("h.example"), 1);
             n.uuid.clear();
@@ -86,48 +86,48 @@ private slots:
         form.serverName = QStringLiteral("a b+c");
         form.shortId = QStringLiteral("x y");
         QTest::newRow("query is form-decoded: + is a space, %2B a plus")
-            << Uuid + QStringLiteral("@h.example:443/?sni=a+b%2Bc&sid=x%20y") << form;
+            << kUuid + QStringLiteral("@h.example:443/?sni=a+b%2Bc&sid=x%20y") << form;
 
         VlessNode sni = node(QStringLiteral("h.example"), 443);
         sni.serverName = QStringLiteral("from-sni");
         QTest::newRow("sni wins over serverName after it")
-            << Uuid + QStringLiteral("@h.example:443?sni=from-sni&serverName=from-alias") << sni;
+            << kUuid + QStringLiteral("@h.example:443?sni=from-sni&serverName=from-alias") << sni;
         QTest::newRow("sni wins over serverName before it")
-            << Uuid + QStringLiteral("@h.example:443?serverName=from-alias&sni=from-sni") << sni;
+            << kUuid + QStringLiteral("@h.example:443?serverName=from-alias&sni=from-sni") << sni;
         VlessNode alias = node(QStringLiteral("h.example"), 443);
         alias.serverName = QStringLiteral("from-alias");
         QTest::newRow("serverName when sni is absent")
-            << Uuid + QStringLiteral("@h.example:443?serverName=from-alias") << alias;
+            << kUuid + QStringLiteral("@h.example:443?serverName=from-alias") << alias;
         VlessNode emptySni = node(QStringLiteral("h.example"), 443);
         emptySni.serverName = QString(QLatin1String(""));
         QTest::newRow("an empty sni is present and wins")
-            << Uuid + QStringLiteral("@h.example:443?sni=&serverName=from-alias") << emptySni;
+            << kUuid + QStringLiteral("@h.example:443?sni=&serverName=from-alias") << emptySni;
 
         VlessNode empties = node(QStringLiteral("h.example"), 443);
         empties.flow = QString(QLatin1String(""));
         empties.fingerprint = QString(QLatin1String(""));
         QTest::newRow("keys without value are present and empty")
-            << Uuid + QStringLiteral("@h.example:443?flow&fp=&&") << empties;
+            << kUuid + QStringLiteral("@h.example:443?flow&fp=&&") << empties;
 
         VlessNode first = node(QStringLiteral("h.example"), 443);
         first.fingerprint = QStringLiteral("chrome");
         QTest::newRow("a repeated key keeps its first value")
-            << Uuid + QStringLiteral("@h.example:443?fp=chrome&fp=firefox") << first;
+            << kUuid + QStringLiteral("@h.example:443?fp=chrome&fp=firefox") << first;
 
         VlessNode plusName = node(QStringLiteral("h.example"), 443);
         plusName.name = QStringLiteral("HK+JP 100%");
         QTest::newRow("fragment: + stays, stray % stays")
-            << Uuid + QStringLiteral("@h.example:443#HK+JP%20100%") << plusName;
+            << kUuid + QStringLiteral("@h.example:443#HK+JP%20100%") << plusName;
         VlessNode rawName = node(QStringLiteral("h.example"), 443);
         rawName.name = QStringLiteral("日本 东京 01");
         QTest::newRow("fragment written raw")
-            << Uuid + QStringLiteral("@h.example:443#日本 东京 01") << rawName;
+            << kUuid + QStringLiteral("@h.example:443#日本 东京 01") << rawName;
         QTest::newRow("empty fragment: no name")
-            << Uuid + QStringLiteral("@h.example:443#") << node(QStringLiteral("h.example"), 443);
+            << kUuid + QStringLiteral("@h.example:443#") << node(QStringLiteral("h.example"), 443);
         VlessNode hashInName = node(QStringLiteral("h.example"), 443);
         hashInName.name = QStringLiteral("a#b?c");
         QTest::newRow("fragment runs to the end, ? and # included")
-            << Uuid + QStringLiteral("@h.example:443#a#b?c") << hashInName;
+            << kUuid + QStringLiteral("@h.example:443#a#b?c") << hashInName;
     }
 
     void parsesFields()
@@ -143,24 +143,24 @@ private slots:
     {
         QTest::addColumn<QString>("link");
         QTest::newRow("other scheme")
-            << QStringLiteral("vmess://") + Uuid + QStringLiteral("@h.example:443#n");
+            << QStringLiteral("vmess://") + kUuid + QStringLiteral("@h.example:443#n");
         QTest::newRow("scheme in upper case")
-            << QStringLiteral("VLESS://") + Uuid + QStringLiteral("@h.example:443#n");
-        QTest::newRow("missing //") << QStringLiteral("vless:") + Uuid + QStringLiteral("@h.example:443#n");
+            << QStringLiteral("VLESS://") + kUuid + QStringLiteral("@h.example:443#n");
+        QTest::newRow("missing //") << QStringLiteral("vless:") + kUuid + QStringLiteral("@h.example:443#n");
         QTest::newRow("leading space")
-            << QStringLiteral(" vless://") + Uuid + QStringLiteral("@h.example:443#n");
+            << QStringLiteral(" vless://") + kUuid + QStringLiteral("@h.example:443#n");
         QTest::newRow("port not a number")
-            << QStringLiteral("vless://") + Uuid + QStringLiteral("@h.example:https#n");
+            << QStringLiteral("vless://") + kUuid + QStringLiteral("@h.example:https#n");
         QTest::newRow("port too large")
-            << QStringLiteral("vless://") + Uuid + QStringLiteral("@h.example:65536#n");
+            << QStringLiteral("vless://") + kUuid + QStringLiteral("@h.example:65536#n");
         QTest::newRow("IPv6 without brackets")
-            << QStringLiteral("vless://") + Uuid + QStringLiteral("@2001:db8::1:443#n");
+            << QStringLiteral("vless://") + kUuid + QStringLiteral("@2001:db8::1:443#n");
         QTest::newRow("unclosed bracket")
-            << QStringLiteral("vless://") + Uuid + QStringLiteral("@[2001:db8::1:443#n");
+            << QStringLiteral("vless://") + kUuid + QStringLiteral("@[2001:db8::1:443#n");
         QTest::newRow("not an IPv6 literal")
-            << QStringLiteral("vless://") + Uuid + QStringLiteral("@[not:an:ip]:443#n");
+            << QStringLiteral("vless://") + kUuid + QStringLiteral("@[not:an:ip]:443#n");
         QTest::newRow("junk after the literal")
-            << QStringLiteral("vless://") + Uuid + QStringLiteral("@[::1]x:443#n");
+            << QStringLiteral("vless://") + kUuid + QStringLiteral("@[::1]x:443#n");
     }
 
     void refusesMalformedLinks()
@@ -172,7 +172,7 @@ private slots:
     void acceptsLargestPort()
     {
         const auto parsed =
-            VlessNode::parse(QStringLiteral("vless://") + Uuid + QStringLiteral("@h.example:65535"));
+            VlessNode::parse(QStringLiteral("vless://") + kUuid + QStringLiteral("@h.example:65535"));
         QVERIFY(parsed);
         QCOMPARE(parsed->port, 65535);
     }

@@ -1,12 +1,13 @@
 // VPNProvider on a real root: the core host with the stand-in core library, fake `reg`/`powershell` on
 // PATH, and a backend on 127.0.0.1 serving the subscription and the heartbeat. The waits of connect and
 // disconnect go through a recorded timing seam, so no test sleeps.
-#include "core/approot.h"
+#include "backendjson.h"
 #include "core/preferences.h"
 #include "faketools.h"
 #include "logcapture.h"
 #include "memoryprotectedstore.h"
 #include "offlinesettings.h"
+#include "root/approot.h"
 #include "standincore.h"
 #include "testbackend.h"
 #include "tunnel/vpnprovider.h"
@@ -23,10 +24,10 @@ using Mode = VPNProvider::VPNMode;
 
 namespace {
 
-const QString Token = QStringLiteral("sub-TOKEN-77a0c4");
-const QString HongKong = QStringLiteral("香港 01");
-const QString Tokyo = QStringLiteral("日本 东京 02");
-const QString Us = QStringLiteral("US 03");
+const QString kToken = QStringLiteral("sub-TOKEN-77a0c4");
+const QString kHongKong = QStringLiteral("香港 01");
+const QString kTokyo = QStringLiteral("日本 东京 02");
+const QString kUs = QStringLiteral("US 03");
 
 QString link(const QString &server, const QString &name)
 {
@@ -36,30 +37,13 @@ QString link(const QString &server, const QString &name)
 
 QByteArray subscription(const QStringList &names)
 {
-    static const QHash<QString, QString> servers{{HongKong, QStringLiteral("203.0.113.11:443")},
-                                                 {Tokyo, QStringLiteral("203.0.113.12:8443")},
-                                                 {Us, QStringLiteral("203.0.113.13:2053")}};
+    static const QHash<QString, QString> servers{{kHongKong, QStringLiteral("203.0.113.11:443")},
+                                                 {kTokyo, QStringLiteral("203.0.113.12:8443")},
+                                                 {kUs, QStringLiteral("203.0.113.13:2053")}};
     QString document;
     for (const QString &name : names)
         document += link(servers.value(name), name) + QLatin1Char('\n');
     return document.toUtf8().toBase64();
-}
-
-QJsonObject envelope(int code, const QString &msg = {})
-{
-    QJsonObject object{{QStringLiteral("code"), code}, {QStringLiteral("data"), QJsonObject{}}};
-    if (!msg.isEmpty())
-        object.insert(QStringLiteral("msg"), msg);
-    return object;
-}
-
-// The `reg` value names with their data, e.g. "ProxyEnable=1".
-QStringList regWrites(const test::FakeTools &tools)
-{
-    QStringList writes;
-    for (const QStringList &call : tools.callsOf(QStringLiteral("reg")))
-        writes.append(call.value(3) + QLatin1Char('=') + call.value(7));
-    return writes;
 }
 
 // Records the pauses asked for; each returns at once. The steady clock reads from a queue of values
@@ -99,7 +83,7 @@ class TestVpnProvider : public QObject
 
     void serveNodes(const QStringList &names)
     {
-        m_backend->setReply(QStringLiteral("/sub/") + Token,
+        m_backend->setReply(QStringLiteral("/sub/") + kToken,
                             test::ScriptedReply::raw(200, subscription(names)));
     }
     // Initialised; the states announced so far are forgotten.
@@ -149,9 +133,9 @@ private slots:
         m_core->putGeoAsset(QStringLiteral("geosite.dat"), "geosite");
         m_tools = std::make_unique<test::FakeTools>();
         m_backend = std::make_unique<test::TestBackend>();
-        serveNodes({HongKong, Tokyo, Us});
+        serveNodes({kHongKong, kTokyo, kUs});
         m_backend->setReply(QStringLiteral("/server/app/heartbeat"),
-                            test::ScriptedReply::json(envelope(200)));
+                            test::ScriptedReply::json(test::envelope(200, {}, QJsonObject{})));
         m_log = std::make_unique<test::LogCapture>();
 
         AppRootConfig config;
@@ -164,7 +148,7 @@ private slots:
         m_root = std::make_unique<AppRoot>(std::move(config));
         m_root->setBuildNumber(QStringLiteral("110"));
         m_root->preferences().setText(QStringLiteral("subUrl"),
-                                      m_backend->baseUrl() + QStringLiteral("/sub/") + Token);
+                                      m_backend->baseUrl() + QStringLiteral("/sub/") + kToken);
         m_timing = {};
         vpn().setTiming(m_timing.seam());
         m_states.clear();
@@ -176,7 +160,7 @@ private slots:
 
     void cleanup()
     {
-        QVERIFY2(!m_log->anyLineContains(Token), "the subscription URL reached the log");
+        QVERIFY2(!m_log->anyLineContains(kToken), "the subscription URL reached the log");
         // A restart queued behind the last step must not outlive the root it works on.
         QTRY_VERIFY(!vpn().hasPendingCoreOperations());
         m_root.reset();
@@ -196,19 +180,19 @@ private slots:
 
     void initializeRestoresTheSavedNodeAndStartsTheHeartbeat()
     {
-        m_root->preferences().setText(QStringLiteral("selectedNodeName"), Tokyo);
+        m_root->preferences().setText(QStringLiteral("selectedNodeName"), kTokyo);
         initialize();
         QVERIFY(vpn().isInitialized());
         QCOMPARE(vpn().nodeCount(), 3);
-        QCOMPARE(vpn().selectedNodeName(), Tokyo);
+        QCOMPARE(vpn().selectedNodeName(), kTokyo);
         QCOMPARE(vpn().selectedNode()->countryCode, QStringLiteral("JP"));
         QCOMPARE(vpn().state(), State::Disconnected);
         const QStringList expectedStart{QStringLiteral("=== VPNProvider initialize ==="),
-                                        QStringLiteral("_initAsyncTasks savedNodeName: ") + Tokyo};
+                                        QStringLiteral("_initAsyncTasks savedNodeName: ") + kTokyo};
         QCOMPARE(m_log->lines().mid(0, 2), expectedStart);
         for (const QString &line :
              {QStringLiteral("_initAsyncTasks result: true"), QStringLiteral("成功加载 3 个节点"),
-              QStringLiteral("已恢复选中节点: ") + Tokyo,
+              QStringLiteral("已恢复选中节点: ") + kTokyo,
               QStringLiteral("syncVPNState - 当前VPN状态: disconnected"),
               QStringLiteral("=== VPNProvider 启动心跳检测 ===")})
             QVERIFY2(m_log->contains(line), qPrintable(line));
@@ -216,7 +200,7 @@ private slots:
         // One heartbeat at once with the selected node, then one per 600-second tick.
         QTRY_COMPARE(heartbeatBodies().size(), 1);
         const QByteArray withNode =
-            QStringLiteral(R"({"versionCode":"110","nodeId":"%1"})").arg(Tokyo).toUtf8();
+            QStringLiteral(R"({"versionCode":"110","nodeId":"%1"})").arg(kTokyo).toUtf8();
         QCOMPARE(heartbeatBodies().first(), withNode);
         QTRY_VERIFY(m_log->contains(QStringLiteral("心跳检测成功")));
         auto *timer = vpn().findChild<QTimer *>();
@@ -237,8 +221,9 @@ private slots:
 
     void heartbeatWithoutANodeAndItsFailures()
     {
-        m_backend->setReply(QStringLiteral("/server/app/heartbeat"),
-                            test::ScriptedReply::json(envelope(500, QStringLiteral("维护中"))));
+        m_backend->setReply(
+            QStringLiteral("/server/app/heartbeat"),
+            test::ScriptedReply::json(test::envelope(500, QStringLiteral("维护中"), QJsonObject{})));
         vpn().startHeartbeat();
         QTRY_VERIFY(m_log->anyLineContains(QStringLiteral("心跳检测失败: ")));
         QCOMPARE(heartbeatBodies(), QList<QByteArray>{R"({"versionCode":"110"})"});
@@ -270,7 +255,7 @@ private slots:
     void aWholeSessionReachesCoreAndProxy()
     {
         initialize();
-        QCOMPARE(vpn().selectedNodeName(), HongKong);
+        QCOMPARE(vpn().selectedNodeName(), kHongKong);
         m_log->clear();
 
         // The tap shows "connecting" before anything else happens.
@@ -282,17 +267,17 @@ private slots:
         QVERIFY(m_log->contains(QStringLiteral("_connectNative result: true")));
         QVERIFY(m_log->contains(QStringLiteral("启动后选择一下节点")));
         // The switch that follows a connect saves the node without restarting the core on it.
-        QTRY_COMPARE(m_root->preferences().getText(QStringLiteral("selectedNodeName")), HongKong);
+        QTRY_COMPARE(m_root->preferences().getText(QStringLiteral("selectedNodeName")), kHongKong);
         QTRY_VERIFY(!vpn().hasPendingCoreOperations());
         QCOMPARE(m_core->calls(), QStringList{"run"});
         QCOMPARE(m_core->lastServer(), QStringLiteral("203.0.113.11:443"));
         QVERIFY(regWrites(*m_tools).contains(QStringLiteral("ProxyEnable=1")));
 
         // Another node while running: one restart on it, saved.
-        QVERIFY(QCoro::waitFor(vpn().switchNode(Tokyo)));
+        QVERIFY(QCoro::waitFor(vpn().switchNode(kTokyo)));
         QCOMPARE(m_core->calls().mid(1), (QStringList{"stop", "run"}));
         QCOMPARE(m_core->lastServer(), QStringLiteral("203.0.113.12:8443"));
-        QCOMPARE(m_root->preferences().getText(QStringLiteral("selectedNodeName")), Tokyo);
+        QCOMPARE(m_root->preferences().getText(QStringLiteral("selectedNodeName")), kTokyo);
 
         // Global mode while running: one restart with the saved node and the global routing.
         QCOMPARE(QCoro::waitFor(vpn().switchMode(Mode::Global)), VPNProvider::ModeSwitch::Switched);
@@ -318,7 +303,7 @@ private slots:
     void switchesWhileStoppedOnlyKeepBookkeeping()
     {
         initialize();
-        QVERIFY(QCoro::waitFor(vpn().switchNode(Us)));
+        QVERIFY(QCoro::waitFor(vpn().switchNode(kUs)));
         QCoro::waitFor(vpn().switchMode(Mode::Global));
         QCOMPARE(vpn().mode(), Mode::Global);
         QVERIFY(m_core->calls().isEmpty());
@@ -332,7 +317,7 @@ private slots:
         // A name the host does not hold fails, and the saved choice stays.
         QVERIFY(!QCoro::waitFor(vpn().switchNode(QStringLiteral("Mars 9"))));
         QVERIFY(m_log->contains(QStringLiteral("节点切换失败")));
-        QCOMPARE(m_root->preferences().getText(QStringLiteral("selectedNodeName")), Us);
+        QCOMPARE(m_root->preferences().getText(QStringLiteral("selectedNodeName")), kUs);
     }
 
     // The stand-in core refuses the restart of a node or mode switch while connected: the screen's
@@ -354,7 +339,7 @@ private slots:
         if (modeSwitch)
             QCOMPARE(QCoro::waitFor(vpn().switchMode(Mode::Global)), VPNProvider::ModeSwitch::Failed);
         else
-            QVERIFY(!QCoro::waitFor(vpn().switchNode(Tokyo)));
+            QVERIFY(!QCoro::waitFor(vpn().switchNode(kTokyo)));
         QVERIFY(m_log->contains(logLine));
         QVERIFY(!host().isRunning());
         QCOMPARE(vpn().state(), State::Disconnected);
@@ -407,8 +392,8 @@ private slots:
     // fetched, and the next account's initialisation is not refused.
     void aResetDuringInitialisationDropsTheOldAccountsNodes()
     {
-        m_backend->setReply(QStringLiteral("/sub/") + Token,
-                            test::ScriptedReply::raw(200, subscription({HongKong, Tokyo, Us}))
+        m_backend->setReply(QStringLiteral("/sub/") + kToken,
+                            test::ScriptedReply::raw(200, subscription({kHongKong, kTokyo, kUs}))
                                 .after(std::chrono::milliseconds(400)));
         auto stale = vpn().initialize();
         QVERIFY(vpn().isInitializing());
@@ -426,14 +411,14 @@ private slots:
         // The next account signs in: its own nodes, its own heartbeat.
         const QString next = QStringLiteral("next-account-5b1d");
         m_backend->setReply(QStringLiteral("/sub/") + next,
-                            test::ScriptedReply::raw(200, subscription({Us})));
+                            test::ScriptedReply::raw(200, subscription({kUs})));
         m_root->preferences().setText(QStringLiteral("subUrl"),
                                       m_backend->baseUrl() + QStringLiteral("/sub/") + next);
         initialize();
         QVERIFY(vpn().isInitialized());
         QCOMPARE(vpn().nodeCount(), 1);
-        QCOMPARE(vpn().selectedNodeName(), Us);
-        QCOMPARE(host().links().names(), QStringList{Us});
+        QCOMPARE(vpn().selectedNodeName(), kUs);
+        QCOMPARE(host().links().names(), QStringList{kUs});
         QTRY_COMPARE(heartbeatBodies().size(), 1);
     }
 
@@ -563,25 +548,25 @@ private slots:
     {
         m_root->preferences().setText(QStringLiteral("selectedNodeName"), QStringLiteral("已下线 09"));
         initialize();
-        QCOMPARE(vpn().selectedNodeName(), HongKong);
+        QCOMPARE(vpn().selectedNodeName(), kHongKong);
         QVERIFY(m_log->contains(QStringLiteral("上次保存的节点: 已下线 09")));
         QVERIFY(m_log->contains(QStringLiteral("保存的节点已不存在，使用第一个节点")));
 
         // A reload that keeps the selected node keeps the selection; one that drops it asks again.
         vpn().selectServer(vpn().nodes().at(2));
-        serveNodes({HongKong, Us});
+        serveNodes({kHongKong, kUs});
         QVERIFY(QCoro::waitFor(host().initialize(std::nullopt, m_root->preferences().getText("subUrl"))));
         QVERIFY(QCoro::waitFor(vpn().loadNodes()));
-        QCOMPARE(vpn().selectedNodeName(), Us);
+        QCOMPARE(vpn().selectedNodeName(), kUs);
         QVERIFY(!vpn().needsReselect());
-        serveNodes({HongKong, Tokyo});
+        serveNodes({kHongKong, kTokyo});
         QVERIFY(QCoro::waitFor(host().initialize(std::nullopt, m_root->preferences().getText("subUrl"))));
         m_log->clear();
         QVERIFY(QCoro::waitFor(vpn().loadNodes()));
         QVERIFY(!vpn().hasSelectedNode());
         QVERIFY(vpn().needsReselect());
         QVERIFY(
-            m_log->contains(QStringLiteral("当前选中节点 ") + Us + QStringLiteral(" 已不在最新节点列表中")));
+            m_log->contains(QStringLiteral("当前选中节点 ") + kUs + QStringLiteral(" 已不在最新节点列表中")));
         QCOMPARE(vpn().nodeCount(), 2);
         vpn().clearNeedsReselect();
         QVERIFY(!vpn().needsReselect());
@@ -612,15 +597,15 @@ private slots:
         QCOMPARE(vpn().nodeCount(), 0);
         QCOMPARE(vpn().mode(), Mode::Smart);
         // What the user chose survives the logout; the old account's links do not.
-        QCOMPARE(m_root->preferences().getText(QStringLiteral("selectedNodeName")), HongKong);
+        QCOMPARE(m_root->preferences().getText(QStringLiteral("selectedNodeName")), kHongKong);
         QVERIFY(host().links().isEmpty());
 
         const int fetches = subscriptionFetches();
-        const int beats = heartbeatBodies().size();
+        const qsizetype beats = heartbeatBodies().size();
         initialize();
         QCOMPARE(subscriptionFetches(), fetches + 1);
         QTRY_COMPARE(heartbeatBodies().size(), beats + 1);
-        QCOMPARE(vpn().selectedNodeName(), HongKong);
+        QCOMPARE(vpn().selectedNodeName(), kHongKong);
     }
 
     void theExpiryStopDisconnectsAndForgetsTheNode()
@@ -649,7 +634,7 @@ private slots:
         initialize();
         connectAndSettle();
         m_backend->setReply(QStringLiteral("/server/app/heartbeat"),
-                            test::ScriptedReply::json(envelope(401)));
+                            test::ScriptedReply::json(test::envelope(401, {}, QJsonObject{})));
         QMetaObject::invokeMethod(vpn().findChild<QTimer *>(), "timeout");
         QTRY_VERIFY(m_log->contains(QStringLiteral("=== VPNProvider reset ===")));
         QTRY_COMPARE(vpn().state(), State::Disconnected);

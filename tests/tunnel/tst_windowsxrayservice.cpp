@@ -20,11 +20,11 @@ using namespace velmora;
 namespace {
 
 // The personal part of the subscription URL; it must never reach the log.
-const QString Token = QStringLiteral("sub-TOKEN-91c2e7");
+const QString kToken = QStringLiteral("sub-TOKEN-91c2e7");
 
-const QString HongKong = QStringLiteral("香港 01");
-const QString Tokyo = QStringLiteral("日本 东京 02");
-const QString Us = QStringLiteral("US 03");
+const QString kHongKong = QStringLiteral("香港 01");
+const QString kTokyo = QStringLiteral("日本 东京 02");
+const QString kUs = QStringLiteral("US 03");
 
 QString link(const QString &server, const QString &name)
 {
@@ -35,24 +35,15 @@ QString link(const QString &server, const QString &name)
 
 QByteArray subscription()
 {
-    const QString document = link(QStringLiteral("203.0.113.11:443"), HongKong) + QLatin1Char('\n') +
-                             link(QStringLiteral("203.0.113.12:8443"), Tokyo) + QLatin1Char('\n') +
-                             link(QStringLiteral("[2001:db8::3]:2053"), Us) + QLatin1Char('\n');
+    const QString document = link(QStringLiteral("203.0.113.11:443"), kHongKong) + QLatin1Char('\n') +
+                             link(QStringLiteral("203.0.113.12:8443"), kTokyo) + QLatin1Char('\n') +
+                             link(QStringLiteral("[2001:db8::3]:2053"), kUs) + QLatin1Char('\n');
     return document.toUtf8().toBase64();
 }
 
-// The `reg` calls' value names with their data, e.g. "ProxyEnable=1".
-QStringList regWrites(const test::FakeTools &tools)
-{
-    QStringList writes;
-    for (const QStringList &call : tools.callsOf(QStringLiteral("reg")))
-        writes.append(call.value(3) + QLatin1Char('=') + call.value(7));
-    return writes;
-}
-
-const QStringList ProxyOn = {QStringLiteral("ProxyServer=127.0.0.1:10809"), QStringLiteral("ProxyEnable=1"),
-                             QStringLiteral("ProxyOverride=localhost;127.*;10.*;192.168.*;<local>")};
-const QStringList ProxyOff = {QStringLiteral("ProxyEnable=0")};
+const QStringList kProxyOn = {QStringLiteral("ProxyServer=127.0.0.1:10809"), QStringLiteral("ProxyEnable=1"),
+                              QStringLiteral("ProxyOverride=localhost;127.*;10.*;192.168.*;<local>")};
+const QStringList kProxyOff = {QStringLiteral("ProxyEnable=0")};
 
 QString dnsTag(const QJsonObject &run)
 {
@@ -72,7 +63,7 @@ class TestWindowsXrayService : public QObject
     std::unique_ptr<test::LogCapture> m_log;
     std::unique_ptr<WindowsXrayService> m_service;
 
-    QString subscriptionUrl() const { return m_backend->baseUrl() + QStringLiteral("/sub/") + Token; }
+    QString subscriptionUrl() const { return m_backend->baseUrl() + QStringLiteral("/sub/") + kToken; }
 
     bool initialize(std::optional<QString> savedNode = std::nullopt)
     {
@@ -102,14 +93,14 @@ private slots:
         m_core->putGeoAsset(QStringLiteral("geosite.dat"), "geosite v1");
         m_tools = std::make_unique<test::FakeTools>();
         m_backend = std::make_unique<test::TestBackend>();
-        m_backend->setReply(QStringLiteral("/sub/") + Token, test::ScriptedReply::raw(200, subscription()));
+        m_backend->setReply(QStringLiteral("/sub/") + kToken, test::ScriptedReply::raw(200, subscription()));
         m_log = std::make_unique<test::LogCapture>();
         m_service = std::make_unique<WindowsXrayService>(m_settings, m_core->executableDirectory());
     }
 
     void cleanup()
     {
-        QVERIFY2(!m_log->anyLineContains(Token), "the subscription URL reached the log");
+        QVERIFY2(!m_log->anyLineContains(kToken), "the subscription URL reached the log");
         m_service.reset();
         m_log.reset();
         m_backend.reset();
@@ -119,16 +110,16 @@ private slots:
 
     void initializeFillsTheTableAndPlacesGeoFilesOnce()
     {
-        QVERIFY(initialize(Tokyo));
+        QVERIFY(initialize(kTokyo));
         QCOMPARE(m_log->lines().first(), QStringLiteral("=== WindowsXrayService initialize ==="));
         QVERIFY(m_log->contains(QStringLiteral("已拷贝 geoip.dat")));
         QVERIFY(m_log->contains(QStringLiteral("已拷贝 geosite.dat")));
         const QList<QVariantMap> nodes = m_service->nodeList();
         QCOMPARE(nodes.size(), 3);
-        QCOMPARE(nodes[0].value(QStringLiteral("name")).toString(), HongKong);
+        QCOMPARE(nodes[0].value(QStringLiteral("name")).toString(), kHongKong);
         QCOMPARE(nodes[1].value(QStringLiteral("countryCode")).toString(), QStringLiteral("JP"));
         QCOMPARE(nodes[2].value(QStringLiteral("countryCode")).toString(), QStringLiteral("US"));
-        QCOMPARE(m_service->currentNodeName(), Tokyo);
+        QCOMPARE(m_service->currentNodeName(), kTokyo);
 
         // Existing copies are kept even when the bundle changed; a saved node that vanished gives
         // the first one.
@@ -139,7 +130,7 @@ private slots:
         QFile copy(m_core->workingDirectory() + QStringLiteral("/geoip.dat"));
         QVERIFY(copy.open(QIODevice::ReadOnly));
         QCOMPARE(copy.readAll(), QByteArray("geoip v1"));
-        QCOMPARE(m_service->currentNodeName(), HongKong);
+        QCOMPARE(m_service->currentNodeName(), kHongKong);
         QCOMPARE(m_backend->requests().size(), 2);
         QCOMPARE(callCount(), 0); // initialising never reaches the core
     }
@@ -153,13 +144,13 @@ private slots:
             m_log->contains(QStringLiteral("警告: 找不到 geosite.dat (路径: ") + source + QLatin1Char(')')));
 
         // A refused fetch and a missing URL leave the table and current node as they were.
-        QVERIFY(QCoro::waitFor(m_service->switchNode(Us)));
-        m_backend->setReply(QStringLiteral("/sub/") + Token, test::ScriptedReply::raw(403, "no"));
+        QVERIFY(QCoro::waitFor(m_service->switchNode(kUs)));
+        m_backend->setReply(QStringLiteral("/sub/") + kToken, test::ScriptedReply::raw(403, "no"));
         QVERIFY(initialize());
         QVERIFY(m_log->contains(QStringLiteral("订阅拉取失败: 403")));
         QVERIFY(QCoro::waitFor(m_service->initialize(std::nullopt, QString())));
         QCOMPARE(m_service->links().size(), 3);
-        QCOMPARE(m_service->currentNodeName(), Us);
+        QCOMPARE(m_service->currentNodeName(), kUs);
         QCOMPARE(m_backend->requests().size(), 2);
     }
 
@@ -203,9 +194,9 @@ private slots:
     {
         QVERIFY(initialize());
         m_log->clear();
-        QVERIFY(connect(Us));
+        QVERIFY(connect(kUs));
         QCOMPARE(m_service->status(), QStringLiteral("connected"));
-        QCOMPARE(m_service->currentNodeName(), Us);
+        QCOMPARE(m_service->currentNodeName(), kUs);
 
         const QJsonObject run = m_core->lastRun();
         QCOMPARE(m_core->lastServer(), QStringLiteral("2001:db8::3:2053"));
@@ -218,7 +209,7 @@ private slots:
         QVERIFY(config.open(QIODevice::ReadOnly));
         QCOMPARE(QJsonDocument::fromJson(config.readAll()).object(), run[QLatin1String("config")].toObject());
 
-        QCOMPARE(regWrites(*m_tools), ProxyOn);
+        QCOMPARE(regWrites(*m_tools), kProxyOn);
         QCOMPARE(m_tools->callsOf(QStringLiteral("powershell")).size(), 1);
         QCOMPARE(
             m_log->lines().mid(0, 3),
@@ -231,7 +222,7 @@ private slots:
     void connectWithoutANameUsesTheCurrentNode()
     {
         QVERIFY(initialize());
-        QVERIFY(QCoro::waitFor(m_service->switchNode(Tokyo)));
+        QVERIFY(QCoro::waitFor(m_service->switchNode(kTokyo)));
         QCOMPARE(callCount(), 0); // switching while stopped is bookkeeping only
         QVERIFY(connect());
         QCOMPARE(m_core->lastServer(), QStringLiteral("203.0.113.12:8443"));
@@ -260,17 +251,17 @@ private slots:
         QFETCH(bool, started);
         QFETCH(QString, logged);
         QVERIFY(initialize());
-        QCOMPARE(m_service->currentNodeName(), HongKong);
+        QCOMPARE(m_service->currentNodeName(), kHongKong);
         if (answer.isEmpty())
             m_core->failNextStart(QStringLiteral("port busy"));
         else
             m_core->answerNextStartRaw(answer);
 
-        QCOMPARE(connect(Tokyo), started);
+        QCOMPARE(connect(kTokyo), started);
         QVERIFY(m_log->contains(logged));
         QCOMPARE(m_service->isRunning(), started);
-        QCOMPARE(regWrites(*m_tools), started ? ProxyOn : QStringList());
-        QCOMPARE(m_service->currentNodeName(), started ? Tokyo : HongKong);
+        QCOMPARE(regWrites(*m_tools), started ? kProxyOn : QStringList());
+        QCOMPARE(m_service->currentNodeName(), started ? kTokyo : kHongKong);
         QVERIFY(!m_log->anyLineContains(QStringLiteral("WindowsXrayService connect 失败")));
     }
 
@@ -287,7 +278,7 @@ private slots:
         // The proxy goes off before the core is reached.
         QVERIFY(!disconnect());
         QVERIFY(m_log->anyLineContains(QStringLiteral("WindowsXrayService disconnect 失败: ")));
-        QCOMPARE(regWrites(*m_tools), ProxyOff);
+        QCOMPARE(regWrites(*m_tools), kProxyOff);
 
         QVERIFY(QFile::rename(parked, m_core->libraryPath()));
         QVERIFY2(connect(), qPrintable(m_log->lines().join(QLatin1Char(0x0a))));
@@ -301,7 +292,7 @@ private slots:
         QCOMPARE(m_service->status(), QStringLiteral("disconnected"));
         QCOMPARE(m_core->calls(), (QStringList{QStringLiteral("run"), QStringLiteral("stop")}));
         QCOMPARE(m_core->records().last()[QLatin1String("running")].toBool(), false);
-        QCOMPARE(regWrites(*m_tools), ProxyOff);
+        QCOMPARE(regWrites(*m_tools), kProxyOff);
         QCOMPARE(m_tools->callsOf(QStringLiteral("powershell")).size(), 1);
         QVERIFY(m_log->contains(
             QStringLiteral("CGoStopXray 结果: {\"success\":true,\"data\":\"Xray stopped\"}")));
@@ -316,23 +307,23 @@ private slots:
     void switchNodeWhileRunningRestartsOnceOnTheNewNode()
     {
         startRunning();
-        QVERIFY(QCoro::waitFor(m_service->switchNode(Us)));
+        QVERIFY(QCoro::waitFor(m_service->switchNode(kUs)));
         QCOMPARE(m_core->calls(),
                  (QStringList{QStringLiteral("run"), QStringLiteral("stop"), QStringLiteral("run")}));
         QCOMPARE(m_core->lastServer(), QStringLiteral("2001:db8::3:2053"));
-        QCOMPARE(regWrites(*m_tools), ProxyOff + ProxyOn);
+        QCOMPARE(regWrites(*m_tools), kProxyOff + kProxyOn);
         QVERIFY(m_service->isRunning());
 
         QVERIFY(!QCoro::waitFor(m_service->switchNode(QStringLiteral("Mars 9"))));
         QVERIFY(m_log->contains(QStringLiteral("节点不存在: Mars 9")));
         QCOMPARE(callCount(), 3);
-        QCOMPARE(m_service->currentNodeName(), Us);
+        QCOMPARE(m_service->currentNodeName(), kUs);
     }
 
     void setModeWhileStoppedOnlyChangesTheNextConfiguration()
     {
         QVERIFY(initialize());
-        QVERIFY(QCoro::waitFor(m_service->setMode(QStringLiteral("global"), Us)));
+        QVERIFY(QCoro::waitFor(m_service->setMode(QStringLiteral("global"), kUs)));
         QCOMPARE(callCount(), 0);
         QVERIFY(m_service->isGlobal());
         QVERIFY(connect());
@@ -344,7 +335,7 @@ private slots:
     {
         QTest::addColumn<std::optional<QString>>("saved");
         QTest::addColumn<QString>("server");
-        QTest::newRow("saved node") << std::optional<QString>(Tokyo) << QStringLiteral("203.0.113.12:8443");
+        QTest::newRow("saved node") << std::optional<QString>(kTokyo) << QStringLiteral("203.0.113.12:8443");
         QTest::newRow("no saved node") << std::optional<QString>() << QStringLiteral("203.0.113.11:443");
     }
     void setModeWhileRunningRestartsOnceOnTheSavedOrCurrentNode()
@@ -375,7 +366,7 @@ private slots:
                                   QStringLiteral("https://api.example.org")};
         m_service->setApiDomains(domains);
         QCOMPARE(callCount(), 1); // no restart of its own
-        QVERIFY(QCoro::waitFor(m_service->switchNode(Tokyo)));
+        QVERIFY(QCoro::waitFor(m_service->switchNode(kTokyo)));
         rules = m_core->lastRun()[QLatin1String("config")][QLatin1String("routing")][QLatin1String("rules")]
                     .toArray();
         QCOMPARE(rules.size(), 7);

@@ -41,17 +41,17 @@ VlessNode testNode()
 }
 
 // Two API domains share their registrable part; the third differs.
-const QStringList ApiDomains = {QStringLiteral("https://api.example.com"),
-                                QStringLiteral("https://www.example.com:8443"),
-                                QStringLiteral("https://api.other.net")};
+const QStringList kApiDomains = {QStringLiteral("https://api.example.com"),
+                                 QStringLiteral("https://www.example.com:8443"),
+                                 QStringLiteral("https://api.other.net")};
 
 // The parts that do not depend on the mode.
-const QByteArray Log = R"j("log":{"loglevel":"info"})j";
-const QByteArray Inbounds =
+const QByteArray kLog = R"j("log":{"loglevel":"info"})j";
+const QByteArray kInbounds =
     R"j("inbounds":[{"port":10808,"listen":"127.0.0.1","protocol":"socks","sniffing":{"enabled":true,)j"
     R"j("destOverride":["http","tls"],"metadataOnly":false,"routeOnly":false},"settings":{"auth":"noauth","udp":true}},)j"
     R"j({"port":10809,"listen":"127.0.0.1","protocol":"http","settings":{}}])j";
-const QByteArray Outbounds =
+const QByteArray kOutbounds =
     R"j("outbounds":[{"tag":"proxy","protocol":"vless","settings":{"vnext":[{"address":"203.0.113.11","port":443,)j"
     R"j("users":[{"id":"5f8b3c1e-1111-4a2b-9c3d-0123456789ab","email":"user@velmora.test","security":"auto",)j"
     R"j("encryption":"none","flow":"xtls-rprx-vision"}]}]},"streamSettings":{"network":"tcp","security":"reality",)j"
@@ -60,13 +60,13 @@ const QByteArray Outbounds =
     R"j("mux":{"enabled":false,"concurrency":-1}},{"tag":"direct","protocol":"freedom"},)j"
     R"j({"tag":"block","protocol":"blackhole"}])j";
 
-const QByteArray SmartHosts =
+const QByteArray kSmartHosts =
     R"j("hosts":{"google.dns.test":["8.8.8.8","8.8.4.4"],"ali.dns.test":["223.5.5.5","223.6.6.6"],)j"
     R"j("cf-one.dns.test":["1.1.1.1","1.0.0.1"],"cf-doh.dns.test":["104.16.249.249","104.16.248.249"],)j"
     R"j("dot.pod.test":["1.12.12.12","120.53.53.53"],"doh.pod.test":["1.12.12.12","120.53.53.53"]})j";
 
-const QByteArray SmartWithApi =
-    "{" + Log + R"j(,"dns":{)j" + SmartHosts +
+const QByteArray kSmartWithApi =
+    "{" + kLog + R"j(,"dns":{)j" + kSmartHosts +
     R"j(,"servers":[{"address":"223.5.5.5","port":53,)j"
     R"j("domains":["domain:example.com","domain:example.com","domain:other.net"],"skipFallback":true},)j"
     R"j({"address":"https+local://ali.dns.test/dns-query","domains":["domain:alidns.test","domain:dohpod.test",)j"
@@ -75,7 +75,7 @@ const QByteArray SmartWithApi =
     R"j({"address":"https+local://ali.dns.test/dns-query","domains":["geosite:private","geosite:cn"],"skipFallback":true},)j"
     R"j({"address":"223.5.5.5","domains":["full:ali.dns.test","full:cf-doh.dns.test"],"skipFallback":true},)j"
     R"j("https://cf-doh.dns.test/dns-query"]},)j" +
-    Inbounds + "," + Outbounds +
+    kInbounds + "," + kOutbounds +
     R"j(,"routing":{"domainStrategy":"AsIs","rules":[)j"
     R"j({"type":"field","port":"53","network":"udp","outboundTag":"direct"},)j"
     R"j({"type":"field","port":"443","network":"udp","outboundTag":"block"},)j"
@@ -87,8 +87,8 @@ const QByteArray SmartWithApi =
     R"j({"type":"field","outboundTag":"proxy","domain":["geosite:google"]},)j"
     R"j({"type":"field","network":"tcp,udp","outboundTag":"proxy"}]}})j";
 
-const QByteArray SmartWithoutApi =
-    "{" + Log + R"j(,"dns":{)j" + SmartHosts +
+const QByteArray kSmartWithoutApi =
+    "{" + kLog + R"j(,"dns":{)j" + kSmartHosts +
     R"j(,"servers":[)j"
     R"j({"address":"https+local://ali.dns.test/dns-query","domains":["domain:alidns.test","domain:dohpod.test",)j"
     R"j("domain:dotpod.test","domain:360.test","domain:onedns.test"],"skipFallback":true},)j"
@@ -96,7 +96,7 @@ const QByteArray SmartWithoutApi =
     R"j({"address":"https+local://ali.dns.test/dns-query","domains":["geosite:private","geosite:cn"],"skipFallback":true},)j"
     R"j({"address":"223.5.5.5","domains":["full:ali.dns.test","full:cf-doh.dns.test"],"skipFallback":true},)j"
     R"j("https://cf-doh.dns.test/dns-query"]},)j" +
-    Inbounds + "," + Outbounds +
+    kInbounds + "," + kOutbounds +
     R"j(,"routing":{"domainStrategy":"AsIs","rules":[)j"
     R"j({"type":"field","port":"53","network":"udp","outboundTag":"direct"},)j"
     R"j({"type":"field","port":"443","network":"udp","outboundTag":"block"},)j"
@@ -108,13 +108,13 @@ const QByteArray SmartWithoutApi =
     R"j({"type":"field","network":"tcp,udp","outboundTag":"proxy"}]}})j";
 
 // In the global DNS object the API entries are the hosts with "api." removed, not registrable parts.
-const QByteArray GlobalWithApi =
-    "{" + Log +
+const QByteArray kGlobalWithApi =
+    "{" + kLog +
     R"j(,"dns":{"servers":[{"address":"223.5.5.5",)j"
     R"j("domains":["domain:example.com","domain:www.example.com","domain:other.net"],"skipFallback":true},)j"
     R"j({"address":"https+local://ali.dns.test/dns-query","domains":["geosite:cn","domain:alidns.test"],"skipFallback":true},)j"
     R"j("https://1.1.1.1/dns-query"],"queryStrategy":"UseIP","tag":"dns_inbound"},)j" +
-    Inbounds + "," + Outbounds +
+    kInbounds + "," + kOutbounds +
     R"j(,"routing":{"domainStrategy":"AsIs","rules":[)j"
     R"j({"type":"field","port":"443","network":"udp","outboundTag":"block"},)j"
     R"j({"type":"field","ip":["geoip:private"],"outboundTag":"direct"},)j"
@@ -122,12 +122,12 @@ const QByteArray GlobalWithApi =
     R"j("regexp:(^|\\.)other\\.net$"]},)j"
     R"j({"type":"field","network":"tcp,udp","outboundTag":"proxy"}]}})j";
 
-const QByteArray GlobalWithoutApi =
-    "{" + Log +
+const QByteArray kGlobalWithoutApi =
+    "{" + kLog +
     R"j(,"dns":{"servers":[)j"
     R"j({"address":"https+local://ali.dns.test/dns-query","domains":["geosite:cn","domain:alidns.test"],"skipFallback":true},)j"
     R"j("https://1.1.1.1/dns-query"],"queryStrategy":"UseIP","tag":"dns_inbound"},)j" +
-    Inbounds + "," + Outbounds +
+    kInbounds + "," + kOutbounds +
     R"j(,"routing":{"domainStrategy":"AsIs","rules":[)j"
     R"j({"type":"field","port":"443","network":"udp","outboundTag":"block"},)j"
     R"j({"type":"field","ip":["geoip:private"],"outboundTag":"direct"},)j"
@@ -155,10 +155,10 @@ private slots:
         QTest::addColumn<XrayConfig::Mode>("mode");
         QTest::addColumn<QStringList>("apiDomains");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("smart, API domains") << XrayConfig::Mode::Smart << ApiDomains << SmartWithApi;
-        QTest::newRow("smart, none yet") << XrayConfig::Mode::Smart << QStringList() << SmartWithoutApi;
-        QTest::newRow("global, API domains") << XrayConfig::Mode::Global << ApiDomains << GlobalWithApi;
-        QTest::newRow("global, none yet") << XrayConfig::Mode::Global << QStringList() << GlobalWithoutApi;
+        QTest::newRow("smart, API domains") << XrayConfig::Mode::Smart << kApiDomains << kSmartWithApi;
+        QTest::newRow("smart, none yet") << XrayConfig::Mode::Smart << QStringList() << kSmartWithoutApi;
+        QTest::newRow("global, API domains") << XrayConfig::Mode::Global << kApiDomains << kGlobalWithApi;
+        QTest::newRow("global, none yet") << XrayConfig::Mode::Global << QStringList() << kGlobalWithoutApi;
     }
 
     void wholeDocument()

@@ -3,12 +3,12 @@
 // asked for it.
 #include "account/authprovider.h"
 #include "api/apidomainpool.h"
-#include "core/approot.h"
 #include "core/preferences.h"
 #include "faketools.h"
 #include "logcapture.h"
 #include "memoryprotectedstore.h"
 #include "offlinesettings.h"
+#include "root/approot.h"
 #include "standincore.h"
 #include "testbackend.h"
 #include "tunnel/windowsxrayservice.h"
@@ -20,8 +20,8 @@
 using namespace velmora;
 
 namespace {
-const QString Token = QStringLiteral("sub-TOKEN-5d01aa");
-const QString Node = QStringLiteral("日本 02");
+const QString kToken = QStringLiteral("sub-TOKEN-5d01aa");
+const QString kNode = QStringLiteral("日本 02");
 } // namespace
 
 class TestXrayWiring : public QObject
@@ -58,25 +58,25 @@ private slots:
         test::TestBackend backend;
         const QString document =
             QStringLiteral("vless://5f8b3c1e-1111-4a2b-9c3d-0123456789ab@203.0.113.5:443?sni=a.example#") +
-            QString::fromUtf8(QUrl::toPercentEncoding(Node));
-        backend.setReply(QStringLiteral("/sub/") + Token,
+            QString::fromUtf8(QUrl::toPercentEncoding(kNode));
+        backend.setReply(QStringLiteral("/sub/") + kToken,
                          test::ScriptedReply::raw(200, document.toUtf8().toBase64()));
         DeploymentSettings settings = test::offlineSettings();
         settings.apiDefaultDomain = backend.baseUrl();
         auto root = makeRoot(core, settings);
         // Saved on another host of the same machine, so the switch moves it onto the pool's domain.
         root->preferences().setText(QStringLiteral("subUrl"),
-                                    QStringLiteral("http://localhost:%1/sub/").arg(backend.port()) + Token);
-        root->preferences().setText(QStringLiteral("selectedNodeName"), Node);
+                                    QStringLiteral("http://localhost:%1/sub/").arg(backend.port()) + kToken);
+        root->preferences().setText(QStringLiteral("selectedNodeName"), kNode);
         test::LogCapture log;
 
         QCoro::waitFor(root->domainPool().switchSource(0));
         QCoro::waitFor(root->domainPool().retargetSubscriptionUrl());
         QCOMPARE(backend.requests().size(), 1);
-        QCOMPARE(root->xrayService()->links().names(), QStringList{Node});
-        QCOMPARE(root->xrayService()->currentNodeName(), Node);
+        QCOMPARE(root->xrayService()->links().names(), QStringList{kNode});
+        QCOMPARE(root->xrayService()->currentNodeName(), kNode);
         QVERIFY(log.contains(QStringLiteral("=== WindowsXrayService initialize ===")));
-        QVERIFY(!log.anyLineContains(Token));
+        QVERIFY(!log.anyLineContains(kToken));
     }
 
     void logoutStopsTheCore()

@@ -16,10 +16,10 @@
 
 struct BackendOptions
 {
-    qint64 trialMinutes = 3 * 24 * 60; // trial length of new accounts
-    int latestBuild = 110;             // build number the version check offers
-    QStringList hostList;              // domains of the host list; empty: the default list
-    QStringList extraNodes;            // vless:// links served first in every subscription
+    qint64 trialMinutes = qint64{3} * 24 * 60; // trial length of new accounts
+    int latestBuild = 110;                     // build number the version check offers
+    QStringList hostList;                      // domains of the host list; empty: the default list
+    QStringList extraNodes;                    // vless:// links served first in every subscription
 };
 
 class BackendContext final

@@ -31,16 +31,16 @@ const Banner banners[] = {
 
 QByteArray bannerPng(const Banner &banner)
 {
-    constexpr int width = 640;
-    constexpr int height = 320;
-    return encodePng(width, height, [&banner](int x, int y) {
-        const double t = double(x + y) / double(width + height);
+    constexpr int kWidth = 640;
+    constexpr int kHeight = 320;
+    return encodePng(kWidth, kHeight, [&banner](int x, int y) {
+        const double t = double(x + y) / double(kWidth + kHeight);
         const auto mix = [t](unsigned char a, unsigned char b) {
             return static_cast<unsigned char>(a + (double(b) - double(a)) * t);
         };
         Rgb colour{mix(banner.from.red, banner.to.red), mix(banner.from.green, banner.to.green),
                    mix(banner.from.blue, banner.to.blue)};
-        if ((x - y + height * 4) % 80 < 6) { // light diagonal stripes
+        if ((x - y + kHeight * 4) % 80 < 6) { // light diagonal stripes
             colour = {static_cast<unsigned char>(colour.red / 2 + 127),
                       static_cast<unsigned char>(colour.green / 2 + 127),
                       static_cast<unsigned char>(colour.blue / 2 + 127)};

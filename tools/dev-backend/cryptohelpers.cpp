@@ -61,8 +61,8 @@ bool SignatureVerifier::verify(const QString &text, const QString &signatureBase
 
 QByteArray encryptAes256CtrPadded(const QByteArray &key, const QByteArray &iv, const QByteArray &plaintext)
 {
-    constexpr int blockSize = 16;
-    const int padding = blockSize - plaintext.size() % blockSize;
+    constexpr qsizetype kBlockSize = 16;
+    const auto padding = static_cast<int>(kBlockSize - plaintext.size() % kBlockSize);
     const QByteArray padded = plaintext + QByteArray(padding, static_cast<char>(padding));
 
     QByteArray ciphertext(padded.size(), Qt::Uninitialized);
@@ -70,7 +70,7 @@ QByteArray encryptAes256CtrPadded(const QByteArray &key, const QByteArray &iv, c
     int written = 0;
     int finalWritten = 0;
     const bool done =
-        context && key.size() == 32 && iv.size() == blockSize &&
+        context && key.size() == 32 && iv.size() == kBlockSize &&
         EVP_EncryptInit_ex(context, EVP_aes_256_ctr(), nullptr,
                            reinterpret_cast<const unsigned char *>(key.constData()),
                            reinterpret_cast<const unsigned char *>(iv.constData())) == 1 &&

@@ -46,7 +46,7 @@ QByteArray encodePng(int width, int height, const std::function<Rgb(int x, int y
     header.append(3, char(0)); // compression, filter, interlace
 
     QByteArray raw;
-    raw.reserve((width * 3 + 1) * height);
+    raw.reserve((qsizetype{width} * 3 + 1) * height);
     for (int y = 0; y < height; ++y) {
         raw.append(char(0)); // filter: none
         for (int x = 0; x < width; ++x) {

@@ -1,8 +1,8 @@
 // Measures the client's start: milliseconds from process start to the first frame drawn, and the peak
 // resident memory once idle. Builds the same window and root as torvik, with a throw-away profile.
 
-#include "core/approot.h"
 #include "hostwindow.h"
+#include "root/approot.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -38,7 +38,7 @@ QByteArray statusValue(const char *name)
     status.open(QIODevice::ReadOnly);
     for (const QByteArray &line : status.readAll().split('\n')) {
         if (line.startsWith(name))
-            return line.mid(qstrlen(name)).trimmed();
+            return line.mid(static_cast<qsizetype>(qstrlen(name))).trimmed();
     }
     return {};
 }

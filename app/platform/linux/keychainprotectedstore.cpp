@@ -1,6 +1,6 @@
 #include "platform/linux/keychainprotectedstore.h"
 
-#include "core/log.h"
+#include "base/log.h"
 
 #include <QCoroSignal>
 #include <qt6keychain/keychain.h>

@@ -12,8 +12,8 @@ namespace velmora {
 
 namespace {
 
-constexpr const wchar_t *SqmClientKey = L"SOFTWARE\\Microsoft\\SQMClient";
-constexpr const wchar_t *CurrentVersionKey = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
+constexpr const wchar_t *kSqmClientKey = L"SOFTWARE\\Microsoft\\SQMClient";
+constexpr const wchar_t *kCurrentVersionKey = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
 
 std::string toUtf8(const std::wstring &wide)
 {
@@ -70,7 +70,7 @@ LONG openMachineKey(const std::wstring &testRoot, const wchar_t *path, KeyHandle
 std::optional<std::string> currentVersionValue(const std::wstring &testRoot, const wchar_t *name)
 {
     KeyHandle handle;
-    if (openMachineKey(testRoot, CurrentVersionKey, &handle) != ERROR_SUCCESS)
+    if (openMachineKey(testRoot, kCurrentVersionKey, &handle) != ERROR_SUCCESS)
         return std::nullopt;
     std::wstring value;
     if (readString(handle.key, name, &value) != ERROR_SUCCESS)
@@ -88,7 +88,7 @@ std::variant<std::optional<std::string>, DeviceInformation::Failure>
 WindowsDeviceInformation::machineId() const
 {
     KeyHandle handle;
-    const LONG opened = openMachineKey(m_testRoot, SqmClientKey, &handle);
+    const LONG opened = openMachineKey(m_testRoot, kSqmClientKey, &handle);
     if (opened != ERROR_SUCCESS)
         return Failure{"cannot open HKLM\\SOFTWARE\\Microsoft\\SQMClient (error " + std::to_string(opened) +
                        ")"};

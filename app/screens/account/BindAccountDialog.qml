@@ -4,19 +4,23 @@ import QtQuick.Layouts
 import Velmora
 
 // "绑定账号": turns the guest account into a regular one with an e-mail address, a password and a code.
-// A plan screen declares one with its `form` ("card" on the account card, "chip" in the header) and
+// A plan screen declares one with its `form` (HomeForm.Home on the account card, HomeForm.Accelerate in the header) and
 // calls show(); it draws over whatever page declares it. The controller holds the state and decides.
 Popup {
     id: dialog
     objectName: "BindAccountDialog"
     property alias form: controller.form
     readonly property alias controller: controller
-    readonly property bool card: controller.form === "card"
+    readonly property bool card: controller.form === HomeForm.Home
 
     // Opens the dialog with fresh, empty texts.
-    function show() { controller.open() }
+    function show() {
+        controller.open();
+    }
 
-    BindAccountController { id: controller }
+    BindAccountController {
+        id: controller
+    }
 
     parent: Overlay.overlay
     anchors.centerIn: parent
@@ -35,7 +39,9 @@ Popup {
         initial: accountField.field
     }
 
-    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.6) }
+    Overlay.modal: Rectangle {
+        color: Qt.rgba(0, 0, 0, 0.6)
+    }
     background: Rectangle {
         color: Theme.surface
         radius: 18
@@ -51,10 +57,7 @@ Popup {
             anchors.rightMargin: 22
             height: 3
             radius: 1.5
-            gradient: Gradient {
-                orientation: Gradient.Horizontal
-                GradientStop { position: 0; color: Theme.accent }
-                GradientStop { position: 1; color: "#2563EB" }
+            gradient: BlueGradient {
             }
         }
     }
@@ -100,7 +103,8 @@ Popup {
             contentHeight: fields.implicitHeight + 40
             clip: true
             boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar {}
+            ScrollBar.vertical: ScrollBar {
+            }
 
             ColumnLayout {
                 id: fields
@@ -109,10 +113,10 @@ Popup {
                 width: body.width - 48
                 spacing: 12
 
-                AccountFormField {
+                FormField {
+                    id: accountField
                     onAccepted: controller.confirm()
                     inPopup: true
-                    id: accountField
                     Layout.fillWidth: true
                     fieldName: "bindAccountField"
                     boxHeight: 52
@@ -122,7 +126,7 @@ Popup {
                     text: controller.account
                     onEdited: text => controller.account = text
                 }
-                AccountFormField {
+                FormField {
                     onAccepted: controller.confirm()
                     inPopup: true
                     Layout.fillWidth: true
@@ -137,7 +141,7 @@ Popup {
                 RowLayout {
                     Layout.fillWidth: true
                     spacing: 10
-                    AccountFormField {
+                    FormField {
                         onAccepted: controller.confirm()
                         inPopup: true
                         Layout.fillWidth: true
@@ -175,7 +179,9 @@ Popup {
             Layout.leftMargin: 24
             Layout.rightMargin: 24
             spacing: 10
-            Item { Layout.fillWidth: true }
+            Item {
+                Layout.fillWidth: true
+            }
             Button {
                 id: cancel
                 objectName: "bindCancelButton"
@@ -192,7 +198,9 @@ Popup {
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                 }
-                FocusRing { controlRadius: 12 }
+                FocusRing {
+                    controlRadius: 12
+                }
                 background: Rectangle {
                     implicitWidth: 92
                     implicitHeight: 42
@@ -201,7 +209,7 @@ Popup {
                     border.color: Theme.border
                 }
             }
-            AccountFormButton {
+            SubmitButton {
                 objectName: "bindConfirmButton"
                 Layout.preferredWidth: dialog.card ? 132 : 104
                 Layout.preferredHeight: 42

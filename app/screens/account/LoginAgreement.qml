@@ -7,8 +7,8 @@ Item {
     id: root
     property bool checked: false
     signal toggled(bool checked)
-    signal termsTapped()
-    signal privacyTapped()
+    signal termsTapped
+    signal privacyTapped
 
     implicitHeight: Math.max(box.implicitHeight, line.implicitHeight)
 

@@ -17,9 +17,18 @@ Rectangle {
     readonly property string infoIcon: "M12 3 A9 9 0 1 1 11.99 3 M12 11 L12 16.5 M12 7.5 L12 7.6"
 
     gradient: Gradient {
-        GradientStop { position: 0.0; color: "#0B1226" }
-        GradientStop { position: 0.5; color: "#0D1A33" }
-        GradientStop { position: 1.0; color: "#070B16" }
+        GradientStop {
+            position: 0.0
+            color: Theme.loginTop
+        }
+        GradientStop {
+            position: 0.5
+            color: Theme.loginMiddle
+        }
+        GradientStop {
+            position: 1.0
+            color: Theme.loginBottom
+        }
     }
 
     LoginController {
@@ -36,7 +45,8 @@ Rectangle {
         contentWidth: width
         contentHeight: Math.max(height, column.implicitHeight + 48)
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: ScrollBar {
+        }
 
         ColumnLayout {
             id: column
@@ -45,7 +55,9 @@ Rectangle {
             y: Math.max(24, (scroller.height - implicitHeight) / 2)
             spacing: 0
 
-            Item { Layout.preferredHeight: page.height * 0.05 }
+            Item {
+                Layout.preferredHeight: page.height * 0.05
+            }
 
             // The round badge in a faint cyan halo.
             Item {
@@ -102,8 +114,11 @@ Rectangle {
                     anchors.margins: 24
                     spacing: 12
 
-                    LoginField {
+                    FormField {
                         id: accountField
+                        captionTop: 8
+                        textBottomPadding: 6
+                        iconShowsError: false
                         Layout.fillWidth: true
                         fieldName: "accountField"
                         label: "邮箱/ID"
@@ -113,7 +128,10 @@ Rectangle {
                         onEdited: text => controller.editAccount(text)
                         onAccepted: controller.signIn()
                     }
-                    LoginField {
+                    FormField {
+                        captionTop: 8
+                        textBottomPadding: 6
+                        iconShowsError: false
                         Layout.fillWidth: true
                         fieldName: "passwordField"
                         label: "密码"
@@ -182,7 +200,9 @@ Rectangle {
                             checked: controller.rememberPassword
                             onToggled: controller.rememberPassword = checked
                         }
-                        Item { Layout.fillWidth: true }
+                        Item {
+                            Layout.fillWidth: true
+                        }
                         LoginTextLink {
                             text: "忘记密码？"
                             onTapped: controller.openForgotPassword()
@@ -197,7 +217,9 @@ Rectangle {
                         onPrivacyTapped: controller.openPrivacyPolicy()
                     }
 
-                    LoginButton {
+                    SubmitButton {
+                        spinnerName: "signInSpinner"
+                        spinnerSize: 30
                         Layout.fillWidth: true
                         Layout.topMargin: 4
                         text: "登录"
@@ -227,7 +249,9 @@ Rectangle {
                 }
             }
 
-            Item { Layout.preferredHeight: page.height * 0.05 }
+            Item {
+                Layout.preferredHeight: page.height * 0.05
+            }
         }
     }
 }

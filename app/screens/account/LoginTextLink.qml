@@ -5,7 +5,7 @@ import Velmora
 // reader; Space and Enter follow it.
 TapButton {
     id: link
-    signal tapped()
+    signal tapped
 
     font.pixelSize: Theme.fontSmall + 1
     ringRadius: 4
@@ -16,7 +16,11 @@ TapButton {
         text: link.text
         font: link.font
         color: link.hovered ? Theme.text : Theme.accent
-        Behavior on color { ColorAnimation { duration: 100 } }
+        Behavior on color  {
+            ColorAnimation {
+                duration: 100
+            }
+        }
     }
     background: Item {
         // A little more room to hit than the words themselves.

@@ -10,7 +10,7 @@ Item {
     property string link
     property bool checked: false
     signal toggled(bool checked)
-    signal opened()
+    signal opened
 
     implicitHeight: Math.max(box.implicitHeight, words.implicitHeight)
 
@@ -46,7 +46,8 @@ Item {
                 color: Theme.text
             }
         }
-        contentItem: Item {}
+        contentItem: Item {
+        }
         FocusRing {
             controlRadius: 8
         }

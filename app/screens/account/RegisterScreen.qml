@@ -10,9 +10,13 @@ Rectangle {
     property string screenName: "RegisterScreen"
     color: Theme.background
 
-    function handleBack() { return controller.handleBack() }
+    function handleBack() {
+        return controller.handleBack();
+    }
 
-    RegisterController { id: controller }
+    RegisterController {
+        id: controller
+    }
     PageFocus {
         page: page
         initial: emailField.field
@@ -27,8 +31,14 @@ Rectangle {
         radius: height / 2
         opacity: 0.16
         gradient: Gradient {
-            GradientStop { position: 0; color: Theme.accentDeep }
-            GradientStop { position: 1; color: "transparent" }
+            GradientStop {
+                position: 0
+                color: Theme.accentDeep
+            }
+            GradientStop {
+                position: 1
+                color: "transparent"
+            }
         }
     }
 
@@ -51,7 +61,8 @@ Rectangle {
         contentWidth: width
         contentHeight: panel.height + 56
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: ScrollBar {
+        }
 
         // The form sits on a raised panel in the middle of the window, 24 points from its edges at least.
         Rectangle {
@@ -72,7 +83,7 @@ Rectangle {
             width: panel.width - 64
             spacing: 14
 
-            AccountFormField {
+            FormField {
                 id: emailField
                 onAccepted: controller.submit()
                 Layout.fillWidth: true
@@ -88,7 +99,7 @@ Rectangle {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 10
-                AccountFormField {
+                FormField {
                     onAccepted: controller.submit()
                     Layout.fillWidth: true
                     Layout.alignment: Qt.AlignTop
@@ -112,7 +123,7 @@ Rectangle {
                 }
             }
 
-            AccountFormField {
+            FormField {
                 onAccepted: controller.submit()
                 Layout.fillWidth: true
                 fieldName: "passwordField"
@@ -126,7 +137,7 @@ Rectangle {
                 onRevealToggled: controller.passwordHidden = !controller.passwordHidden
             }
 
-            AccountFormField {
+            FormField {
                 onAccepted: controller.submit()
                 Layout.fillWidth: true
                 fieldName: "confirmPasswordField"
@@ -176,7 +187,7 @@ Rectangle {
                 }
             }
 
-            AccountFormButton {
+            SubmitButton {
                 objectName: "registerButton"
                 Layout.fillWidth: true
                 Layout.topMargin: 6

@@ -10,7 +10,9 @@ Rectangle {
     property string screenName: "ResetPasswordScreen"
     color: Theme.background
 
-    ResetPasswordController { id: controller }
+    ResetPasswordController {
+        id: controller
+    }
     PageFocus {
         page: page
         initial: emailField.field
@@ -24,8 +26,14 @@ Rectangle {
         radius: height / 2
         opacity: 0.16
         gradient: Gradient {
-            GradientStop { position: 0; color: Theme.accentDeep }
-            GradientStop { position: 1; color: "transparent" }
+            GradientStop {
+                position: 0
+                color: Theme.accentDeep
+            }
+            GradientStop {
+                position: 1
+                color: "transparent"
+            }
         }
     }
 
@@ -47,7 +55,8 @@ Rectangle {
         contentWidth: width
         contentHeight: panel.height + 56
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: ScrollBar {
+        }
 
         // The form sits on a raised panel in the middle of the window, 24 points from its edges at least.
         Rectangle {
@@ -68,7 +77,7 @@ Rectangle {
             width: panel.width - 64
             spacing: 14
 
-            AccountFormField {
+            FormField {
                 id: emailField
                 onAccepted: controller.submit()
                 Layout.fillWidth: true
@@ -84,7 +93,7 @@ Rectangle {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 10
-                AccountFormField {
+                FormField {
                     onAccepted: controller.submit()
                     Layout.fillWidth: true
                     Layout.alignment: Qt.AlignTop
@@ -108,7 +117,7 @@ Rectangle {
                 }
             }
 
-            AccountFormField {
+            FormField {
                 onAccepted: controller.submit()
                 Layout.fillWidth: true
                 fieldName: "newPasswordField"
@@ -122,7 +131,7 @@ Rectangle {
                 onRevealToggled: controller.passwordHidden = !controller.passwordHidden
             }
 
-            AccountFormButton {
+            SubmitButton {
                 objectName: "resetButton"
                 Layout.fillWidth: true
                 Layout.topMargin: 6

@@ -21,8 +21,7 @@ Button {
 
     background: Rectangle {
         radius: 14
-        color: !button.enabled && !button.spinning ? Qt.rgba(1, 1, 1, 0.05)
-               : button.down ? Theme.accentDeep : Qt.rgba(0.13, 0.83, 0.93, button.hovered ? 0.22 : 0.14)
+        color: !button.enabled && !button.spinning ? Qt.rgba(1, 1, 1, 0.05) : button.down ? Theme.accentDeep : Qt.rgba(0.13, 0.83, 0.93, button.hovered ? 0.22 : 0.14)
         border.width: 1
         border.color: !button.enabled && !button.spinning ? Theme.border : Qt.rgba(0.13, 0.83, 0.93, 0.55)
     }
@@ -47,7 +46,7 @@ Button {
             running: visible
             implicitWidth: 24
             implicitHeight: 24
-            palette.dark: "#FFFFFF"
+            palette.dark: Theme.white
         }
     }
 }

@@ -6,7 +6,7 @@ namespace velmora::AccountValidators {
 
 namespace {
 
-constexpr qsizetype MinimumPasswordLength = 6;
+constexpr qsizetype kMinimumPasswordLength = 6;
 
 } // namespace
 
@@ -41,7 +41,7 @@ QString passwordError(const QString &text)
 {
     if (text.isEmpty())
         return QStringLiteral("请输入密码");
-    if (text.size() < MinimumPasswordLength)
+    if (text.size() < kMinimumPasswordLength)
         return QStringLiteral("密码至少6位");
     return {};
 }
@@ -59,7 +59,7 @@ QString newPasswordError(const QString &text)
 {
     if (text.isEmpty())
         return QStringLiteral("请输入新密码");
-    if (text.size() < MinimumPasswordLength)
+    if (text.size() < kMinimumPasswordLength)
         return QStringLiteral("密码至少6位");
     return {};
 }

@@ -2,7 +2,7 @@
 
 #include "account/authprovider.h"
 #include "api/passworddigest.h"
-#include "core/approot.h"
+#include "root/approot.h"
 #include "screens/account/accountvalidators.h"
 
 #include <QPointer>
@@ -14,22 +14,12 @@ BindAccountController::BindAccountController(QObject *parent)
     : CodeFormController(parent)
 {}
 
-void BindAccountController::setForm(Form form)
+void BindAccountController::setForm(HomeForm form)
 {
     if (m_form == form)
         return;
     m_form = form;
     emit changed();
-}
-
-QString BindAccountController::formName() const
-{
-    return isCard() ? QStringLiteral("card") : QStringLiteral("chip");
-}
-
-void BindAccountController::setFormName(const QString &name)
-{
-    setForm(name == QLatin1String("chip") ? Form::Chip : Form::Card);
 }
 
 QString BindAccountController::accountLabel() const
@@ -107,7 +97,7 @@ QCoro::Task<> BindAccountController::runSendCode()
         co_return;
     }
 
-    QPointer<BindAccountController> self(this);
+    const Shown self = stillShown();
     const quint64 opening = m_opening;
     setSendingCode(true);
     ApiResponse<QJsonObject> result;
@@ -151,7 +141,7 @@ QCoro::Task<> BindAccountController::runConfirm()
         co_return;
     }
 
-    QPointer<BindAccountController> self(this);
+    const Shown self = stillShown();
     m_binding = true;
     emit changed();
     ApiResponse<QJsonObject> result;
@@ -170,10 +160,10 @@ QCoro::Task<> BindAccountController::runConfirm()
     close();
 
     if (thrown.isNull() && result.success) {
-        AppRoot *root = m_root;
+        AppRoot *root = this->root();
         auto remember = root->authProvider()->rememberCredentials(account, password);
         co_await std::move(remember);
-        root->messageBar()->show(QStringLiteral("绑定成功"), MessageBar::Tone::Success, BarSeconds);
+        root->messageBar()->show(QStringLiteral("绑定成功"), MessageBar::Tone::Success, kBarSeconds);
         co_return;
     }
     if (!isCard())

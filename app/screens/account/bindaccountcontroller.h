@@ -1,20 +1,21 @@
 #pragma once
-// The account-binding dialog's logic, in its card form (opened from the plan recharge screen's account
-// card) and its chip form (opened from the plans screen's header chip): fresh texts on every opening,
-// the "bind" code request with its countdown, the binding with the trimmed password's digest, and the
-// remembered credentials after a successful binding. The dialog draws the properties and forwards taps.
+// The account-binding dialog's logic, on the plan page of either home form (the plan recharge screen's
+// account card, the plans screen's header chip): fresh texts on every opening, the "bind" code request
+// with its countdown, the binding with the trimmed password's digest, and the remembered credentials
+// after a successful binding. The dialog draws the properties and forwards taps.
 
 #include "screens/account/codeformcontroller.h"
+#include "screens/main/homeform.h"
 
 #include <QCoroTask>
 
 namespace velmora {
 
-class BindAccountController : public CodeFormController
+class BindAccountController : public velmora::CodeFormController
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString form READ formName WRITE setFormName NOTIFY changed)
+    Q_PROPERTY(velmora::HomeForms::Form form READ form WRITE setForm NOTIFY changed)
     Q_PROPERTY(bool opened READ isOpened NOTIFY changed)
     Q_PROPERTY(QString account READ account WRITE setAccount NOTIFY changed)
     Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY changed)
@@ -24,19 +25,12 @@ class BindAccountController : public CodeFormController
     Q_PROPERTY(QString confirmText READ confirmText NOTIFY changed)
     Q_PROPERTY(bool sendSpinner READ showsSendSpinner NOTIFY changed)
 public:
-    enum class Form
-    {
-        Card, // "绑定账号" on the account card of the plan recharge screen: every outcome is reported
-        Chip, // "绑定账号" chip in the plans screen's header: quieter, only the essentials
-    };
-
     explicit BindAccountController(QObject *parent = nullptr);
 
-    Form form() const { return m_form; }
-    void setForm(Form form);
-    // "card" or "chip" for QML.
-    QString formName() const;
-    void setFormName(const QString &name);
+    // HomeForm::Home: "绑定账号" on the account card of the plan recharge screen, every outcome is
+    // reported. HomeForm::Accelerate: the chip in the plans screen's header, quieter, only the essentials.
+    HomeForm form() const { return m_form; }
+    void setForm(HomeForm form);
 
     bool isOpened() const { return m_opened; }
     QString account() const { return m_account; }
@@ -49,7 +43,7 @@ public:
     QString accountLabel() const;
     QString confirmText() const;
     // Only the card form turns its send button into a spinner while the code is requested.
-    bool showsSendSpinner() const { return m_form == Form::Card && m_sendingCode; }
+    bool showsSendSpinner() const { return isCard() && m_sendingCode; }
 
     // Opens the dialog with empty texts, cleared flags and no countdown.
     Q_INVOKABLE void open();
@@ -70,9 +64,9 @@ protected:
 private:
     void setText(QString &field, const QString &text);
     void close();
-    bool isCard() const { return m_form == Form::Card; }
+    bool isCard() const { return m_form == HomeForm::Home; }
 
-    Form m_form = Form::Card;
+    HomeForm m_form = HomeForm::Home;
     bool m_opened = false;
     QString m_account;
     QString m_password;

@@ -15,7 +15,7 @@ class CodeCountdown final : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int CodeInterval = 60;
+    static constexpr int kCodeInterval = 60;
 
     explicit CodeCountdown(QObject *parent = nullptr);
     ~CodeCountdown() override;
@@ -30,9 +30,9 @@ public:
 
     // Cancels a running timer, sets `seconds` and starts a periodic one-second timer whose beat takes
     // one second off and cancels the timer once the countdown is below 1.
-    void startTimer(int seconds = CodeInterval);
+    void startTimer(int seconds = kCodeInterval);
     // Sets `seconds`; while above 0, waits one second and takes one off.
-    void startChain(int seconds = CodeInterval);
+    void startChain(int seconds = kCodeInterval);
     // Cancels the timer and ends a chain; the remaining seconds stay as they are.
     void stop();
     // Stops and goes back to 0 (ready).

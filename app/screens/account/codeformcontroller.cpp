@@ -1,26 +1,18 @@
 #include "screens/account/codeformcontroller.h"
 
-#include "core/approot.h"
-
-#include <QQmlEngine>
+#include "root/approot.h"
 
 namespace velmora {
 
 CodeFormController::CodeFormController(QObject *parent)
-    : QObject(parent)
+    : ScreenController(parent)
 {
     connect(&m_countdown, &CodeCountdown::changed, this, &CodeFormController::changed);
 }
 
-void CodeFormController::classBegin()
-{
-    if (!m_root)
-        m_root = AppRoot::forEngine(qmlEngine(this));
-}
-
 AuthProvider *CodeFormController::auth() const
 {
-    return m_root->authProvider();
+    return root()->authProvider();
 }
 
 void CodeFormController::setSendingCode(bool sending)
@@ -33,7 +25,7 @@ void CodeFormController::setSendingCode(bool sending)
 
 void CodeFormController::showBar(const QString &text, MessageBar::Tone tone) const
 {
-    m_root->messageBar()->show(text, tone, BarSeconds);
+    bar()->show(text, tone, kBarSeconds);
 }
 
 } // namespace velmora

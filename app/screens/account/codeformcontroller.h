@@ -3,10 +3,10 @@
 // work in, the code request flag, the 60-second countdown and the send button's state and face.
 
 #include "screens/account/codecountdown.h"
+#include "screens/screencontroller.h"
 #include "ui/messagebar.h"
 
 #include <QObject>
-#include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 
@@ -16,23 +16,20 @@ class AppRoot;
 class AuthProvider;
 class SecondTicker;
 
-class CodeFormController : public QObject, public QQmlParserStatus
+class CodeFormController : public velmora::ScreenController
 {
     Q_OBJECT
     QML_ANONYMOUS
-    Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(int countdown READ countdown NOTIFY changed)
     Q_PROPERTY(bool sendingCode READ isSendingCode NOTIFY changed)
     Q_PROPERTY(bool sendEnabled READ isSendEnabled NOTIFY changed)
     Q_PROPERTY(QString sendFace READ sendFace NOTIFY changed)
 public:
     // Seconds of every message bar of these forms.
-    static constexpr double BarSeconds = 4;
+    static constexpr double kBarSeconds = 4;
 
     explicit CodeFormController(QObject *parent = nullptr);
 
-    // Tests hand the root in directly; from QML it is the root of the engine.
-    void setRoot(AppRoot *root) { m_root = root; }
     // Tests pass the countdown's seconds by hand.
     void setSecondTicker(std::unique_ptr<SecondTicker> ticker) { m_countdown.setTicker(std::move(ticker)); }
 
@@ -44,9 +41,6 @@ public:
     // The countdown's seconds ("60s") or the form's ready face.
     QString sendFace() const { return CodeCountdown::face(m_countdown.remaining(), readyFace()); }
 
-    void classBegin() override;
-    void componentComplete() override {}
-
 signals:
     void changed();
 
@@ -57,7 +51,6 @@ protected:
     void setSendingCode(bool sending);
     void showBar(const QString &text, MessageBar::Tone tone) const;
 
-    AppRoot *m_root = nullptr;
     CodeCountdown m_countdown;
     bool m_sendingCode = false;
 };

@@ -6,9 +6,7 @@ list(APPEND APP_SOURCES
 )
 list(APPEND APP_QML_FILES
     screens/account/LoginScreen.qml
-    screens/account/LoginField.qml
     screens/account/LoginCheckBox.qml
     screens/account/LoginTextLink.qml
     screens/account/LoginAgreement.qml
-    screens/account/LoginButton.qml
 )

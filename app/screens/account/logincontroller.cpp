@@ -1,38 +1,30 @@
 #include "screens/account/logincontroller.h"
 
 #include "account/authprovider.h"
-#include "core/approot.h"
-#include "core/log.h"
+#include "base/log.h"
 #include "core/navigator.h"
 #include "core/preferences.h"
+#include "root/approot.h"
 #include "screens/account/loginform.h"
 #include "screens/account/loginpages.h"
 #include "ui/messagebar.h"
 
 #include <QPointer>
-#include <QQmlEngine>
 
 namespace velmora {
 
 namespace {
-const QString AgreeToTermsKey = QStringLiteral("agreeToTerms");
-constexpr double MessageSeconds = 4;
+const QString kAgreeToTermsKey = QStringLiteral("agreeToTerms");
+constexpr double kMessageSeconds = 4;
 } // namespace
 
 LoginController::LoginController(QObject *parent)
-    : QObject(parent)
+    : ScreenController(parent)
 {}
 
-void LoginController::classBegin()
+void LoginController::rootSet()
 {
-    if (!m_root)
-        setRoot(AppRoot::forEngine(qmlEngine(this)));
-}
-
-void LoginController::setRoot(AppRoot *root)
-{
-    m_root = root;
-    if (m_root->preferences().getBool(AgreeToTermsKey).value_or(false)) {
+    if (root()->preferences().getBool(kAgreeToTermsKey).value_or(false)) {
         m_agreedToTerms = true;
         emit agreedToTermsChanged();
     }
@@ -44,12 +36,12 @@ void LoginController::setRoot(AppRoot *root)
 
 AuthProvider *LoginController::auth() const
 {
-    return m_root->authProvider();
+    return root()->authProvider();
 }
 
 QString LoginController::defaultPassword() const
 {
-    return m_root ? m_root->settings().defaultPassword : QString();
+    return root() ? root()->settings().defaultPassword : QString();
 }
 
 void LoginController::fillSavedCredentials()
@@ -116,8 +108,8 @@ void LoginController::setAgreedToTerms(bool agreed)
         emit agreedToTermsChanged();
     }
     // The store writes before it returns; nothing here waits on the outcome.
-    if (m_root)
-        m_root->preferences().setBool(AgreeToTermsKey, agreed);
+    if (root())
+        root()->preferences().setBool(kAgreeToTermsKey, agreed);
 }
 
 void LoginController::setBusy(bool busy)
@@ -138,16 +130,16 @@ bool LoginController::validate()
 
 QCoro::Task<> LoginController::runSignIn()
 {
-    if (m_busy || !m_root || !validate())
+    if (m_busy || !root() || !validate())
         co_return;
     if (!m_agreedToTerms) {
-        m_root->messageBar()->show(QStringLiteral("请先阅读并同意服务条款和隐私政策"),
-                                   MessageBar::Tone::Danger, MessageSeconds);
+        bar()->show(QStringLiteral("请先阅读并同意服务条款和隐私政策"), MessageBar::Tone::Danger,
+                    kMessageSeconds);
         co_return;
     }
 
-    QPointer<LoginController> self(this);
-    AppRoot *root = m_root;
+    const Shown self = stillShown();
+    AppRoot *root = this->root();
     setBusy(true);
     auto login = auth()->login(m_account.trimmed(), m_password, m_rememberPassword);
     const ApiResponse<QJsonObject> result = co_await std::move(login);
@@ -157,7 +149,7 @@ QCoro::Task<> LoginController::runSignIn()
 
     if (!result.success) {
         root->messageBar()->show(QStringLiteral("登录失败，") + result.message, MessageBar::Tone::Danger,
-                                 MessageSeconds);
+                                 kMessageSeconds);
         co_return;
     }
     // The sign-in page leaves the history. When a page was opened over it meanwhile, the whole history
@@ -171,29 +163,27 @@ QCoro::Task<> LoginController::runSignIn()
 
 void LoginController::openTerms()
 {
-    m_root->navigator()->push(Navigator::Screen::WebPageScreen, LoginPages::terms(m_root->settings()));
+    navigator()->push(Navigator::Screen::WebPageScreen, LoginPages::terms(root()->settings()));
 }
 
 void LoginController::openPrivacyPolicy()
 {
-    m_root->navigator()->push(Navigator::Screen::WebPageScreen,
-                              LoginPages::privacyPolicy(m_root->settings()));
+    navigator()->push(Navigator::Screen::WebPageScreen, LoginPages::privacyPolicy(root()->settings()));
 }
 
 void LoginController::openForgotPassword()
 {
-    m_root->navigator()->push(Navigator::Screen::ResetPasswordScreen);
+    navigator()->push(Navigator::Screen::ResetPasswordScreen);
 }
 
 void LoginController::openRegistration()
 {
-    m_root->navigator()->push(Navigator::Screen::RegisterScreen);
+    navigator()->push(Navigator::Screen::RegisterScreen);
 }
 
 void LoginController::openCustomerService()
 {
-    m_root->navigator()->push(Navigator::Screen::WebPageScreen,
-                              LoginPages::customerService(PackageInfo::read()));
+    navigator()->push(Navigator::Screen::WebPageScreen, LoginPages::customerService(PackageInfo::read()));
 }
 
 } // namespace velmora

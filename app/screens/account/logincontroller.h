@@ -4,9 +4,9 @@
 // request with its busy flag and message bars, and where each link leads. The page draws the
 // properties and forwards edits and taps.
 
+#include "screens/screencontroller.h"
 #include <QCoroTask>
 #include <QObject>
-#include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
 namespace velmora {
@@ -14,11 +14,10 @@ namespace velmora {
 class AppRoot;
 class AuthProvider;
 
-class LoginController : public QObject, public QQmlParserStatus
+class LoginController : public velmora::ScreenController
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(QString account READ account NOTIFY accountChanged)
     Q_PROPERTY(QString password READ password NOTIFY passwordChanged)
     Q_PROPERTY(QString accountError READ accountError NOTIFY errorsChanged)
@@ -31,10 +30,6 @@ class LoginController : public QObject, public QQmlParserStatus
     Q_PROPERTY(QString defaultPassword READ defaultPassword CONSTANT)
 public:
     explicit LoginController(QObject *parent = nullptr);
-
-    // Tests hand the root in directly; from QML it is the root of the engine. Reads the agreement box's
-    // last state and tries the remembered credentials once.
-    void setRoot(AppRoot *root);
 
     QString account() const { return m_account; }
     QString password() const { return m_password; }
@@ -66,9 +61,6 @@ public:
     Q_INVOKABLE void openRegistration();
     Q_INVOKABLE void openCustomerService();
 
-    void classBegin() override;
-    void componentComplete() override {}
-
 signals:
     void accountChanged();
     void passwordChanged();
@@ -79,12 +71,13 @@ signals:
     void agreedToTermsChanged();
 
 private:
+    // With the root: reads the agreement box's last state and tries the remembered credentials once.
+    void rootSet() override;
     void fillSavedCredentials();
     bool validate();
     void setBusy(bool busy);
     AuthProvider *auth() const;
 
-    AppRoot *m_root = nullptr;
     QString m_account;
     QString m_password; // never trimmed
     QString m_accountError;

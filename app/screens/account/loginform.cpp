@@ -3,7 +3,7 @@
 namespace velmora::LoginForm {
 
 namespace {
-constexpr qsizetype MinimumPasswordLength = 6;
+constexpr qsizetype kMinimumPasswordLength = 6;
 }
 
 QString accountError(const QString &account)
@@ -15,7 +15,7 @@ QString passwordError(const QString &password)
 {
     if (password.isEmpty())
         return QStringLiteral("请输入密码");
-    if (password.size() < MinimumPasswordLength)
+    if (password.size() < kMinimumPasswordLength)
         return QStringLiteral("密码至少6位");
     return {};
 }

@@ -1,8 +1,8 @@
 #include "screens/account/registercontroller.h"
 
 #include "account/authprovider.h"
-#include "core/approot.h"
 #include "core/navigator.h"
+#include "root/approot.h"
 #include "screens/account/accountvalidators.h"
 
 #include <QPointer>
@@ -55,7 +55,7 @@ QCoro::Task<> RegisterController::runSendCode()
         co_return;
     }
 
-    QPointer<RegisterController> self(this);
+    const Shown self = stillShown();
     setSendingCode(true);
     ApiResponse<QJsonObject> result;
     QString thrown;
@@ -96,7 +96,7 @@ QCoro::Task<> RegisterController::runSubmit()
         co_return;
     }
 
-    QPointer<RegisterController> self(this);
+    const Shown self = stillShown();
     setFlag(m_busy, true);
     ApiResponse<QJsonObject> result;
     try {
@@ -109,7 +109,7 @@ QCoro::Task<> RegisterController::runSubmit()
         co_return;
     setFlag(m_busy, false);
     if (result.success)
-        m_root->navigator()->resetTo(Navigator::Screen::HomeScreen);
+        navigator()->resetTo(Navigator::Screen::HomeScreen);
     else
         showBar(QStringLiteral("注册失败: ") + result.message, MessageBar::Tone::Danger);
 }
@@ -127,12 +127,11 @@ void RegisterController::openPrivacy() const
 void RegisterController::openPage(const QString &page, const QString &title) const
 {
     // Both pages come from the support site, the privacy page too (unlike on the sign-in screen).
-    m_root->navigator()->push(
-        Navigator::Screen::WebPageScreen,
-        QVariantMap{{QStringLiteral("address"), m_root->settings().supportSiteUrl + page},
-                    {QStringLiteral("title"), title},
-                    {QStringLiteral("localAsset"), false},
-                    {QStringLiteral("parameters"), QVariantList()}});
+    navigator()->push(Navigator::Screen::WebPageScreen,
+                      QVariantMap{{QStringLiteral("address"), root()->settings().supportSiteUrl + page},
+                                  {QStringLiteral("title"), title},
+                                  {QStringLiteral("localAsset"), false},
+                                  {QStringLiteral("parameters"), QVariantList()}});
 }
 
 } // namespace velmora

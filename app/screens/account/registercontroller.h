@@ -9,7 +9,7 @@
 
 namespace velmora {
 
-class RegisterController : public CodeFormController
+class RegisterController : public velmora::CodeFormController
 {
     Q_OBJECT
     QML_ELEMENT

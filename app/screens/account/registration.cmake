@@ -14,8 +14,6 @@ list(APPEND APP_QML_FILES
     screens/account/RegisterScreen.qml
     screens/account/ResetPasswordScreen.qml
     screens/account/BindAccountDialog.qml
-    screens/account/AccountFormField.qml
-    screens/account/AccountFormButton.qml
     screens/account/SendCodeButton.qml
     screens/account/RegisterAgreementRow.qml
     screens/account/AccountIcons.qml

@@ -1,8 +1,8 @@
 #include "screens/account/resetpasswordcontroller.h"
 
 #include "account/authprovider.h"
-#include "core/approot.h"
 #include "core/navigator.h"
+#include "root/approot.h"
 #include "screens/account/accountvalidators.h"
 
 #include <QPointer>
@@ -57,7 +57,7 @@ QCoro::Task<> ResetPasswordController::runSendCode()
         co_return;
     }
 
-    QPointer<ResetPasswordController> self(this);
+    const Shown self = stillShown();
     setSendingCode(true);
     try {
         auto request = auth()->sendEmailCode(email, QStringLiteral("reset"));
@@ -82,7 +82,7 @@ QCoro::Task<> ResetPasswordController::runSubmit()
     if (m_busy || !validate())
         co_return;
 
-    QPointer<ResetPasswordController> self(this);
+    const Shown self = stillShown();
     setBusy(true);
     ApiResponse<QJsonObject> result;
     try {
@@ -97,7 +97,7 @@ QCoro::Task<> ResetPasswordController::runSubmit()
     if (result.success) {
         // The bar stays up over the sign-in screen this returns to.
         showBar(QStringLiteral("密码重置成功"), MessageBar::Tone::Success);
-        m_root->navigator()->pop();
+        navigator()->pop();
     } else {
         showBar(result.message, MessageBar::Tone::Danger);
     }

@@ -9,7 +9,7 @@
 
 namespace velmora {
 
-class ResetPasswordController : public CodeFormController
+class ResetPasswordController : public velmora::CodeFormController
 {
     Q_OBJECT
     QML_ELEMENT

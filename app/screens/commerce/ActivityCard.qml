@@ -6,7 +6,6 @@ import Velmora
 // row a screen reader hears with the title and the text; Up and Down move between cards.
 RowButton {
     id: card
-    required property int index
     required property string title
     required property string body
     required property string imageUrl
@@ -28,7 +27,7 @@ RowButton {
         width: card.cardWidth
         height: column.implicitHeight
         radius: card.radius
-        color: card.down ? Theme.surfaceRaised : card.hovered ? "#18203A" : Theme.surface
+        color: card.down ? Theme.surfaceRaised : card.hovered ? Theme.cardHover : Theme.surface
 
         Column {
             id: column

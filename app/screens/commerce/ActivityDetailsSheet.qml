@@ -26,17 +26,28 @@ Popup {
     visible: controller ? controller.detailsOpen : false
     closePolicy: Popup.CloseOnEscape
     onAboutToShow: fraction = 0.9
-    onClosed: if (controller) controller.closeDetails()
+    onClosed: if (controller)
+        controller.closeDetails()
 
     PopupFocus {
         popup: sheet
     }
 
-    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.55) }
-    background: Item {}
+    Overlay.modal: Rectangle {
+        color: Qt.rgba(0, 0, 0, 0.55)
+    }
+    background: Item {
+    }
 
     enter: Transition {
-        NumberAnimation { target: panel; property: "anchors.bottomMargin"; from: -panel.height; to: 0; duration: 220; easing.type: Easing.OutCubic }
+        NumberAnimation {
+            target: panel
+            property: "anchors.bottomMargin"
+            from: -panel.height
+            to: 0
+            duration: 220
+            easing.type: Easing.OutCubic
+        }
     }
 
     contentItem: Item {
@@ -163,7 +174,9 @@ Popup {
                     }
                 }
 
-                ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+                ScrollBar.vertical: ScrollBar {
+                    policy: ScrollBar.AsNeeded
+                }
             }
 
             Rectangle {
@@ -187,17 +200,23 @@ Popup {
                 anchors.bottomMargin: 20
                 spacing: 12
 
-                ActivityButton {
+                DialogButton {
                     id: linkButton
+                    outlined: true
+                    implicitHeight: 46
+                    glyphStroke: 2.2
                     objectName: "detailLinkButton"
                     visible: text.length > 0
                     width: (actions.width - actions.spacing) / 2
-                    primary: true
-                    iconPath: sheet.openIcon
+                    filled: true
+                    glyph: sheet.openIcon
                     text: sheet.controller ? sheet.controller.linkButtonText : ""
                     onClicked: sheet.controller.pressDetailsLink()
                 }
-                ActivityButton {
+                DialogButton {
+                    outlined: true
+                    implicitHeight: 46
+                    glyphStroke: 2.2
                     objectName: "detailCloseButton"
                     width: actions.linked ? (actions.width - actions.spacing) / 2 : actions.width
                     text: "关闭"

@@ -1,11 +1,10 @@
 import QtQuick
-import QtQuick.Controls
 import Velmora
 
 // A tab without items and without a load: a large grey icon, "暂无内容" and the button "刷新".
 Column {
     id: empty
-    signal reloadClicked()
+    signal reloadClicked
 
     spacing: 14
 
@@ -26,7 +25,10 @@ Column {
             path: "M3 13 L6.5 5 L17.5 5 L21 13 L21 19 L3 19 Z M3 13 L8 13 L9.5 15.5 L14.5 15.5 L16 13 L21 13"
         }
     }
-    Item { width: 1; height: 4 }
+    Item {
+        width: 1
+        height: 4
+    }
     Text {
         objectName: "emptyTitle"
         anchors.horizontalCenter: parent.horizontalCenter
@@ -35,7 +37,10 @@ Column {
         font.pixelSize: Theme.fontTitle - 2
         font.bold: true
     }
-    Item { width: 1; height: 8 }
+    Item {
+        width: 1
+        height: 8
+    }
 
     TapButton {
         id: reload
@@ -48,8 +53,7 @@ Column {
         onClicked: empty.reloadClicked()
         background: Rectangle {
             radius: 12
-            color: reload.down ? Qt.darker(Theme.accentDeep, 1.15)
-                 : reload.hovered ? Theme.accent : Theme.accentDeep
+            color: reload.down ? Qt.darker(Theme.accentDeep, 1.15) : reload.hovered ? Theme.accent : Theme.accentDeep
         }
         contentItem: Item {
             Row {

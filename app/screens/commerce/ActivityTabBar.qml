@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Velmora
 
 // The two tabs of the activity centre, "活动" and "公告", as a segmented control whose highlight slides
@@ -28,10 +27,21 @@ Rectangle {
         radius: 10
         gradient: Gradient {
             orientation: Gradient.Horizontal
-            GradientStop { position: 0; color: Theme.accentDeep }
-            GradientStop { position: 1; color: Theme.accent }
+            GradientStop {
+                position: 0
+                color: Theme.accentDeep
+            }
+            GradientStop {
+                position: 1
+                color: Theme.accent
+            }
         }
-        Behavior on x { NumberAnimation { duration: 180; easing.type: Easing.OutCubic } }
+        Behavior on x  {
+            NumberAnimation {
+                duration: 180
+                easing.type: Easing.OutCubic
+            }
+        }
     }
 
     Row {
@@ -62,7 +72,8 @@ Rectangle {
                 }
                 Keys.onLeftPressed: go(index - 1)
                 Keys.onRightPressed: go(index + 1)
-                background: Item {}
+                background: Item {
+                }
                 contentItem: Text {
                     textFormat: Text.PlainText
                     text: tab.text
@@ -71,7 +82,11 @@ Rectangle {
                     font.bold: true
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
-                    Behavior on color { ColorAnimation { duration: 180 } }
+                    Behavior on color  {
+                        ColorAnimation {
+                            duration: 180
+                        }
+                    }
                 }
             }
         }

@@ -12,7 +12,7 @@ Item {
     // The cards' column, centred; the list spans the page so the wheel works anywhere.
     readonly property real columnWidth: Math.min(width - 48, 720)
     signal itemTapped(int row)
-    signal reloadRequested()
+    signal reloadRequested
 
     // Created when needed, already running, so it shows at once without fading in.
     Loader {
@@ -49,13 +49,16 @@ Item {
         Connections {
             target: list.model
             ignoreUnknownSignals: true
-            function onModelReset() { Qt.callLater(list.keepACurrentCard) }
+            function onModelReset() {
+                Qt.callLater(list.keepACurrentCard);
+            }
         }
         clip: true
         topMargin: 8
         bottomMargin: 24
         boundsBehavior: Flickable.DragAndOvershootBounds
-        onDragEnded: if (tabPage.pull >= tabPage.pullThreshold) tabPage.reloadRequested()
+        onDragEnded: if (tabPage.pull >= tabPage.pullThreshold)
+            tabPage.reloadRequested()
 
         delegate: ActivityCard {
             width: ListView.view.width

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Velmora
 
 // A choice chip of the payment chooser: a platform (filled in the accent colour when chosen) or a
@@ -20,7 +19,7 @@ ChoiceButton {
         id: label
         textFormat: Text.PlainText
         text: chip.text
-        color: chip.filled ? "#04121A" : chip.chosen ? Theme.accent : Theme.text
+        color: chip.filled ? Theme.textOnAccent : chip.chosen ? Theme.accent : Theme.text
         font.pixelSize: Theme.fontBody
         font.bold: chip.chosen
         horizontalAlignment: Text.AlignHCenter
@@ -28,9 +27,7 @@ ChoiceButton {
     }
     background: Rectangle {
         radius: chip.outlined ? 12 : 19
-        color: chip.filled ? Theme.accent
-               : chip.chosen ? Qt.rgba(0.13, 0.83, 0.93, 0.12)
-               : chip.hovered ? Theme.surfaceRaised : Qt.rgba(1, 1, 1, 0.04)
+        color: chip.filled ? Theme.accent : chip.chosen ? Qt.rgba(0.13, 0.83, 0.93, 0.12) : chip.hovered ? Theme.surfaceRaised : Qt.rgba(1, 1, 1, 0.04)
         border.color: chip.chosen ? Theme.accent : Theme.border
         border.width: chip.chosen && chip.outlined ? 1.5 : 1
     }

@@ -10,9 +10,9 @@ import Velmora
 Popup {
     id: dialog
     objectName: "payChooser"
-    property PaymentChooser chooser
+    property PayChooser chooser
     readonly property bool recharge: chooser ? chooser.showsIcons : false
-    signal confirmClicked()
+    signal confirmClicked
 
     parent: Overlay.overlay
     anchors.centerIn: parent
@@ -22,14 +22,17 @@ Popup {
     focus: true
     visible: chooser ? chooser.opened : false
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
-    onClosed: if (chooser && chooser.opened) chooser.cancel()
+    onClosed: if (chooser && chooser.opened)
+        chooser.cancel()
     padding: 24
 
     PopupFocus {
         popup: dialog
     }
 
-    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.6) }
+    Overlay.modal: Rectangle {
+        color: Qt.rgba(0, 0, 0, 0.6)
+    }
     background: Rectangle {
         color: Theme.surface
         radius: 18
@@ -62,7 +65,8 @@ Popup {
             contentHeight: body.implicitHeight + 8
             clip: true
             boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar {}
+            ScrollBar.vertical: ScrollBar {
+            }
 
             ColumnLayout {
                 id: body
@@ -164,7 +168,7 @@ Popup {
                         Text {
                             Layout.fillWidth: true
                             text: "如果出现无法充值，请关闭所有代理再发起充值"
-                            color: "#FCD34D"
+                            color: Theme.amberLight
                             font.pixelSize: Theme.fontSmall
                             wrapMode: Text.Wrap
                         }
@@ -177,7 +181,9 @@ Popup {
             Layout.fillWidth: true
             Layout.topMargin: 6
             spacing: 10
-            Item { Layout.fillWidth: true }
+            Item {
+                Layout.fillWidth: true
+            }
             Button {
                 id: cancel
                 objectName: "payCancelButton"
@@ -193,7 +199,9 @@ Popup {
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                 }
-                FocusRing { controlRadius: 12 }
+                FocusRing {
+                    controlRadius: 12
+                }
                 background: Rectangle {
                     implicitWidth: 92
                     implicitHeight: 42

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Velmora
 
 // A payment type on the plan recharge page's chooser: its icon, its label and a round mark, the chosen

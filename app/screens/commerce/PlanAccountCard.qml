@@ -10,15 +10,21 @@ Rectangle {
     property string line
     property string note
     property bool guest: false
-    signal bindClicked()
+    signal bindClicked
 
     implicitHeight: 96
     radius: 18
     border.color: Theme.border
     gradient: Gradient {
         orientation: Gradient.Horizontal
-        GradientStop { position: 0; color: "#17213B" }
-        GradientStop { position: 1; color: "#1A1F45" }
+        GradientStop {
+            position: 0
+            color: Theme.accountCardStart
+        }
+        GradientStop {
+            position: 1
+            color: Theme.accountCardEnd
+        }
     }
 
     RowLayout {
@@ -31,9 +37,10 @@ Rectangle {
             Layout.preferredWidth: 56
             Layout.preferredHeight: 56
             radius: 28
-            gradient: Gradient {
-                GradientStop { position: 0; color: card.guest ? "#64748B" : Theme.accent }
-                GradientStop { position: 1; color: card.guest ? "#334155" : "#2563EB" }
+            gradient: BlueGradient {
+                orientation: Gradient.Vertical
+                from: card.guest ? Theme.blueGrey : Theme.accent
+                to: card.guest ? Theme.slate : Theme.blueDeep
             }
             LineGlyph {
                 objectName: card.guest ? "guestAvatar" : "memberAvatar"
@@ -62,7 +69,7 @@ Rectangle {
                 Layout.fillWidth: true
                 textFormat: Text.PlainText
                 text: card.note
-                color: card.guest ? "#FDBA74" : Theme.textSecondary
+                color: card.guest ? Theme.orangeLight : Theme.textSecondary
                 font.pixelSize: Theme.fontSmall
                 elide: Text.ElideRight
             }
@@ -75,7 +82,9 @@ Rectangle {
             hoverEnabled: true
             Accessible.name: text
             onClicked: card.bindClicked()
-            FocusRing { controlRadius: 20 }
+            FocusRing {
+                controlRadius: 20
+            }
             contentItem: Text {
                 textFormat: Text.PlainText
                 text: bind.text

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Velmora
 
 // The back arrow of a plan page without a title bar: closes the page.

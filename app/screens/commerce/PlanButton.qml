@@ -7,7 +7,7 @@ import Velmora
 Button {
     id: button
     property color from: Theme.accent
-    property color to: "#2563EB"
+    property color to: Theme.blueDeep
     property int fontSize: 17
 
     implicitHeight: 52
@@ -37,10 +37,9 @@ Button {
             radius: parent.radius
             visible: button.enabled
             opacity: button.down ? 0.8 : button.hovered ? 0.95 : 1
-            gradient: Gradient {
-                orientation: Gradient.Horizontal
-                GradientStop { position: 0; color: button.from }
-                GradientStop { position: 1; color: button.to }
+            gradient: BlueGradient {
+                from: button.from
+                to: button.to
             }
         }
     }

@@ -17,13 +17,16 @@ ChoiceButton {
     // An arrow key asks to move the focus by this many cards (the grid has two columns).
     signal moveRequested(int step)
 
-    readonly property color accent: subscription ? "#A855F7" : Theme.accent
-    function tint(alpha) { return Qt.rgba(accent.r, accent.g, accent.b, alpha) }
+    readonly property color accent: subscription ? Theme.purple : Theme.accent
+    function tint(alpha) {
+        return Qt.rgba(accent.r, accent.g, accent.b, alpha);
+    }
 
     implicitHeight: 148
     ringRadius: 16
     checked: selected
-    contentItem: Item {}
+    contentItem: Item {
+    }
     Accessible.name: title + "，¥" + priceText
     Accessible.description: [subscription ? "自动续费" : giftText, info].filter(part => part.length > 0).join("，")
     Keys.onLeftPressed: moveRequested(-1)
@@ -59,8 +62,14 @@ ChoiceButton {
         anchors.fill: parent
         radius: 16
         gradient: Gradient {
-            GradientStop { position: 0; color: card.tint(card.selected ? 0.24 : 0.08) }
-            GradientStop { position: 1; color: card.tint(card.selected ? 0.10 : 0.02) }
+            GradientStop {
+                position: 0
+                color: card.tint(card.selected ? 0.24 : 0.08)
+            }
+            GradientStop {
+                position: 1
+                color: card.tint(card.selected ? 0.10 : 0.02)
+            }
         }
         border.width: card.selected ? 2.5 : 1
         border.color: card.selected ? card.accent : Qt.rgba(1, 1, 1, 0.10)
@@ -90,7 +99,7 @@ ChoiceButton {
                     anchors.centerIn: parent
                     textFormat: Text.PlainText
                     text: card.subscription ? "自动续费" : card.giftText
-                    color: card.subscription ? "#E9D5FF" : Theme.success
+                    color: card.subscription ? Theme.purpleLight : Theme.success
                     font.pixelSize: 12
                     font.bold: true
                 }

@@ -4,7 +4,7 @@ import Velmora
 // The plan area without plans: an empty box, "暂无套餐" and "重新加载".
 Column {
     id: empty
-    signal reloadClicked()
+    signal reloadClicked
     spacing: 14
 
     LineGlyph {

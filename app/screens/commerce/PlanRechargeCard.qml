@@ -16,17 +16,20 @@ ChoiceButton {
     required property string giftText
     required property bool subscription
     required property bool selected
-    signal buyClicked()
+    signal buyClicked
     // An arrow key asks to move the focus by this many cards (the grid has two columns).
     signal moveRequested(int step)
 
-    readonly property color accent: subscription ? "#F97316" : "#3B82F6"
-    function tint(alpha) { return Qt.rgba(accent.r, accent.g, accent.b, alpha) }
+    readonly property color accent: subscription ? Theme.orange : Theme.blue
+    function tint(alpha) {
+        return Qt.rgba(accent.r, accent.g, accent.b, alpha);
+    }
 
     implicitHeight: 200
     ringRadius: 16
     checked: selected
-    contentItem: Item {}
+    contentItem: Item {
+    }
     Accessible.name: title + "，￥" + priceText
     Accessible.description: [subscription ? "自动续费" : "", giftText, info].filter(part => part.length > 0).join("，")
     Keys.onLeftPressed: moveRequested(-1)
@@ -62,7 +65,7 @@ ChoiceButton {
             height: 22
             width: Math.min(cornerText.implicitWidth + 16, card.width / 3)
             radius: 6
-            color: "#F97316"
+            color: Theme.orange
             Text {
                 id: cornerText
                 anchors.fill: parent
@@ -114,7 +117,7 @@ ChoiceButton {
                 Layout.maximumWidth: parent.width - (gift.visible ? gift.width + 8 : 0)
                 textFormat: Text.PlainText
                 text: card.title
-                color: card.subscription ? "#FDBA74" : Theme.text
+                color: card.subscription ? Theme.orangeLight : Theme.text
                 font.pixelSize: 18
                 font.bold: true
                 elide: Text.ElideRight
@@ -138,7 +141,9 @@ ChoiceButton {
                     font.bold: true
                 }
             }
-            Item { Layout.fillWidth: true }
+            Item {
+                Layout.fillWidth: true
+            }
         }
         Text {
             objectName: "planPrice"
@@ -159,7 +164,9 @@ ChoiceButton {
             maximumLineCount: 2
             elide: Text.ElideRight
         }
-        Item { Layout.fillHeight: true }
+        Item {
+            Layout.fillHeight: true
+        }
     }
 
     Button {
@@ -174,7 +181,9 @@ ChoiceButton {
         hoverEnabled: true
         Accessible.name: text + " " + card.title
         onClicked: card.buyClicked()
-        FocusRing { controlRadius: 12 }
+        FocusRing {
+            controlRadius: 12
+        }
         contentItem: Text {
             textFormat: Text.PlainText
             text: buy.text
@@ -186,7 +195,7 @@ ChoiceButton {
         }
         background: Rectangle {
             radius: 12
-            color: card.selected ? card.accent : "#374151"
+            color: card.selected ? card.accent : Theme.greyDeep
             opacity: buy.down ? 0.8 : buy.hovered ? 0.92 : 1
         }
     }

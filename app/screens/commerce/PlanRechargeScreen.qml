@@ -11,7 +11,9 @@ Rectangle {
     property string screenName: "PlanRechargeScreen"
     color: Theme.background
 
-    function handleBack() { return controller.handleBack() }
+    function handleBack() {
+        return controller.handleBack();
+    }
 
     PlanRechargeController {
         id: controller
@@ -76,8 +78,10 @@ Rectangle {
         contentHeight: column.height + 48
         flickableDirection: Flickable.VerticalFlick
         boundsBehavior: Flickable.DragOverBounds
-        onDragEnded: if (pull.distance >= pull.threshold) controller.reload()
-        ScrollBar.vertical: ScrollBar {}
+        onDragEnded: if (pull.distance >= pull.threshold)
+            controller.reload()
+        ScrollBar.vertical: ScrollBar {
+        }
 
         Column {
             id: column
@@ -152,7 +156,7 @@ Rectangle {
 
     BindAccountDialog {
         id: bindDialog
-        form: "card"
+        form: HomeForm.Home
     }
     PayChooserDialog {
         chooser: controller.chooser

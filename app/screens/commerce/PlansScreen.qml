@@ -11,12 +11,23 @@ Rectangle {
     objectName: "PlansScreen"
     property string screenName: "PlansScreen"
     gradient: Gradient {
-        GradientStop { position: 0; color: "#0B1020" }
-        GradientStop { position: 0.55; color: "#0E1430" }
-        GradientStop { position: 1; color: "#161338" }
+        GradientStop {
+            position: 0
+            color: Theme.background
+        }
+        GradientStop {
+            position: 0.55
+            color: Theme.plansMiddle
+        }
+        GradientStop {
+            position: 1
+            color: Theme.plansBottom
+        }
     }
 
-    function handleBack() { return controller.handleBack() }
+    function handleBack() {
+        return controller.handleBack();
+    }
 
     PlansController {
         id: controller
@@ -41,7 +52,9 @@ Rectangle {
             PlanBackButton {
                 id: back
             }
-            Item { Layout.fillWidth: true }
+            Item {
+                Layout.fillWidth: true
+            }
             TapButton {
                 id: bindChip
                 objectName: "bindChip"
@@ -54,8 +67,7 @@ Rectangle {
                 onClicked: controller.openBinding()
                 background: Rectangle {
                     radius: 16
-                    color: bindChip.down ? Qt.rgba(0.13, 0.83, 0.93, 0.18)
-                                         : bindChip.hovered ? Qt.rgba(0.13, 0.83, 0.93, 0.10) : "transparent"
+                    color: bindChip.down ? Qt.rgba(0.13, 0.83, 0.93, 0.18) : bindChip.hovered ? Qt.rgba(0.13, 0.83, 0.93, 0.10) : "transparent"
                     border.color: Theme.accent
                     border.width: 1.2
                 }
@@ -124,7 +136,8 @@ Rectangle {
                 contentWidth: width
                 contentHeight: grid.height + 20
                 boundsBehavior: Flickable.StopAtBounds
-                ScrollBar.vertical: ScrollBar {}
+                ScrollBar.vertical: ScrollBar {
+                }
 
                 Grid {
                     id: grid
@@ -194,7 +207,7 @@ Rectangle {
 
     BindAccountDialog {
         id: bindDialog
-        form: "chip"
+        form: HomeForm.Accelerate
     }
     PayChooserDialog {
         chooser: controller.chooser

@@ -3,13 +3,13 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Velmora
 
-// The update dialog raised by the home screen's version check over its page: the orange update icon
+// The update dialog of the home screen's page, opened by its version check: the orange update icon
 // with "发现新版本", the version line when the version is known, "更新内容:" with the description, and
 // "稍后更新" / "立即更新". Only its buttons close it; Escape is "稍后更新", the keyboard's cancel.
 Popup {
     id: dialog
     objectName: "updateDialog"
-    property UpdateOfferPrompt prompt
+    property UpdateDialogController dialogController
     // An arrow rising inside a circle: a new version.
     readonly property string updateIcon: "M12 3 A9 9 0 1 1 11.99 3 M12 16.5 L12 7.5 M8.5 11 L12 7.5 L15.5 11"
 
@@ -17,6 +17,7 @@ Popup {
     width: Math.min(440, parent ? parent.width - 48 : 440)
     modal: true
     focus: true
+    visible: dialogController ? dialogController.opened : false
     closePolicy: Popup.NoAutoClose
     padding: 26
 
@@ -24,7 +25,9 @@ Popup {
         popup: dialog
     }
 
-    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.55) }
+    Overlay.modal: Rectangle {
+        color: Qt.rgba(0, 0, 0, 0.55)
+    }
     background: Rectangle {
         objectName: "updateDialogFrame"
         color: Theme.surface
@@ -32,15 +35,11 @@ Popup {
         border.color: Theme.border
     }
 
-    Connections {
-        target: dialog.prompt
-        function onCloseRequested() { dialog.close() }
-    }
-
     contentItem: ColumnLayout {
         objectName: "updateDialogContent"
         spacing: 14
-        Keys.onEscapePressed: if (dialog.prompt) dialog.prompt.later()
+        Keys.onEscapePressed: if (dialog.dialogController)
+            dialog.dialogController.later()
 
         RowLayout {
             spacing: 12
@@ -71,7 +70,7 @@ Popup {
             visible: text.length > 0
             Layout.fillWidth: true
             textFormat: Text.PlainText
-            text: dialog.prompt ? dialog.prompt.versionLine : ""
+            text: dialog.dialogController ? dialog.dialogController.versionLine : ""
             color: Theme.accent
             font.pixelSize: Theme.fontBody
             font.bold: true
@@ -103,7 +102,7 @@ Popup {
                     objectName: "updateDescription"
                     width: parent.width
                     textFormat: Text.PlainText
-                    text: dialog.prompt ? dialog.prompt.description : ""
+                    text: dialog.dialogController ? dialog.dialogController.description : ""
                     color: Theme.textSecondary
                     font.pixelSize: Theme.fontBody - 1
                     lineHeight: 1.4
@@ -116,19 +115,25 @@ Popup {
             Layout.fillWidth: true
             Layout.topMargin: 6
             spacing: 12
-            ActivityButton {
+            DialogButton {
+                outlined: true
+                implicitHeight: 46
+                glyphStroke: 2.2
                 objectName: "updateLaterButton"
                 Layout.fillWidth: true
                 text: "稍后更新"
-                onClicked: dialog.prompt.later()
+                onClicked: dialog.dialogController.later()
             }
-            ActivityButton {
+            DialogButton {
+                outlined: true
+                implicitHeight: 46
+                glyphStroke: 2.2
                 objectName: "updateNowButton"
                 Layout.fillWidth: true
-                primary: true
+                filled: true
                 fill: Theme.orange
                 text: "立即更新"
-                onClicked: dialog.prompt.update()
+                onClicked: dialog.dialogController.update()
             }
         }
     }

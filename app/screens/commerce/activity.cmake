@@ -4,6 +4,7 @@ list(APPEND APP_SOURCES
     screens/commerce/activitytabmodel.h screens/commerce/activitytabmodel.cpp
     screens/commerce/activitylink.h screens/commerce/activitylink.cpp
     screens/commerce/activitycentercontroller.h screens/commerce/activitycentercontroller.cpp
+    screens/commerce/updatedialogcontroller.h screens/commerce/updatedialogcontroller.cpp
 )
 list(APPEND APP_QML_FILES
     screens/commerce/ActivityCenterScreen.qml
@@ -13,6 +14,5 @@ list(APPEND APP_QML_FILES
     screens/commerce/ActivityPicture.qml
     screens/commerce/ActivityEmptyState.qml
     screens/commerce/ActivityDetailsSheet.qml
-    screens/commerce/ActivityButton.qml
     screens/commerce/UpdateDialog.qml
 )

@@ -2,42 +2,34 @@
 
 #include "api/activityservice.h"
 #include "api/apiexception.h"
-#include "core/approot.h"
+#include "root/approot.h"
 #include "screens/commerce/activitylink.h"
 #include "ui/messagebar.h"
-
-#include <QQmlEngine>
 
 namespace velmora {
 
 namespace {
 
-constexpr double BarSeconds = 3;
+constexpr double kBarSeconds = 3;
 
 int activityTypeOf(int position)
 {
-    return position == ActivityCenterController::PromotionsTab ? ActivityService::Promotions
-                                                               : ActivityService::Announcements;
+    return position == ActivityCenterController::kPromotionsTab ? ActivityService::Promotions
+                                                                : ActivityService::Announcements;
 }
 
 } // namespace
 
 ActivityCenterController::ActivityCenterController(QObject *parent)
-    : QObject(parent)
+    : ScreenController(parent)
 {}
-
-void ActivityCenterController::classBegin()
-{
-    if (!m_root)
-        setRoot(AppRoot::forEngine(qmlEngine(this)));
-}
 
 ActivityTabModel *ActivityCenterController::tab(int position)
 {
     switch (position) {
-    case PromotionsTab:
+    case kPromotionsTab:
         return &m_promotions;
-    case AnnouncementsTab:
+    case kAnnouncementsTab:
         return &m_announcements;
     default:
         return nullptr;
@@ -78,22 +70,22 @@ void ActivityCenterController::setLoads(int loads)
 QCoro::Task<> ActivityCenterController::load()
 {
     const int position = m_currentTab;
-    QPointer<ActivityCenterController> self(this);
+    const Shown self = stillShown();
     setLoads(m_loads + 1);
     try {
-        auto request = ActivityService(m_root->apiClient()).getActivities(activityTypeOf(position));
+        auto request = ActivityService(root()->apiClient()).getActivities(activityTypeOf(position));
         const ApiResponse<QJsonArray> result = co_await std::move(request);
         // A refused list changes nothing and says nothing.
         if (self && result.success && result.data)
             tab(position)->setItems(activitiesFromJson(*result.data));
     } catch (const ApiException &error) {
         if (self)
-            m_root->messageBar()->show(QStringLiteral("加载失败: ") + error.message(),
-                                       MessageBar::Tone::Danger, BarSeconds);
+            bar()->show(QStringLiteral("加载失败: ") + error.message(), MessageBar::Tone::Danger,
+                        kBarSeconds);
     } catch (const std::exception &error) {
         if (self)
-            m_root->messageBar()->show(QStringLiteral("加载失败: ") + QString::fromUtf8(error.what()),
-                                       MessageBar::Tone::Danger, BarSeconds);
+            bar()->show(QStringLiteral("加载失败: ") + QString::fromUtf8(error.what()),
+                        MessageBar::Tone::Danger, kBarSeconds);
     }
     if (self)
         setLoads(m_loads - 1);
@@ -106,7 +98,7 @@ void ActivityCenterController::tapItem(int position, int row)
     if (!item)
         return;
     if (item->hasLink() && item->opensInBrowser()) {
-        ActivityLink::open(*m_root, *item->jumpUrl);
+        ActivityLink::open(*root(), *item->jumpUrl);
         return;
     }
     m_details = *item;
@@ -120,7 +112,7 @@ void ActivityCenterController::pressDetailsLink()
     const Activity item = *m_details;
     closeDetails();
     if (item.hasLink() && item.opensInBrowser())
-        ActivityLink::open(*m_root, *item.jumpUrl);
+        ActivityLink::open(*root(), *item.jumpUrl);
 }
 
 void ActivityCenterController::closeDetails()

@@ -5,11 +5,11 @@
 
 #include "commerce/activity.h"
 #include "screens/commerce/activitytabmodel.h"
+#include "screens/screencontroller.h"
 
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
-#include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
@@ -17,11 +17,10 @@ namespace velmora {
 
 class AppRoot;
 
-class ActivityCenterController : public QObject, public QQmlParserStatus
+class ActivityCenterController : public velmora::ScreenController
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(int currentTab READ currentTab NOTIFY currentTabChanged)
     Q_PROPERTY(bool loading READ isLoading NOTIFY loadingChanged)
     Q_PROPERTY(velmora::ActivityTabModel *promotions READ promotions CONSTANT)
@@ -33,13 +32,10 @@ class ActivityCenterController : public QObject, public QQmlParserStatus
     Q_PROPERTY(QString detailImageUrl READ detailImageUrl NOTIFY detailsChanged)
     Q_PROPERTY(QString linkButtonText READ linkButtonText NOTIFY detailsChanged)
 public:
-    static constexpr int PromotionsTab = 0;
-    static constexpr int AnnouncementsTab = 1;
+    static constexpr int kPromotionsTab = 0;
+    static constexpr int kAnnouncementsTab = 1;
 
     explicit ActivityCenterController(QObject *parent = nullptr);
-
-    // Tests hand the root in directly; from QML it is the root of the engine.
-    void setRoot(AppRoot *root) { m_root = root; }
 
     int currentTab() const { return m_currentTab; }
     // True while any load runs: the flag is shared by both tabs.
@@ -72,9 +68,6 @@ public:
     // "关闭", a tap beside the sheet or Escape.
     Q_INVOKABLE void closeDetails();
 
-    void classBegin() override;
-    void componentComplete() override {}
-
 signals:
     void currentTabChanged();
     void loadingChanged();
@@ -83,8 +76,7 @@ signals:
 private:
     void setLoads(int loads);
 
-    AppRoot *m_root = nullptr;
-    int m_currentTab = PromotionsTab;
+    int m_currentTab = kPromotionsTab;
     int m_loads = 0;
     ActivityTabModel m_promotions;
     ActivityTabModel m_announcements;

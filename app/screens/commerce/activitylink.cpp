@@ -1,7 +1,7 @@
 #include "screens/commerce/activitylink.h"
 
-#include "core/approot.h"
 #include "platform/urllauncher.h"
+#include "root/approot.h"
 #include "ui/messagebar.h"
 
 #include <QUrl>
@@ -11,7 +11,7 @@ namespace velmora::ActivityLink {
 
 namespace {
 
-constexpr double BarSeconds = 3;
+constexpr double kBarSeconds = 3;
 
 QUrl parse(const QString &address)
 {
@@ -27,10 +27,10 @@ void open(AppRoot &root, const QString &address)
 {
     try {
         if (!root.urlLauncher().openWebAddress(parse(address)))
-            root.messageBar()->show(QStringLiteral("无法打开链接"), MessageBar::Tone::Danger, BarSeconds);
+            root.messageBar()->show(QStringLiteral("无法打开链接"), MessageBar::Tone::Danger, kBarSeconds);
     } catch (const std::exception &error) {
         root.messageBar()->show(QStringLiteral("打开链接失败: ") + QString::fromUtf8(error.what()),
-                                MessageBar::Tone::Danger, BarSeconds);
+                                MessageBar::Tone::Danger, kBarSeconds);
     }
 }
 

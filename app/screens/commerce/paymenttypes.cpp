@@ -11,14 +11,14 @@ bool mentions(const QString &key, const QString &word)
 
 } // namespace
 
-QString label(const QString &key, Form form)
+QString label(const QString &key, HomeForm form)
 {
     if (mentions(key, QStringLiteral("wxpay")))
         return QStringLiteral("微信支付");
     if (mentions(key, QStringLiteral("alipay")))
         return QStringLiteral("支付宝");
     if (mentions(key, QStringLiteral("unionpay")) || mentions(key, QStringLiteral("bank")))
-        return form == Form::Recharge ? QStringLiteral("银联卡/云闪付") : QStringLiteral("银联");
+        return form == HomeForm::Home ? QStringLiteral("银联卡/云闪付") : QStringLiteral("银联");
     return key;
 }
 

@@ -7,7 +7,7 @@ namespace velmora {
 PlanOrderProgress::PlanOrderProgress(DialogService *dialogs)
     : m_dialogs(dialogs)
 {
-    m_dialogs->showProgress(DialogName, QStringLiteral("创建订单中..."));
+    m_dialogs->showProgress(kDialogName, QStringLiteral("创建订单中..."));
 }
 
 void PlanOrderProgress::close()
@@ -16,7 +16,7 @@ void PlanOrderProgress::close()
         return;
     m_open = false;
     // Only our own progress dialog: a dialog that replaced it meanwhile stays.
-    if (m_dialogs && m_dialogs->isOpen() && m_dialogs->busy() && m_dialogs->name() == DialogName)
+    if (m_dialogs && m_dialogs->isOpen() && m_dialogs->busy() && m_dialogs->name() == kDialogName)
         m_dialogs->closeProgress();
 }
 

@@ -19,7 +19,7 @@ public:
     // Closes the dialog the first time; later calls do nothing.
     void close();
 
-    static inline const QString DialogName = QStringLiteral("orderProgressDialog");
+    static inline const QString kDialogName = QStringLiteral("orderProgressDialog");
 
 private:
     QPointer<DialogService> m_dialogs;

@@ -1,10 +1,10 @@
 #include "screens/commerce/planrechargecontroller.h"
 
 #include "account/authprovider.h"
+#include "base/log.h"
 #include "commerce/orderpaymentpage.h"
 #include "commerce/orderplacement.h"
-#include "core/approot.h"
-#include "core/log.h"
+#include "root/approot.h"
 #include "screens/commerce/planorderprogress.h"
 
 #include <QPointer>
@@ -12,7 +12,7 @@
 namespace velmora {
 
 PlanRechargeController::PlanRechargeController(QObject *parent)
-    : PlanScreenController(PaymentTypes::Form::Recharge, parent)
+    : PlanScreenController(HomeForm::Home, parent)
 {}
 
 QString PlanRechargeController::accountLine() const
@@ -48,14 +48,14 @@ void PlanRechargeController::loadFailed(const QString &error)
     showBar(QStringLiteral("加载失败: ") + error, MessageBar::Tone::Danger);
 }
 
-QCoro::Task<> PlanRechargeController::order(PaymentChooser::Choice choice)
+QCoro::Task<> PlanRechargeController::order(PayChooser::Choice choice)
 {
     const std::optional<Plan> plan = selectedPlan();
     if (!plan) {
         showBar(QStringLiteral("请先选择套餐"), MessageBar::Tone::Warning);
         co_return;
     }
-    QPointer<PlanRechargeController> self(this);
+    const Shown self = stillShown();
     QPointer<AppRoot> root = this->root();
     const std::shared_ptr<PlanOrderProgress> progress = showOrderProgress();
     QString payInfo;
@@ -97,11 +97,12 @@ QCoro::Task<> PlanRechargeController::order(PaymentChooser::Choice choice)
                 MessageBar::Tone::Danger);
         co_return;
     }
-    QCoro::Task<int> hint =
-        root->dialogs()->ask(DialogSpec{PayHintDialogName,
-                                        QStringLiteral("支付提示"),
-                                        QStringLiteral("请在浏览器中完成支付\n支付完成后请返回应用"),
-                                        {QStringLiteral("我知道了")}});
+    QCoro::Task<int> hint = root->dialogs()->ask(DialogSpec{
+        .name = kPayHintDialogName,
+        .title = QStringLiteral("支付提示"),
+        .text = QStringLiteral("请在浏览器中完成支付\n支付完成后请返回应用"),
+        .buttons = {QStringLiteral("我知道了")},
+    });
     co_await std::move(hint);
 }
 

@@ -8,7 +8,7 @@
 
 namespace velmora {
 
-class PlanRechargeController : public PlanScreenController
+class PlanRechargeController : public velmora::PlanScreenController
 {
     Q_OBJECT
     QML_ELEMENT
@@ -25,11 +25,11 @@ public:
     // A card's button: selects its plan, then opens the chooser (nothing without payment methods).
     Q_INVOKABLE void buyPlan(int row);
 
-    static inline const QString PayHintDialogName = QStringLiteral("payHintDialog");
+    static inline const QString kPayHintDialogName = QStringLiteral("payHintDialog");
 
 protected:
     void loadFailed(const QString &error) override;
-    QCoro::Task<> order(PaymentChooser::Choice choice) override;
+    QCoro::Task<> order(PayChooser::Choice choice) override;
 };
 
 } // namespace velmora

@@ -1,7 +1,7 @@
 # The two plan pages with their controllers, the payment chooser and the payment icons.
 list(APPEND APP_SOURCES
     screens/commerce/paymenttypes.h screens/commerce/paymenttypes.cpp
-    screens/commerce/paymentchooser.h screens/commerce/paymentchooser.cpp
+    screens/commerce/paychooser.h screens/commerce/paychooser.cpp
     screens/commerce/planlistmodel.h screens/commerce/planlistmodel.cpp
     screens/commerce/planorderprogress.h screens/commerce/planorderprogress.cpp
     screens/commerce/planscreencontroller.h screens/commerce/planscreencontroller.cpp

@@ -2,7 +2,7 @@
 
 #include "commerce/orderpaymentpage.h"
 #include "commerce/orderplacement.h"
-#include "core/approot.h"
+#include "root/approot.h"
 #include "screens/commerce/planorderprogress.h"
 
 #include <QPointer>
@@ -10,7 +10,7 @@
 namespace velmora {
 
 PlansController::PlansController(QObject *parent)
-    : PlanScreenController(PaymentTypes::Form::Plans, parent)
+    : PlanScreenController(HomeForm::Accelerate, parent)
 {}
 
 void PlansController::buy()
@@ -30,12 +30,12 @@ void PlansController::loadFailed(const QString &error)
     showBar(QStringLiteral("加载失败: ") + error, MessageBar::Tone::Danger);
 }
 
-QCoro::Task<> PlansController::order(PaymentChooser::Choice choice)
+QCoro::Task<> PlansController::order(PayChooser::Choice choice)
 {
     const std::optional<Plan> plan = selectedPlan();
     if (!plan)
         co_return;
-    QPointer<PlansController> self(this);
+    const Shown self = stillShown();
     QPointer<AppRoot> root = this->root();
     const std::shared_ptr<PlanOrderProgress> progress = showOrderProgress();
     std::optional<QString> thrown;

@@ -7,7 +7,7 @@
 
 namespace velmora {
 
-class PlansController : public PlanScreenController
+class PlansController : public velmora::PlanScreenController
 {
     Q_OBJECT
     QML_ELEMENT
@@ -20,7 +20,7 @@ public:
 protected:
     void plansReplaced() override;
     void loadFailed(const QString &error) override;
-    QCoro::Task<> order(PaymentChooser::Choice choice) override;
+    QCoro::Task<> order(PayChooser::Choice choice) override;
 };
 
 } // namespace velmora

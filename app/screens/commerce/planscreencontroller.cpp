@@ -2,49 +2,41 @@
 
 #include "account/authprovider.h"
 #include "commerce/plancatalog.h"
-#include "core/approot.h"
+#include "root/approot.h"
 #include "screens/commerce/planorderprogress.h"
 
 #include <QPointer>
-#include <QQmlEngine>
 
 namespace velmora {
 
 namespace {
 
-constexpr double BarSeconds = 4;
+constexpr double kBarSeconds = 4;
 
 } // namespace
 
-PlanScreenController::PlanScreenController(PaymentTypes::Form form, QObject *parent)
-    : QObject(parent)
+PlanScreenController::PlanScreenController(HomeForm form, QObject *parent)
+    : ScreenController(parent)
     , m_chooser(form)
 {}
 
 PlanScreenController::~PlanScreenController() = default;
-
-void PlanScreenController::classBegin()
-{
-    if (!m_root)
-        setRoot(AppRoot::forEngine(qmlEngine(this)));
-}
 
 void PlanScreenController::componentComplete()
 {
     load();
 }
 
-void PlanScreenController::setRoot(AppRoot *root)
+void PlanScreenController::rootSet()
 {
-    m_root = root;
-    QObject::connect(m_root->authProvider(), &AuthProvider::changed, this,
+    QObject::connect(root()->authProvider(), &AuthProvider::changed, this,
                      &PlanScreenController::accountChanged);
     emit accountChanged();
 }
 
 bool PlanScreenController::isGuest() const
 {
-    return m_root && m_root->authProvider()->userIdentity() == QStringLiteral("tourists");
+    return root() && root()->authProvider()->userIdentity() == QStringLiteral("tourists");
 }
 
 std::optional<Plan> PlanScreenController::selectedPlan() const
@@ -74,11 +66,11 @@ void PlanScreenController::setLoads(int loads)
 
 QCoro::Task<> PlanScreenController::load()
 {
-    QPointer<PlanScreenController> self(this);
+    const Shown self = stillShown();
     setLoads(m_loads + 1);
     std::optional<QString> error;
     try {
-        PlanCatalog catalog(m_root->apiClient());
+        PlanCatalog catalog(root()->apiClient());
         QCoro::Task<PlanCatalogLoad> loading = catalog.load();
         PlanCatalogLoad lists = co_await std::move(loading);
         if (!self)
@@ -117,7 +109,7 @@ void PlanScreenController::openChooser()
 
 QCoro::Task<> PlanScreenController::pay()
 {
-    std::optional<PaymentChooser::Choice> choice = m_chooser.take();
+    std::optional<PayChooser::Choice> choice = m_chooser.take();
     if (!choice)
         co_return;
     QCoro::Task<> ordering = order(std::move(*choice));
@@ -137,12 +129,12 @@ bool PlanScreenController::handleBack() const
 
 void PlanScreenController::showBar(const QString &text, MessageBar::Tone tone)
 {
-    m_root->messageBar()->show(text, tone, BarSeconds);
+    bar()->show(text, tone, kBarSeconds);
 }
 
 std::shared_ptr<PlanOrderProgress> PlanScreenController::showOrderProgress()
 {
-    m_progress = std::make_shared<PlanOrderProgress>(m_root->dialogs());
+    m_progress = std::make_shared<PlanOrderProgress>(dialogs());
     return m_progress;
 }
 

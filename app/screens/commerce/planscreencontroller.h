@@ -5,13 +5,13 @@
 
 #include "commerce/paymethod.h"
 #include "commerce/plan.h"
-#include "screens/commerce/paymentchooser.h"
+#include "screens/commerce/paychooser.h"
 #include "screens/commerce/planlistmodel.h"
+#include "screens/screencontroller.h"
 #include "ui/messagebar.h"
 
 #include <QCoroTask>
 #include <QObject>
-#include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <optional>
@@ -22,25 +22,21 @@ class AppRoot;
 class AuthProvider;
 class PlanOrderProgress;
 
-class PlanScreenController : public QObject, public QQmlParserStatus
+class PlanScreenController : public velmora::ScreenController
 {
     Q_OBJECT
     QML_ANONYMOUS
-    Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(bool loading READ isLoading NOTIFY loadingChanged)
     // Exactly one of the three plan-area contents is shown.
     Q_PROPERTY(bool showsSpinner READ showsSpinner NOTIFY contentChanged)
     Q_PROPERTY(bool showsPlans READ showsPlans NOTIFY contentChanged)
     Q_PROPERTY(bool showsEmpty READ showsEmpty NOTIFY contentChanged)
     Q_PROPERTY(velmora::PlanListModel *plans READ plans CONSTANT)
-    Q_PROPERTY(velmora::PaymentChooser *chooser READ chooser CONSTANT)
+    Q_PROPERTY(velmora::PayChooser *chooser READ chooser CONSTANT)
     Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY selectionChanged)
     Q_PROPERTY(bool guest READ isGuest NOTIFY accountChanged)
 public:
     ~PlanScreenController() override;
-
-    // Tests hand the root in directly; from QML it is the root of the engine.
-    void setRoot(AppRoot *root);
 
     bool isLoading() const { return m_loads > 0; }
     // A spinner while loading with no plans yet; the grid with plans; otherwise "暂无套餐".
@@ -48,7 +44,7 @@ public:
     bool showsPlans() const { return m_plans.count() > 0; }
     bool showsEmpty() const { return !isLoading() && m_plans.count() == 0; }
     PlanListModel *plans() { return &m_plans; }
-    PaymentChooser *chooser() { return &m_chooser; }
+    PayChooser *chooser() { return &m_chooser; }
     const QList<PayMethod> &payMethods() const { return m_payMethods; }
     std::optional<QString> selectedPlanId() const { return m_selectedId; }
     // The first listed plan with the selected id, if any.
@@ -71,7 +67,6 @@ public:
     // The system back request: taken (ignored) while an order is being created.
     Q_INVOKABLE bool handleBack() const;
 
-    void classBegin() override;
     // The page is complete: the first load starts.
     void componentComplete() override;
 
@@ -83,9 +78,8 @@ signals:
     void bindingRequested();
 
 protected:
-    PlanScreenController(PaymentTypes::Form form, QObject *parent);
+    PlanScreenController(HomeForm form, QObject *parent);
 
-    AppRoot *root() const { return m_root; }
     void setSelectedPlanId(std::optional<QString> id);
     // Opens the chooser on the loaded payment methods; nothing when there are none.
     void openChooser();
@@ -98,14 +92,14 @@ protected:
     // Loading or converting raised `error`.
     virtual void loadFailed(const QString &error) = 0;
     // The order sequence after the chooser closed with `choice`.
-    virtual QCoro::Task<> order(PaymentChooser::Choice choice) = 0;
+    virtual QCoro::Task<> order(PayChooser::Choice choice) = 0;
 
 private:
+    void rootSet() override;
     void setLoads(int loads);
 
-    AppRoot *m_root = nullptr;
     PlanListModel m_plans;
-    PaymentChooser m_chooser;
+    PayChooser m_chooser;
     QList<PayMethod> m_payMethods;
     std::optional<QString> m_selectedId;
     int m_loads = 0;

@@ -9,12 +9,15 @@ Rectangle {
     id: page
     property string screenName: "AccelerateHomeScreen"
     color: Theme.background
+    readonly property color remainingColor: Theme.hue(controller.remainingHue)
 
-    function handleBack() { return controller.handleBack() }
+    function handleBack() {
+        return controller.handleBack();
+    }
 
     HomeController {
         id: controller
-        mainForm: true
+        form: HomeForm.Accelerate
         onLeaveApplicationRequested: page.Window.window.showMinimized()
     }
     Component.onCompleted: Qt.callLater(controller.start)
@@ -53,8 +56,14 @@ Rectangle {
                 Accessible.name: "活动"
                 fillGradient: Gradient {
                     orientation: Gradient.Horizontal
-                    GradientStop { position: 0; color: "#F97316" }
-                    GradientStop { position: 1; color: "#EF4444" }
+                    GradientStop {
+                        position: 0
+                        color: Theme.orange
+                    }
+                    GradientStop {
+                        position: 1
+                        color: Theme.danger
+                    }
                 }
                 onClicked: controller.tapActivity()
                 SvgIcon {
@@ -75,15 +84,14 @@ Rectangle {
             HomeChip {
                 id: remainingChip
                 objectName: "remainingTimeBlock"
-                edge: Qt.rgba(controller.remainingColor.r, controller.remainingColor.g,
-                              controller.remainingColor.b, 0.55)
+                edge: Qt.rgba(page.remainingColor.r, page.remainingColor.g, page.remainingColor.b, 0.55)
                 Accessible.name: controller.remainingText
                 Accessible.description: "点击刷新时间"
                 onClicked: controller.refresh()
                 SvgIcon {
                     anchors.verticalCenter: parent.verticalCenter
                     path: Icons.clock
-                    color: controller.remainingColor
+                    color: page.remainingColor
                     size: 18
                 }
                 Text {
@@ -91,7 +99,7 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     textFormat: Text.PlainText
                     text: controller.remainingText
-                    color: controller.remainingColor
+                    color: page.remainingColor
                     font.pixelSize: Theme.fontBody
                     font.bold: true
                 }
@@ -118,7 +126,8 @@ Rectangle {
             contentWidth: width
             contentHeight: Math.max(height, column.implicitHeight + 2 * column.margin)
             boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar {}
+            ScrollBar.vertical: ScrollBar {
+            }
 
             // Centred when there is room, from the top with a margin when there is not.
             ColumnLayout {
@@ -134,11 +143,13 @@ Rectangle {
                     Layout.alignment: Qt.AlignHCenter
                     diameter: 190
                     label: controller.buttonLabel
-                    tint: controller.buttonColor
+                    tint: Theme.hue(controller.buttonHue)
                     busy: controller.buttonBusy
                     onTapped: controller.tapConnect()
                 }
-                Item { Layout.preferredHeight: 44 }
+                Item {
+                    Layout.preferredHeight: 44
+                }
                 NodeEntry {
                     Layout.fillWidth: true
                     flag: controller.nodeFlag
@@ -148,7 +159,9 @@ Rectangle {
                     signalText: controller.signalText
                     onTapped: controller.tapNode()
                 }
-                Item { Layout.preferredHeight: 14 }
+                Item {
+                    Layout.preferredHeight: 14
+                }
                 ModeSelector {
                     Layout.fillWidth: true
                     globalMode: controller.globalMode

@@ -14,7 +14,7 @@ TapButton {
     property bool spinnerWhenBusy: false
     property string message
     property real diameter: 200
-    signal tapped()
+    signal tapped
 
     implicitWidth: diameter
     implicitHeight: diameter + (message.length > 0 ? messageText.height + 36 : 0)
@@ -67,9 +67,16 @@ TapButton {
             ctx.stroke();
         }
         onVisibleChanged: requestPaint()
-        Connections { target: button; function onTintChanged() { ring.requestPaint() } }
-        RotationAnimator on rotation {
-            from: 0; to: 360; duration: 1100
+        Connections {
+            target: button
+            function onTintChanged() {
+                ring.requestPaint();
+            }
+        }
+        RotationAnimator on rotation  {
+            from: 0
+            to: 360
+            duration: 1100
             loops: Animation.Infinite
             running: button.busy
         }
@@ -83,20 +90,38 @@ TapButton {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.top: parent.top
         gradient: Gradient {
-            GradientStop { position: 0; color: Qt.lighter(Theme.surfaceRaised, 1.25) }
-            GradientStop { position: 1; color: Theme.surface }
+            GradientStop {
+                position: 0
+                color: Qt.lighter(Theme.surfaceRaised, 1.25)
+            }
+            GradientStop {
+                position: 1
+                color: Theme.surface
+            }
         }
         border.color: button.tint
         border.width: 3
         scale: button.down ? 0.97 : 1
-        Behavior on scale { NumberAnimation { duration: 90 } }
+        Behavior on scale  {
+            NumberAnimation {
+                duration: 90
+            }
+        }
 
-        SequentialAnimation on opacity {
+        SequentialAnimation on opacity  {
             running: button.busy
             loops: Animation.Infinite
             alwaysRunToEnd: true
-            NumberAnimation { to: 0.75; duration: 600; easing.type: Easing.InOutSine }
-            NumberAnimation { to: 1; duration: 600; easing.type: Easing.InOutSine }
+            NumberAnimation {
+                to: 0.75
+                duration: 600
+                easing.type: Easing.InOutSine
+            }
+            NumberAnimation {
+                to: 1
+                duration: 600
+                easing.type: Easing.InOutSine
+            }
         }
 
         Column {

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Velmora
 
 // The entry at the top of the node list that picks the node with the lowest latency (measuring first
@@ -16,8 +15,7 @@ TapButton {
 
     background: Rectangle {
         radius: 14
-        color: entry.down ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.22)
-             : entry.hovered ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.14) : Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.08)
+        color: entry.down ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.22) : entry.hovered ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.14) : Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.08)
         border.color: Theme.accent
     }
     contentItem: Item {

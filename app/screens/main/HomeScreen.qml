@@ -9,12 +9,15 @@ Rectangle {
     id: page
     property string screenName: "HomeScreen"
     color: Theme.background
+    readonly property color remainingColor: Theme.hue(controller.remainingHue)
 
-    function handleBack() { return controller.handleBack() }
+    function handleBack() {
+        return controller.handleBack();
+    }
 
     HomeController {
         id: controller
-        mainForm: false
+        form: HomeForm.Home
         onLeaveApplicationRequested: page.Window.window.showMinimized()
     }
     Component.onCompleted: Qt.callLater(controller.start)
@@ -38,7 +41,8 @@ Rectangle {
             contentWidth: width
             contentHeight: Math.max(height, column.implicitHeight + 40)
             boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar {}
+            ScrollBar.vertical: ScrollBar {
+            }
 
             // Fills the height when there is room (the spacers share it); scrolls when there is not.
             ColumnLayout {
@@ -62,14 +66,26 @@ Rectangle {
                         radius: 14
                         gradient: Gradient {
                             orientation: Gradient.Horizontal
-                            GradientStop { position: 0; color: "#7C3AED" }
-                            GradientStop { position: 1; color: "#DB2777" }
+                            GradientStop {
+                                position: 0
+                                color: Theme.violet
+                            }
+                            GradientStop {
+                                position: 1
+                                color: Theme.pink
+                            }
                         }
                     }
                     contentItem: RowLayout {
                         spacing: 10
-                        Item { Layout.preferredWidth: 8 }
-                        LineGlyph { path: Icons.gift; color: Theme.text; size: 22 }
+                        Item {
+                            Layout.preferredWidth: 8
+                        }
+                        LineGlyph {
+                            path: Icons.gift
+                            color: Theme.text
+                            size: 22
+                        }
                         Text {
                             text: "活动"
                             color: Theme.text
@@ -90,9 +106,17 @@ Rectangle {
                                 font.bold: true
                             }
                         }
-                        Item { Layout.fillWidth: true }
-                        LineGlyph { path: Icons.chevron; color: Theme.text; size: 18 }
-                        Item { Layout.preferredWidth: 4 }
+                        Item {
+                            Layout.fillWidth: true
+                        }
+                        LineGlyph {
+                            path: Icons.chevron
+                            color: Theme.text
+                            size: 18
+                        }
+                        Item {
+                            Layout.preferredWidth: 4
+                        }
                     }
                 }
 
@@ -113,17 +137,18 @@ Rectangle {
                     }
                     contentItem: RowLayout {
                         spacing: 14
-                        Item { Layout.preferredWidth: 4 }
+                        Item {
+                            Layout.preferredWidth: 4
+                        }
                         Rectangle {
                             Layout.preferredWidth: 42
                             Layout.preferredHeight: 42
                             radius: 21
-                            color: Qt.rgba(controller.remainingColor.r, controller.remainingColor.g,
-                                           controller.remainingColor.b, 0.15)
+                            color: Qt.rgba(page.remainingColor.r, page.remainingColor.g, page.remainingColor.b, 0.15)
                             LineGlyph {
                                 anchors.centerIn: parent
                                 path: Icons.clock
-                                color: controller.remainingColor
+                                color: page.remainingColor
                                 size: 22
                             }
                         }
@@ -134,7 +159,7 @@ Rectangle {
                                 objectName: "remainingText"
                                 textFormat: Text.PlainText
                                 text: controller.remainingText
-                                color: controller.remainingColor
+                                color: page.remainingColor
                                 font.pixelSize: Theme.fontTitle
                                 font.bold: true
                             }
@@ -152,23 +177,31 @@ Rectangle {
                             color: Theme.textDim
                             font.pixelSize: Theme.fontSmall
                         }
-                        Item { Layout.preferredWidth: 4 }
+                        Item {
+                            Layout.preferredWidth: 4
+                        }
                     }
                 }
 
-                Item { Layout.fillHeight: true; Layout.minimumHeight: 28 }
+                Item {
+                    Layout.fillHeight: true
+                    Layout.minimumHeight: 28
+                }
                 ConnectButton {
                     id: connectButton
                     Layout.alignment: Qt.AlignHCenter
                     diameter: 170
                     label: controller.buttonLabel
-                    tint: controller.buttonColor
+                    tint: Theme.hue(controller.buttonHue)
                     busy: controller.buttonBusy
                     spinnerWhenBusy: true
                     message: controller.errorMessage
                     onTapped: controller.tapConnect()
                 }
-                Item { Layout.fillHeight: true; Layout.minimumHeight: 28 }
+                Item {
+                    Layout.fillHeight: true
+                    Layout.minimumHeight: 28
+                }
                 NodeEntry {
                     Layout.fillWidth: true
                     flag: controller.nodeFlag
@@ -176,7 +209,7 @@ Rectangle {
                     hasNode: controller.hasNode
                     showLatency: true
                     latencyText: controller.latencyText
-                    signalColor: controller.signalColor
+                    signalColor: Theme.hue(controller.signalHue)
                     signalLevel: controller.signalLevel
                     signalText: controller.signalText
                     onTapped: controller.tapNode()
@@ -187,7 +220,9 @@ Rectangle {
                     recommendSmart: true
                     onModeTapped: global => controller.tapMode(global)
                 }
-                Item { Layout.preferredHeight: 6 }
+                Item {
+                    Layout.preferredHeight: 6
+                }
             }
         }
 
@@ -199,5 +234,9 @@ Rectangle {
             firstLabel: "首页"
             onTabTapped: index => controller.tapTab(index)
         }
+    }
+
+    UpdateDialog {
+        dialogController: controller.updateDialog
     }
 }

@@ -11,17 +11,27 @@ Rectangle {
 
     implicitHeight: 64
     color: Theme.surface
-    Rectangle { anchors.top: parent.top; width: parent.width; height: 1; color: Theme.border }
+    Rectangle {
+        anchors.top: parent.top
+        width: parent.width
+        height: 1
+        color: Theme.border
+    }
 
     RowLayout {
         anchors.fill: parent
         spacing: 0
         Repeater {
-            model: [
-                { label: bar.firstLabel, icon: Icons.bolt },
-                { label: "套餐", icon: Icons.card },
-                { label: "设置", icon: Icons.gear }
-            ]
+            model: [{
+                    "label": bar.firstLabel,
+                    "icon": Icons.bolt
+                }, {
+                    "label": "套餐",
+                    "icon": Icons.card
+                }, {
+                    "label": "设置",
+                    "icon": Icons.gear
+                }]
             delegate: TabChoice {
                 id: tab
                 required property var modelData
@@ -33,7 +43,8 @@ Rectangle {
                 ringRadius: 10
                 checked: current
                 onClicked: bar.tabTapped(index)
-                background: Item {}
+                background: Item {
+                }
                 contentItem: Item {
                     Column {
                         anchors.centerIn: parent

@@ -22,10 +22,17 @@ Rectangle {
         spacing: 5
         Repeater {
             id: items
-            model: [
-                { name: "smartModeItem", label: "智能模式", icon: Icons.shield, global: false },
-                { name: "globalModeItem", label: "全局模式", icon: Icons.globe, global: true }
-            ]
+            model: [{
+                    "name": "smartModeItem",
+                    "label": "智能模式",
+                    "icon": Icons.shield,
+                    "global": false
+                }, {
+                    "name": "globalModeItem",
+                    "label": "全局模式",
+                    "icon": Icons.globe,
+                    "global": true
+                }]
             delegate: ChoiceButton {
                 id: item
                 required property var modelData

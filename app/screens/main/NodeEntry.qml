@@ -17,7 +17,7 @@ TapButton {
     property color signalColor: Theme.grey
     property int signalLevel: 0
     property string signalText
-    signal tapped()
+    signal tapped
 
     implicitWidth: 440
     implicitHeight: 64

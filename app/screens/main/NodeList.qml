@@ -34,7 +34,9 @@ Item {
         Connections {
             target: list.model
             ignoreUnknownSignals: true
-            function onModelReset() { Qt.callLater(root.showSelection) }
+            function onModelReset() {
+                Qt.callLater(root.showSelection);
+            }
         }
         reuseItems: true
         clip: true
@@ -42,7 +44,8 @@ Item {
         topMargin: 4
         bottomMargin: 32
         boundsBehavior: Flickable.DragAndOvershootBounds
-        onDragEnded: if (root.pull >= root.pullThreshold && root.controller) root.controller.reload()
+        onDragEnded: if (root.pull >= root.pullThreshold && root.controller)
+            root.controller.reload()
 
         header: Item {
             width: root.width

@@ -9,7 +9,6 @@ import Velmora
 // latency and whether it is the selected node.
 RowButton {
     id: row
-    required property int index
     required property string name
     required property string flag
     required property int signalLevel
@@ -34,8 +33,7 @@ RowButton {
         width: row.cardWidth
         height: parent.height
         radius: 14
-        color: row.selected ? Qt.rgba(0.231, 0.510, 0.965, 0.16)
-             : row.hovered ? Theme.surfaceRaised : Theme.surface
+        color: row.selected ? Qt.rgba(0.231, 0.510, 0.965, 0.16) : row.hovered ? Theme.surfaceRaised : Theme.surface
         border.width: row.selected ? 2 : 1
         border.color: row.selected ? Theme.blue : Theme.border
 
@@ -90,9 +88,7 @@ RowButton {
             textFormat: Text.PlainText
             text: row.latencyText
             // Not measured grey; a figure in the colour of its level; a failed test red.
-            color: row.latency === 0 ? Theme.grey
-                 : row.signalLevel === 3 ? Theme.success
-                 : row.signalLevel === 2 ? Theme.orange : Theme.danger
+            color: row.latency === 0 ? Theme.grey : row.signalLevel === 3 ? Theme.success : row.signalLevel === 2 ? Theme.orange : Theme.danger
             font.pixelSize: Theme.fontSmall
             font.bold: row.latency !== 0
         }
@@ -145,7 +141,6 @@ RowButton {
                 border.color: Theme.blueGrey
             }
         }
-
     }
     FocusRing {
         control: row

@@ -17,8 +17,7 @@ Rectangle {
     // The current node's row when the list is there, else the empty page's "重新加载".
     PageFocus {
         page: page
-        initial: () => nodeList.visible && nodeList.currentRow ? nodeList.currentRow
-                     : empty.visible ? empty.firstAction : null
+        initial: () => nodeList.visible && nodeList.currentRow ? nodeList.currentRow : empty.visible ? empty.firstAction : null
     }
 
     PageHeader {
@@ -51,18 +50,20 @@ Rectangle {
                     anchors.centerIn: parent
                     spacing: 6
                     SvgIcon {
+                        id: speedTestIcon
+                        objectName: "speedTestIcon"
                         anchors.verticalCenter: parent.verticalCenter
                         size: 18
                         strokeWidth: 2
                         color: nodeSelection.measuring ? Theme.grey : Theme.accent
                         path: "M4 17 A9 9 0 1 1 20 17 M12 13 L16 8.5"
-                        RotationAnimation on rotation {
+                        RotationAnimation on rotation  {
                             running: nodeSelection.measuring
                             loops: Animation.Infinite
                             from: 0
                             to: 360
                             duration: 1200
-                            onStopped: parent.rotation = 0
+                            onStopped: speedTestIcon.rotation = 0
                         }
                     }
                     Text {

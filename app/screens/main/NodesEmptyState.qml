@@ -1,13 +1,12 @@
 import QtQuick
-import QtQuick.Controls
 import Velmora
 
 // What the page shows when there is no node and none is loading: a large grey icon, the two lines of
 // explanation, "重新加载" and the red outlined "退出登录".
 Column {
     id: empty
-    signal reloadClicked()
-    signal signOutClicked()
+    signal reloadClicked
+    signal signOutClicked
     readonly property Item firstAction: reload
 
     spacing: 14
@@ -28,7 +27,10 @@ Column {
             path: "M12 3 A9 9 0 1 1 11.99 3 M3 12 L21 12 M12 3 C8.5 7 8.5 17 12 21 M12 3 C15.5 7 15.5 17 12 21 M4.5 4.5 L19.5 19.5"
         }
     }
-    Item { width: 1; height: 6 }
+    Item {
+        width: 1
+        height: 6
+    }
     Text {
         objectName: "emptyTitle"
         anchors.horizontalCenter: parent.horizontalCenter
@@ -44,7 +46,10 @@ Column {
         color: Theme.textSecondary
         font.pixelSize: Theme.fontBody
     }
-    Item { width: 1; height: 12 }
+    Item {
+        width: 1
+        height: 12
+    }
 
     TapButton {
         id: reload
@@ -56,8 +61,7 @@ Column {
         onClicked: empty.reloadClicked()
         background: Rectangle {
             radius: 12
-            color: reload.down ? Qt.darker(Theme.accentDeep, 1.15)
-                 : reload.hovered ? Theme.accent : Theme.accentDeep
+            color: reload.down ? Qt.darker(Theme.accentDeep, 1.15) : reload.hovered ? Theme.accent : Theme.accentDeep
         }
         contentItem: Item {
             Row {
@@ -92,8 +96,7 @@ Column {
         onClicked: empty.signOutClicked()
         background: Rectangle {
             radius: 12
-            color: signOut.down ? Qt.rgba(0.937, 0.267, 0.267, 0.20)
-                 : signOut.hovered ? Qt.rgba(0.937, 0.267, 0.267, 0.10) : "transparent"
+            color: signOut.down ? Qt.rgba(0.937, 0.267, 0.267, 0.20) : signOut.hovered ? Qt.rgba(0.937, 0.267, 0.267, 0.10) : "transparent"
             border.width: 1.5
             border.color: Theme.danger
         }

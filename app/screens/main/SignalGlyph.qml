@@ -13,10 +13,7 @@ Row {
     Canvas {
         id: icon
         objectName: "signalIcon"
-        readonly property color color: glyph.level === 3 ? Theme.success
-                                     : glyph.level === 2 ? Theme.orange
-                                     : glyph.level === 1 ? Theme.danger
-                                     : Theme.grey
+        readonly property color color: glyph.level === 3 ? Theme.success : glyph.level === 2 ? Theme.orange : glyph.level === 1 ? Theme.danger : Theme.grey
         anchors.verticalCenter: parent.verticalCenter
         width: 16
         height: 14

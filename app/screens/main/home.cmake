@@ -1,4 +1,5 @@
 list(APPEND APP_SOURCES
+    screens/main/homeform.h screens/main/homehue.h
     screens/main/hometexts.h screens/main/hometexts.cpp
     screens/main/homecontroller.h screens/main/homecontroller.cpp
 )

@@ -1,16 +1,15 @@
 #include "screens/main/homecontroller.h"
 
 #include "account/authprovider.h"
+#include "base/log.h"
 #include "commerce/updatechecker.h"
-#include "core/approot.h"
 #include "core/clock.h"
-#include "core/log.h"
 #include "core/navigator.h"
 #include "core/startupoptions.h"
+#include "root/approot.h"
 #include "ui/messagebar.h"
 
 #include <QPointer>
-#include <QQmlEngine>
 #include <QTimer>
 #include <qcorotimer.h>
 
@@ -20,29 +19,34 @@ using State = VPNProvider::VPNConnectionState;
 using namespace std::chrono_literals;
 
 HomeController::HomeController(QObject *parent)
-    : QObject(parent)
+    : ScreenController(parent)
     , m_sleep([](std::chrono::milliseconds duration) { return QCoro::sleepFor(duration); })
 {}
 
 void HomeController::classBegin()
 {
-    if (!m_root)
-        setRoot(AppRoot::forEngine(qmlEngine(this)));
-    // On a page the version check raises the update dialog over it; tests set their own.
+    ScreenController::classBegin();
+    // Tests set their own check.
     if (!m_versionCheck)
-        m_versionCheck = UpdateChecker::forScreen(this, m_root);
+        m_versionCheck = [this] {
+            QPointer<UpdateDialogController> dialog = &m_updateDialog;
+            UpdateChecker::checkForUpdate(&root()->apiClient(), root()->buildNumber(), this,
+                                          [dialog](const UpdateOffer &offer) {
+                                              if (dialog)
+                                                  dialog->open(offer);
+                                          });
+        };
 }
 
-void HomeController::setRoot(AppRoot *root)
+void HomeController::rootSet()
 {
-    m_root = root;
+    m_updateDialog.setRoot(root());
     QObject::connect(auth(), &AuthProvider::changed, this, &HomeController::onHoldersChanged);
     QObject::connect(vpn(), &VPNProvider::changed, this, &HomeController::onHoldersChanged);
 }
 
-void HomeController::setMainForm(bool main)
+void HomeController::setForm(HomeForm form)
 {
-    const HomeForm form = main ? HomeForm::Accelerate : HomeForm::Home;
     if (form == m_form)
         return;
     m_form = form;
@@ -52,12 +56,12 @@ void HomeController::setMainForm(bool main)
 
 AuthProvider *HomeController::auth() const
 {
-    return m_root->authProvider();
+    return root()->authProvider();
 }
 
 VPNProvider *HomeController::vpn() const
 {
-    return m_root->vpnProvider();
+    return root()->vpnProvider();
 }
 
 bool HomeController::isSignedIn() const
@@ -75,9 +79,9 @@ QString HomeController::remainingText() const
     return HomeTexts::remainingText(m_form, auth()->remainingMinutes());
 }
 
-QColor HomeController::remainingColor() const
+HomeHue HomeController::remainingHue() const
 {
-    return HomeTexts::colorOf(HomeTexts::remainingHue(m_form, auth()->remainingMinutes()));
+    return HomeTexts::remainingHue(m_form, auth()->remainingMinutes());
 }
 
 QString HomeController::expiryLine() const
@@ -90,9 +94,9 @@ QString HomeController::buttonLabel() const
     return HomeTexts::buttonFace(m_form, vpn()->state()).label;
 }
 
-QColor HomeController::buttonColor() const
+HomeHue HomeController::buttonHue() const
 {
-    return HomeTexts::colorOf(HomeTexts::buttonFace(m_form, vpn()->state()).hue);
+    return HomeTexts::buttonFace(m_form, vpn()->state()).hue;
 }
 
 bool HomeController::isButtonBusy() const
@@ -132,11 +136,6 @@ QString HomeController::latencyText() const
     return hasNode() ? vpn()->selectedNode()->latencyText() : QString();
 }
 
-QColor HomeController::signalColor() const
-{
-    return HomeTexts::colorOf(HomeTexts::signalHue(signalLevel()));
-}
-
 int HomeController::signalLevel() const
 {
     return hasNode() ? vpn()->selectedNode()->signal : 0;
@@ -149,7 +148,7 @@ bool HomeController::isGlobalMode() const
 
 void HomeController::start()
 {
-    if (m_started || !m_root)
+    if (m_started || !root())
         return;
     m_started = true;
     onHoldersChanged();
@@ -167,8 +166,7 @@ void HomeController::onHoldersChanged()
         // The page shows nothing and hands the whole history over to the sign-in page.
         if (!m_leaving) {
             m_leaving = true;
-            QTimer::singleShot(0, this,
-                               [this] { m_root->navigator()->resetTo(Navigator::Screen::LoginScreen); });
+            QTimer::singleShot(0, this, [this] { navigator()->resetTo(Navigator::Screen::LoginScreen); });
         }
         return;
     }
@@ -182,12 +180,12 @@ void HomeController::onHoldersChanged()
             if (!vpn()->needsReselect())
                 return;
             vpn()->clearNeedsReselect();
-            QPointer<Navigator> navigator = m_root->navigator();
-            m_root->messageBar()->show(QStringLiteral("当前节点已失效，请重新选择节点"),
-                                       MessageBar::Tone::Warning, 3, QStringLiteral("去选择"), [navigator] {
-                                           if (navigator)
-                                               navigator->push(Navigator::Screen::NodeSelectionScreen);
-                                       });
+            QPointer<Navigator> screens = navigator();
+            bar()->show(QStringLiteral("当前节点已失效，请重新选择节点"), MessageBar::Tone::Warning, 3,
+                        QStringLiteral("去选择"), [screens] {
+                            if (screens)
+                                screens->push(Navigator::Screen::NodeSelectionScreen);
+                        });
         });
     }
 }
@@ -200,13 +198,13 @@ QCoro::Task<> HomeController::runRefresh()
         co_return;
     m_lastRefreshMs = now;
 
-    QPointer<HomeController> self(this);
+    const Shown shown = stillShown();
     AuthProvider *account = auth();
     auto userInfo = account->getUserInfo();
     // Only an answer from the backend may stop the tunnel or show the expiry dialog; after a failed
     // refresh the last known remaining time still decides whether the tunnel may start.
     const bool answered = co_await std::move(userInfo);
-    if (!self || !account->isAuthenticated())
+    if (!shown || !account->isAuthenticated())
         co_return;
 
     if (m_form == HomeForm::Accelerate) {
@@ -217,11 +215,11 @@ QCoro::Task<> HomeController::runRefresh()
         m_refreshing = true;
         auto expiryStop = vpn()->applyExpiry(answered && account->isExpired());
         co_await std::move(expiryStop);
-        if (!self)
+        if (!shown)
             co_return;
         m_refreshing = false;
         // The first landing after start-up connects by itself when the user asked for it.
-        if (m_root->startupOptions().takeAutoConnect() && !account->isExpired() &&
+        if (root()->startupOptions().takeAutoConnect() && !account->isExpired() &&
             vpn()->state() == VPNProvider::VPNConnectionState::Disconnected)
             vpn()->connectInRememberedMode(); // runs on its own; the screen follows the state
         if (answered) {
@@ -232,7 +230,7 @@ QCoro::Task<> HomeController::runRefresh()
         vpn()->initialize(); // not awaited: this form never stops the tunnel on expiry
         if (answered)
             checkExpiryDialog();
-        m_root->messageBar()->show(QStringLiteral("已刷新"), MessageBar::Tone::Success, 1);
+        bar()->show(QStringLiteral("已刷新"), MessageBar::Tone::Success, 1);
     }
 }
 
@@ -241,10 +239,10 @@ QCoro::Task<> HomeController::checkExpiryDialog()
     if (m_expiryDialogShown || !isExpired())
         co_return;
     m_expiryDialogShown = true;
-    QPointer<HomeController> self(this);
+    const Shown shown = stillShown();
     auto pause = m_sleep(500ms);
     co_await std::move(pause);
-    if (!self)
+    if (!shown)
         co_return;
     auto ask = askExpiry(HomeTexts::refreshExpiryDialog(m_form, auth()->userIdentity()));
     co_await std::move(ask);
@@ -252,17 +250,17 @@ QCoro::Task<> HomeController::checkExpiryDialog()
 
 QCoro::Task<> HomeController::askExpiry(DialogSpec request)
 {
-    QPointer<HomeController> self(this);
-    auto question = m_root->dialogs()->ask(std::move(request));
+    const Shown shown = stillShown();
+    auto question = dialogs()->ask(std::move(request));
     const int choice = co_await std::move(question);
-    if (self && choice == 1)
+    if (shown && choice == 1)
         openPlans();
 }
 
 void HomeController::openPlans()
 {
-    m_root->navigator()->push(m_form == HomeForm::Accelerate ? Navigator::Screen::PlansScreen
-                                                             : Navigator::Screen::PlanRechargeScreen);
+    navigator()->push(m_form == HomeForm::Accelerate ? Navigator::Screen::PlansScreen
+                                                     : Navigator::Screen::PlanRechargeScreen);
 }
 
 void HomeController::tapConnect()
@@ -285,7 +283,7 @@ void HomeController::tapNode()
         askExpiry(HomeTexts::tapExpiryDialog(m_form, auth()->userIdentity()));
         return;
     }
-    m_root->navigator()->push(Navigator::Screen::NodeSelectionScreen);
+    navigator()->push(Navigator::Screen::NodeSelectionScreen);
 }
 
 QCoro::Task<> HomeController::runModeTap(bool global)
@@ -295,33 +293,32 @@ QCoro::Task<> HomeController::runModeTap(bool global)
     if (main && current)
         co_return;
     if (vpn()->state() != State::Connected) {
-        m_root->messageBar()->show(QStringLiteral("请先开启加速后再切换模式"), MessageBar::Tone::Warning,
-                                   main ? 4 : 2);
+        bar()->show(QStringLiteral("请先开启加速后再切换模式"), MessageBar::Tone::Warning, main ? 4 : 2);
         co_return;
     }
     if (current)
         co_return;
-    QPointer<HomeController> self(this);
+    const Shown shown = stillShown();
     auto change = vpn()->switchMode(global ? VPNProvider::VPNMode::Global : VPNProvider::VPNMode::Smart);
     const VPNProvider::ModeSwitch outcome = co_await std::move(change);
-    if (!self || outcome == VPNProvider::ModeSwitch::AlreadyCurrent)
+    if (!shown || outcome == VPNProvider::ModeSwitch::AlreadyCurrent)
         co_return;
     if (outcome == VPNProvider::ModeSwitch::Failed) {
-        m_root->messageBar()->show(QStringLiteral("模式切换失败"), MessageBar::Tone::Danger, main ? 4 : 2);
+        bar()->show(QStringLiteral("模式切换失败"), MessageBar::Tone::Danger, main ? 4 : 2);
         co_return;
     }
     // Only a switch the core host carried out is confirmed.
     const QString text =
         QStringLiteral("已切换到") + (global ? QStringLiteral("全局模式") : QStringLiteral("智能模式"));
     if (main)
-        m_root->messageBar()->show(text, MessageBar::Tone::Accent, 4);
+        bar()->show(text, MessageBar::Tone::Accent, 4);
     else
-        m_root->messageBar()->show(text, MessageBar::Tone::Warning, 1);
+        bar()->show(text, MessageBar::Tone::Warning, 1);
 }
 
 void HomeController::tapActivity()
 {
-    m_root->navigator()->push(Navigator::Screen::ActivityCenterScreen);
+    navigator()->push(Navigator::Screen::ActivityCenterScreen);
 }
 
 void HomeController::tapTab(Tab tab)
@@ -331,12 +328,10 @@ void HomeController::tapTab(Tab tab)
     case Tab::Home:
         break;
     case Tab::Plans:
-        m_root->navigator()->push(main ? Navigator::Screen::PlansScreen
-                                       : Navigator::Screen::PlanRechargeScreen);
+        navigator()->push(main ? Navigator::Screen::PlansScreen : Navigator::Screen::PlanRechargeScreen);
         break;
     case Tab::Settings:
-        m_root->navigator()->push(main ? Navigator::Screen::SettingsPanelScreen
-                                       : Navigator::Screen::SettingsScreen);
+        navigator()->push(main ? Navigator::Screen::SettingsPanelScreen : Navigator::Screen::SettingsScreen);
         break;
     }
 }
@@ -349,15 +344,15 @@ bool HomeController::handleBack()
 
 QCoro::Task<> HomeController::askLeave()
 {
-    QPointer<HomeController> self(this);
-    auto question = m_root->dialogs()->ask(DialogSpec{QStringLiteral("leaveDialog"),
-                                                      QStringLiteral("退出应用"),
-                                                      QStringLiteral("是否将应用放到后台？"),
-                                                      {QStringLiteral("取消"), QStringLiteral("确定")},
-                                                      false,
-                                                      true});
+    const Shown shown = stillShown();
+    auto question = dialogs()->ask(DialogSpec{
+        .name = QStringLiteral("leaveDialog"),
+        .title = QStringLiteral("退出应用"),
+        .text = QStringLiteral("是否将应用放到后台？"),
+        .buttons = {QStringLiteral("取消"), QStringLiteral("确定")},
+    });
     const int choice = co_await std::move(question);
-    if (self && choice == 1)
+    if (shown && choice == 1)
         emit leaveApplicationRequested();
 }
 

@@ -2,36 +2,32 @@
 // The logic of both home screen forms: what the page shows (derived from the account and the tunnel
 // holders on every change) and what each tap does. The page draws the properties and forwards taps.
 
+#include "screens/commerce/updatedialogcontroller.h"
 #include "screens/main/hometexts.h"
+#include "screens/screencontroller.h"
 
-#include <QColor>
 #include <QCoroTask>
-#include <QObject>
-#include <QQmlParserStatus>
-#include <QtQml/qqmlregistration.h>
 #include <chrono>
 #include <functional>
 #include <optional>
 
 namespace velmora {
 
-class AppRoot;
 class AuthProvider;
 class VPNProvider;
 
-class HomeController : public QObject, public QQmlParserStatus
+class HomeController : public velmora::ScreenController
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_INTERFACES(QQmlParserStatus)
-    Q_PROPERTY(bool mainForm READ isMainForm WRITE setMainForm NOTIFY formChanged)
+    Q_PROPERTY(velmora::HomeForms::Form form READ form WRITE setForm NOTIFY formChanged)
     Q_PROPERTY(bool signedIn READ isSignedIn NOTIFY changed)
     Q_PROPERTY(bool expired READ isExpired NOTIFY changed)
     Q_PROPERTY(QString remainingText READ remainingText NOTIFY changed)
-    Q_PROPERTY(QColor remainingColor READ remainingColor NOTIFY changed)
+    Q_PROPERTY(velmora::HomeHues::Hue remainingHue READ remainingHue NOTIFY changed)
     Q_PROPERTY(QString expiryLine READ expiryLine NOTIFY changed)
     Q_PROPERTY(QString buttonLabel READ buttonLabel NOTIFY changed)
-    Q_PROPERTY(QColor buttonColor READ buttonColor NOTIFY changed)
+    Q_PROPERTY(velmora::HomeHues::Hue buttonHue READ buttonHue NOTIFY changed)
     Q_PROPERTY(bool buttonBusy READ isButtonBusy NOTIFY changed)
     Q_PROPERTY(bool connected READ isConnected NOTIFY changed)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
@@ -39,10 +35,11 @@ class HomeController : public QObject, public QQmlParserStatus
     Q_PROPERTY(QString nodeFlag READ nodeFlag NOTIFY changed)
     Q_PROPERTY(QString nodeName READ nodeName NOTIFY changed)
     Q_PROPERTY(QString latencyText READ latencyText NOTIFY changed)
-    Q_PROPERTY(QColor signalColor READ signalColor NOTIFY changed)
+    Q_PROPERTY(velmora::HomeHues::Hue signalHue READ signalHue NOTIFY changed)
     Q_PROPERTY(int signalLevel READ signalLevel NOTIFY changed)
     Q_PROPERTY(QString signalText READ signalText NOTIFY changed)
     Q_PROPERTY(bool globalMode READ isGlobalMode NOTIFY changed)
+    Q_PROPERTY(velmora::UpdateDialogController *updateDialog READ updateDialog CONSTANT)
 public:
     enum class Tab
     {
@@ -54,8 +51,6 @@ public:
 
     explicit HomeController(QObject *parent = nullptr);
 
-    // Tests hand the root in directly; from QML it is the root of the engine.
-    void setRoot(AppRoot *root);
     // Replaces the 500 ms pause before the refresh's expiry dialog (tests skip it).
     void setSleep(std::function<QCoro::Task<>(std::chrono::milliseconds)> sleep)
     {
@@ -63,16 +58,15 @@ public:
     }
 
     HomeForm form() const { return m_form; }
-    bool isMainForm() const { return m_form == HomeForm::Accelerate; }
-    void setMainForm(bool main);
+    void setForm(HomeForm form);
 
     bool isSignedIn() const;
     bool isExpired() const;
     QString remainingText() const;
-    QColor remainingColor() const;
+    HomeHue remainingHue() const;
     QString expiryLine() const;
     QString buttonLabel() const;
-    QColor buttonColor() const;
+    HomeHue buttonHue() const;
     bool isButtonBusy() const;
     bool isConnected() const;
     QString errorMessage() const;
@@ -80,10 +74,12 @@ public:
     QString nodeFlag() const;
     QString nodeName() const;
     QString latencyText() const;
-    QColor signalColor() const;
+    HomeHue signalHue() const { return HomeTexts::signalHue(signalLevel()); }
     int signalLevel() const;
     QString signalText() const { return HomeTexts::signalWords(signalLevel()); }
     bool isGlobalMode() const;
+    // The update dialog HomeScreen declares; the version check opens it with the offer.
+    UpdateDialogController *updateDialog() { return &m_updateDialog; }
 
     // After the page's first frame: the first refresh (and the version check on HomeScreen).
     Q_INVOKABLE void start();
@@ -100,11 +96,11 @@ public:
     // The system back request: the page stays and asks whether to leave. Always taken.
     Q_INVOKABLE bool handleBack();
 
-    // The home screen's version check; filled by the commerce layer.
+    // Replaces the version check (tests).
     void setVersionCheck(std::function<void()> check) { m_versionCheck = std::move(check); }
 
+    // From QML the version check opens the page's update dialog.
     void classBegin() override;
-    void componentComplete() override {}
 
 signals:
     void formChanged();
@@ -113,6 +109,7 @@ signals:
     void leaveApplicationRequested();
 
 private:
+    void rootSet() override;
     QCoro::Task<> checkExpiryDialog();
     QCoro::Task<> askExpiry(DialogSpec request);
     QCoro::Task<> askLeave();
@@ -121,7 +118,7 @@ private:
     AuthProvider *auth() const;
     VPNProvider *vpn() const;
 
-    AppRoot *m_root = nullptr;
+    UpdateDialogController m_updateDialog;
     HomeForm m_form = HomeForm::Accelerate;
     std::function<QCoro::Task<>(std::chrono::milliseconds)> m_sleep;
     std::function<void()> m_versionCheck;

@@ -8,31 +8,6 @@ namespace velmora::HomeTexts {
 
 using State = VPNProvider::VPNConnectionState;
 
-QColor colorOf(HomeHue hue)
-{
-    switch (hue) {
-    case HomeHue::Grey:
-        return QColor(0x9C, 0xA3, 0xAF);
-    case HomeHue::Red:
-        return QColor(0xEF, 0x44, 0x44);
-    case HomeHue::Orange:
-        return QColor(0xF9, 0x73, 0x16);
-    case HomeHue::Yellow:
-        return QColor(0xEA, 0xB3, 0x08);
-    case HomeHue::Green:
-        return QColor(0x22, 0xC5, 0x5E);
-    case HomeHue::BlueGrey:
-        return QColor(0x64, 0x74, 0x8B);
-    case HomeHue::Cyan:
-        return QColor(0x06, 0xB6, 0xD4);
-    case HomeHue::DarkOrange:
-        return QColor(0xEA, 0x58, 0x0C);
-    case HomeHue::Amber:
-        return QColor(0xF5, 0x9E, 0x0B);
-    }
-    return {};
-}
-
 QString remainingText(HomeForm form, std::optional<qint64> minutes)
 {
     if (!minutes)
@@ -113,24 +88,25 @@ QString expiryLine(const std::optional<QString> &vipExpireTime)
 DialogSpec refreshExpiryDialog(HomeForm form, const std::optional<QString> &userIdentity)
 {
     const ExpiryNotice notice = Membership::expiryNotice(userIdentity, form == HomeForm::Home ? 1 : 2);
-    return DialogSpec{QStringLiteral("expiryDialog"),
-                      notice.title,
-                      notice.message,
-                      {QStringLiteral("稍后再说"), QStringLiteral("立即开通")},
-                      false,
-                      false};
+    return DialogSpec{
+        .name = QStringLiteral("expiryDialog"),
+        .title = notice.title,
+        .text = notice.message,
+        .buttons = {QStringLiteral("稍后再说"), QStringLiteral("立即开通")},
+        .dismissable = false,
+    };
 }
 
 DialogSpec tapExpiryDialog(HomeForm form, const std::optional<QString> &userIdentity)
 {
     if (form == HomeForm::Home)
         return refreshExpiryDialog(form, userIdentity);
-    return DialogSpec{QStringLiteral("expiryDialog"),
-                      QStringLiteral("套餐已过期"),
-                      QStringLiteral("您的套餐已过期，请续费后继续使用加速服务。"),
-                      {QStringLiteral("稍后"), QStringLiteral("去续费")},
-                      false,
-                      true};
+    return DialogSpec{
+        .name = QStringLiteral("expiryDialog"),
+        .title = QStringLiteral("套餐已过期"),
+        .text = QStringLiteral("您的套餐已过期，请续费后继续使用加速服务。"),
+        .buttons = {QStringLiteral("稍后"), QStringLiteral("去续费")},
+    };
 }
 
 QString signalWords(int signal)

@@ -1,35 +1,16 @@
 #pragma once
 // What the two home screen forms show for a given membership and tunnel state: the remaining-time
-// text and colour, the connect button's face, the expiry line and the expiry dialogs. Pure functions.
+// text and colour name, the connect button's face, the expiry line and the expiry dialogs. Pure functions.
 
+#include "screens/main/homeform.h"
+#include "screens/main/homehue.h"
 #include "tunnel/vpnprovider.h"
 #include "ui/dialogservice.h"
 
-#include <QColor>
 #include <QString>
 #include <optional>
 
 namespace velmora {
-
-enum class HomeForm
-{
-    Accelerate, // AccelerateHomeScreen: bar "加速", "套餐", "设置"
-    Home,       // HomeScreen: bar "首页", "套餐", "设置"
-};
-
-// The named colours of the home screens' tables.
-enum class HomeHue
-{
-    Grey,
-    Red,
-    Orange,
-    Yellow,
-    Green,
-    BlueGrey,
-    Cyan,
-    DarkOrange,
-    Amber,
-};
 
 struct ButtonFace
 {
@@ -39,8 +20,6 @@ struct ButtonFace
 };
 
 namespace HomeTexts {
-
-QColor colorOf(HomeHue hue);
 
 // "加载中..." when unknown, "已过期!" / "VIP已过期" below one minute, else "剩余…" in the largest units.
 QString remainingText(HomeForm form, std::optional<qint64> minutes);

@@ -1,12 +1,10 @@
-# The node selection page: grouping, list model and controller in C++, the page and its parts in QML,
-# and the page title bar shared with other pages.
+# The node selection page: grouping, list model and controller in C++, the page and its parts in QML.
 list(APPEND APP_SOURCES
     screens/main/nodegroups.h screens/main/nodegroups.cpp
     screens/main/nodelistmodel.h screens/main/nodelistmodel.cpp
     screens/main/nodeselectioncontroller.h screens/main/nodeselectioncontroller.cpp
 )
 list(APPEND APP_QML_FILES
-    ui/PageHeader.qml
     screens/main/NodeSelectionScreen.qml
     screens/main/NodeList.qml
     screens/main/NodeGroupHeader.qml

@@ -1,13 +1,12 @@
 #include "screens/main/nodeselectioncontroller.h"
 
 #include "account/authprovider.h"
-#include "core/approot.h"
 #include "core/clock.h"
 #include "core/navigator.h"
+#include "root/approot.h"
 #include "tunnel/vpnprovider.h"
 
 #include <QCoroTimer>
-#include <QQmlEngine>
 
 namespace velmora {
 
@@ -47,26 +46,19 @@ QCoro::Task<> finished()
 } // namespace
 
 NodeSelectionController::NodeSelectionController(QObject *parent)
-    : QObject(parent)
+    : ScreenController(parent)
     , m_sleep([](std::chrono::milliseconds duration) { return QCoro::sleepFor(duration); })
 {}
 
-void NodeSelectionController::classBegin()
+void NodeSelectionController::rootSet()
 {
-    if (!m_root)
-        setRoot(AppRoot::forEngine(qmlEngine(this)));
-}
-
-void NodeSelectionController::setRoot(AppRoot *root)
-{
-    m_root = root;
-    connect(root->vpnProvider(), &VPNProvider::changed, this, &NodeSelectionController::redraw);
+    connect(root()->vpnProvider(), &VPNProvider::changed, this, &NodeSelectionController::redraw);
     redraw();
 }
 
 void NodeSelectionController::redraw()
 {
-    const VPNProvider *vpn = m_root->vpnProvider();
+    const VPNProvider *vpn = root()->vpnProvider();
     m_nodes.show(vpn->nodes(), vpn->selectedNodeName());
     Content content = Content::List;
     if (vpn->nodes().isEmpty())
@@ -83,8 +75,8 @@ void NodeSelectionController::redraw()
 
 QCoro::Task<> NodeSelectionController::runOpen()
 {
-    QPointer<NodeSelectionController> self(this);
-    QPointer<AppRoot> root = m_root;
+    const Shown self = stillShown();
+    QPointer<AppRoot> root = this->root();
     auto reloading = runReload();
     co_await std::move(reloading);
     if (self && root)
@@ -93,13 +85,13 @@ QCoro::Task<> NodeSelectionController::runOpen()
 
 void NodeSelectionController::measure()
 {
-    m_root->vpnProvider()->measureLatencies(); // the rows follow the results
+    root()->vpnProvider()->measureLatencies(); // the rows follow the results
 }
 
 QCoro::Task<> NodeSelectionController::runChooseFastest()
 {
-    QPointer<NodeSelectionController> self(this);
-    QPointer<VPNProvider> vpn = m_root->vpnProvider();
+    const Shown self = stillShown();
+    QPointer<VPNProvider> vpn = root()->vpnProvider();
     if (!vpn->fastestNode() || vpn->isMeasuring()) {
         auto measuring = vpn->measureLatencies();
         co_await std::move(measuring);
@@ -108,8 +100,7 @@ QCoro::Task<> NodeSelectionController::runChooseFastest()
     }
     const std::optional<ServerNode> fastest = vpn->fastestNode();
     if (!fastest) {
-        m_root->messageBar()->show(QStringLiteral("没有可连接的节点，请稍后重试"), MessageBar::Tone::Danger,
-                                   3);
+        bar()->show(QStringLiteral("没有可连接的节点，请稍后重试"), MessageBar::Tone::Danger, 3);
         co_return;
     }
     auto choosing = chooseNode(*fastest); // the same flow as a tap on its row
@@ -124,8 +115,8 @@ QCoro::Task<> NodeSelectionController::runReload()
         co_return;
     m_lastReloadMs = now;
 
-    QPointer<NodeSelectionController> self(this);
-    QPointer<AppRoot> root = m_root;
+    const Shown self = stillShown();
+    QPointer<AppRoot> root = this->root();
     auto load = root->vpnProvider()->loadNodes();
     const bool loaded = co_await std::move(load);
     if (!loaded && self && root)
@@ -140,25 +131,27 @@ void NodeSelectionController::choose(int row)
 
 QCoro::Task<> NodeSelectionController::chooseNode(const ServerNode &node)
 {
-    QPointer<NodeSelectionController> self(this);
-    QPointer<VPNProvider> vpn = m_root->vpnProvider();
+    const Shown self = stillShown();
+    QPointer<VPNProvider> vpn = root()->vpnProvider();
     vpn->selectServer(node); // the home screen shows it at once
     const bool wasConnected = vpn->state() == State::Connected;
     if (!self)
         return finished();
-    m_root->navigator()->pop();
+    navigator()->pop();
     return applyChoice(vpn, node.name, wasConnected, m_sleep);
 }
 
 QCoro::Task<> NodeSelectionController::runSignOut()
 {
-    QPointer<NodeSelectionController> self(this);
-    QPointer<AppRoot> root = m_root;
-    DialogSpec question{QStringLiteral("signOutDialog"),
-                        QStringLiteral("退出登录"),
-                        QStringLiteral("无法获取节点，是否退出登录重新登录？"),
-                        {QStringLiteral("取消"), QStringLiteral("退出")},
-                        true};
+    const Shown self = stillShown();
+    QPointer<AppRoot> root = this->root();
+    DialogSpec question{
+        .name = QStringLiteral("signOutDialog"),
+        .title = QStringLiteral("退出登录"),
+        .text = QStringLiteral("无法获取节点，是否退出登录重新登录？"),
+        .buttons = {QStringLiteral("取消"), QStringLiteral("退出")},
+        .dangerConfirm = true,
+    };
     auto asking = root->dialogs()->ask(std::move(question));
     const int choice = co_await std::move(asking);
     if (choice != 1 || !root)

@@ -5,12 +5,12 @@
 // when running and starts on it when not) or the fastest one, and signs out from the empty list.
 
 #include "screens/main/nodelistmodel.h"
+#include "screens/screencontroller.h"
 #include "tunnel/servernode.h"
 
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
-#include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 #include <chrono>
 #include <functional>
@@ -20,11 +20,10 @@ namespace velmora {
 
 class AppRoot;
 
-class NodeSelectionController : public QObject, public QQmlParserStatus
+class NodeSelectionController : public velmora::ScreenController
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(Content content READ content NOTIFY contentChanged)
     Q_PROPERTY(velmora::NodeListModel *nodes READ nodes CONSTANT)
     Q_PROPERTY(bool measuring READ measuring NOTIFY measuringChanged)
@@ -44,8 +43,6 @@ public:
 
     explicit NodeSelectionController(QObject *parent = nullptr);
 
-    // Tests hand the root in directly; from QML it is the root of the engine.
-    void setRoot(AppRoot *root);
     void setSleep(Sleep sleep) { m_sleep = std::move(sleep); }
 
     Content content() const { return m_content; }
@@ -73,17 +70,14 @@ public:
     QCoro::Task<> runChooseFastest();
     QCoro::Task<> runSignOut();
 
-    void classBegin() override;
-    void componentComplete() override {}
-
 signals:
     void contentChanged();
     void measuringChanged();
 
 private:
+    void rootSet() override;
     void redraw();
 
-    QPointer<AppRoot> m_root;
     Sleep m_sleep;
     NodeListModel m_nodes;
     Content m_content = Content::Empty;

@@ -1,3 +1,3 @@
 # The home screens and node selection.
-include(${CMAKE_CURRENT_LIST_DIR}/home.cmake OPTIONAL)
-include(${CMAKE_CURRENT_LIST_DIR}/nodeselection.cmake OPTIONAL)
+include(${CMAKE_CURRENT_LIST_DIR}/home.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/nodeselection.cmake)

@@ -38,7 +38,8 @@ SettingsDialogFrame {
         text: dialog.note
         tint: dialog.noteTint
     }
-    SettingsDialogButton {
+    DialogButton {
+        Layout.fillWidth: true
         objectName: "lossPreventionClose"
         Layout.topMargin: 4
         text: "关闭"

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Velmora
 
@@ -8,7 +7,7 @@ Rectangle {
     id: row
     property string label
     property string value
-    signal copyClicked()
+    signal copyClicked
 
     Layout.fillWidth: true
     implicitHeight: texts.implicitHeight + 24

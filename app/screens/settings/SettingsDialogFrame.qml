@@ -13,7 +13,7 @@ Popup {
     property color iconColor: Theme.accent
     property bool shown: false
     default property alias content: body.data
-    signal closeRequested()
+    signal closeRequested
 
     anchors.centerIn: parent
     width: Math.min(440, parent ? parent.width - 48 : 440)
@@ -23,13 +23,16 @@ Popup {
     visible: shown
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
     padding: 24
-    onClosed: if (shown) closeRequested()
+    onClosed: if (shown)
+        closeRequested()
 
     PopupFocus {
         popup: frame
     }
 
-    Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.55) }
+    Overlay.modal: Rectangle {
+        color: Qt.rgba(0, 0, 0, 0.55)
+    }
     background: Rectangle {
         color: Theme.surface
         radius: 18
@@ -79,7 +82,8 @@ Popup {
             contentWidth: width
             clip: true
             boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar {}
+            ScrollBar.vertical: ScrollBar {
+            }
             ColumnLayout {
                 id: body
                 x: bodyArea.ringRoom

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Velmora
 
@@ -11,8 +10,14 @@ Rectangle {
     objectName: "SettingsPanelScreen"
     property string screenName: "SettingsPanelScreen"
     gradient: Gradient {
-        GradientStop { position: 0.0; color: "#13204A" }
-        GradientStop { position: 1.0; color: Theme.background }
+        GradientStop {
+            position: 0.0
+            color: Theme.panelTop
+        }
+        GradientStop {
+            position: 1.0
+            color: Theme.background
+        }
     }
 
     SettingsPanelController {
@@ -80,8 +85,14 @@ Rectangle {
                         height: 72
                         radius: 36
                         gradient: Gradient {
-                            GradientStop { position: 0.0; color: Theme.accent }
-                            GradientStop { position: 1.0; color: Theme.blue }
+                            GradientStop {
+                                position: 0.0
+                                color: Theme.accent
+                            }
+                            GradientStop {
+                                position: 1.0
+                                color: Theme.blue
+                            }
                         }
                         LineGlyph {
                             anchors.centerIn: parent
@@ -231,8 +242,7 @@ Rectangle {
                 onClicked: panel.askSignOut()
                 background: Rectangle {
                     radius: 14
-                    color: signOut.down ? Qt.rgba(0.937, 0.267, 0.267, 0.18)
-                                        : signOut.hovered ? Qt.rgba(0.937, 0.267, 0.267, 0.08) : "transparent"
+                    color: signOut.down ? Qt.rgba(0.937, 0.267, 0.267, 0.18) : signOut.hovered ? Qt.rgba(0.937, 0.267, 0.267, 0.08) : "transparent"
                     border.color: Theme.danger
                     border.width: 1.5
                 }
@@ -266,7 +276,8 @@ Rectangle {
                 text: "注销账号"
                 hoverEnabled: true
                 onClicked: panel.askDeleteAccount()
-                background: Item {}
+                background: Item {
+                }
                 contentItem: Text {
                     textFormat: Text.PlainText
                     text: deleteAccount.text

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Velmora
 
 // An action row: a tinted icon, the title, a grey subtitle of at most two lines and a chevron; the whole

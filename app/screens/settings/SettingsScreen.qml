@@ -29,7 +29,8 @@ Rectangle {
         contentWidth: width
         contentHeight: sections.height + 56
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: ScrollBar {
+        }
 
         Column {
             id: sections

@@ -124,7 +124,11 @@ Item {
             radius: height / 2
             color: toggle.checked ? Theme.accent : Theme.surfaceRaised
             border.color: toggle.checked ? Theme.accent : Theme.border
-            Behavior on color { ColorAnimation { duration: 120 } }
+            Behavior on color  {
+                ColorAnimation {
+                    duration: 120
+                }
+            }
             Rectangle {
                 width: 20
                 height: 20
@@ -132,10 +136,15 @@ Item {
                 y: 3
                 x: toggle.checked ? parent.width - width - 3 : 3
                 color: Theme.text
-                Behavior on x { NumberAnimation { duration: 120 } }
+                Behavior on x  {
+                    NumberAnimation {
+                        duration: 120
+                    }
+                }
             }
         }
-        contentItem: Item {}
+        contentItem: Item {
+        }
         FocusRing {
             controlRadius: 13
         }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Velmora
 
 // A tile of the settings panel: a rounded tinted square with a round icon and its label under it.

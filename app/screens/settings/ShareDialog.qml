@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Velmora
 
@@ -65,14 +64,16 @@ SettingsDialogFrame {
         columns: dialog.stackedButtons ? 1 : 2
         rowSpacing: 10
         columnSpacing: 12
-        SettingsDialogButton {
+        DialogButton {
+            Layout.fillWidth: true
             objectName: "shareClose"
             Layout.row: dialog.stackedButtons ? 1 : 0
             Layout.column: 0
             text: "关闭"
             onClicked: dialog.controller.closeDialog()
         }
-        SettingsDialogButton {
+        DialogButton {
+            Layout.fillWidth: true
             objectName: "shareCopy"
             Layout.row: 0
             Layout.column: dialog.stackedButtons ? 0 : 1

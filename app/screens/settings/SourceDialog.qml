@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Velmora
 
@@ -41,8 +40,7 @@ SettingsDialogFrame {
             onClicked: dialog.controller.chooseSource(index)
             background: Rectangle {
                 radius: 12
-                color: source.current ? Qt.rgba(0.024, 0.714, 0.831, 0.12)
-                                      : source.down ? Theme.border : Theme.background
+                color: source.current ? Qt.rgba(0.024, 0.714, 0.831, 0.12) : source.down ? Theme.border : Theme.background
                 border.color: source.current ? Theme.cyan : source.hovered ? Theme.border : Qt.rgba(1, 1, 1, 0.06)
                 border.width: source.current ? 2 : 1
             }
@@ -89,7 +87,8 @@ SettingsDialogFrame {
         visible: dialog.note.length > 0
         text: dialog.note
     }
-    SettingsDialogButton {
+    DialogButton {
+        Layout.fillWidth: true
         objectName: "sourceClose"
         Layout.topMargin: 4
         text: "关闭"

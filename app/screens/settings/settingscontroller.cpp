@@ -2,7 +2,7 @@
 
 #include "account/authprovider.h"
 #include "api/apidomainpool.h"
-#include "core/approot.h"
+#include "root/approot.h"
 #include "screens/settings/settingssequences.h"
 #include "screens/settings/settingstexts.h"
 #include "tunnel/vpnprovider.h"
@@ -68,17 +68,15 @@ void SettingsController::clearError()
 QCoro::Task<> SettingsController::runDeletion()
 {
     QPointer<AppRoot> owner = root();
-    auto asking = owner->dialogs()->ask(
-        DialogSpec{QStringLiteral("deleteAccountDialog"),
-                   QStringLiteral("注销账号"),
-                   QStringLiteral("确定要注销账号吗？"),
-                   {QStringLiteral("取消"), QStringLiteral("确认注销")},
-                   true,
-                   true,
-                   false,
-                   {QStringLiteral("此操作将永久删除您的账号所有信息，包括："), QStringLiteral("• 账号信息"),
+    auto asking = owner->dialogs()->ask(DialogSpec{
+        .name = QStringLiteral("deleteAccountDialog"),
+        .title = QStringLiteral("注销账号"),
+        .text = QStringLiteral("确定要注销账号吗？"),
+        .buttons = {QStringLiteral("取消"), QStringLiteral("确认注销")},
+        .dangerConfirm = true,
+        .details = {QStringLiteral("此操作将永久删除您的账号所有信息，包括："), QStringLiteral("• 账号信息"),
                     QStringLiteral("• 订阅记录"), QStringLiteral("• 使用数据")},
-                   QStringLiteral("操作不可恢复，请谨慎操作！")});
+        .warning = QStringLiteral("操作不可恢复，请谨慎操作！")});
     const int choice = co_await std::move(asking);
     if (choice != 1 || !owner)
         co_return;

@@ -7,7 +7,7 @@
 
 namespace velmora {
 
-class SettingsController : public SettingsPageController
+class SettingsController : public velmora::SettingsPageController
 {
     Q_OBJECT
     QML_ELEMENT

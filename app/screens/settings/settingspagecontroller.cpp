@@ -2,34 +2,26 @@
 
 #include "account/authprovider.h"
 #include "api/apidomainpool.h"
-#include "core/approot.h"
 #include "core/startupoptions.h"
+#include "root/approot.h"
 #include "screens/settings/settingssequences.h"
 #include "screens/settings/settingstexts.h"
 #include "screens/web/webpage.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QQmlEngine>
 
 namespace velmora {
 
 SettingsPageController::SettingsPageController(QObject *parent)
-    : QObject(parent)
+    : ScreenController(parent)
 {}
 
 SettingsPageController::~SettingsPageController() = default;
 
-void SettingsPageController::classBegin()
+void SettingsPageController::rootSet()
 {
-    if (!m_root)
-        setRoot(AppRoot::forEngine(qmlEngine(this)));
-}
-
-void SettingsPageController::setRoot(AppRoot *root)
-{
-    m_root = root;
-    connect(root->authProvider(), &AuthProvider::changed, this, &SettingsPageController::accountChanged);
+    connect(root()->authProvider(), &AuthProvider::changed, this, &SettingsPageController::accountChanged);
     observe();
 }
 
@@ -41,9 +33,9 @@ void SettingsPageController::setPackageInfo(PackageInfo package)
 QVariantList SettingsPageController::sources() const
 {
     QVariantList rows;
-    if (!m_root)
+    if (!root())
         return rows;
-    const ApiDomainPool &pool = m_root->domainPool();
+    const ApiDomainPool &pool = root()->domainPool();
     for (int position = 0; position < pool.domainCount(); ++position)
         rows.append(
             QVariantMap{{QStringLiteral("number"), position + 1},
@@ -54,25 +46,25 @@ QVariantList SettingsPageController::sources() const
 
 QString SettingsPageController::accountName() const
 {
-    if (!m_root)
+    if (!root())
         return {};
-    const AuthProvider &auth = *m_root->authProvider();
+    const AuthProvider &auth = *root()->authProvider();
     return SettingsTexts::accountName(auth.userEmail(), auth.userId(), QStringLiteral("未登录"));
 }
 
 bool SettingsPageController::autostart() const
 {
-    return m_root && m_root->startupOptions().autostart();
+    return root() && root()->startupOptions().autostart();
 }
 
 bool SettingsPageController::autoConnect() const
 {
-    return m_root && m_root->startupOptions().autoConnect();
+    return root() && root()->startupOptions().autoConnect();
 }
 
 void SettingsPageController::setAutostart(bool on)
 {
-    if (on != autostart() && !m_root->startupOptions().setAutostart(on))
+    if (on != autostart() && !root()->startupOptions().setAutostart(on))
         show({on ? QStringLiteral("开机启动设置失败") : QStringLiteral("开机启动取消失败"),
               MessageBar::Tone::Danger, 3});
     emit startupOptionsChanged(); // also when refused: the switch shows the state kept
@@ -80,7 +72,7 @@ void SettingsPageController::setAutostart(bool on)
 
 void SettingsPageController::setAutoConnect(bool on)
 {
-    m_root->startupOptions().setAutoConnect(on);
+    root()->startupOptions().setAutoConnect(on);
     emit startupOptionsChanged();
 }
 
@@ -99,37 +91,36 @@ void SettingsPageController::copyShareLink()
 
 void SettingsPageController::openCustomerService()
 {
-    SettingsSequences::openCustomerService(*m_root, m_package);
+    SettingsSequences::openCustomerService(*root(), m_package);
 }
 
 void SettingsPageController::openTerms()
 {
-    m_root->navigator()->push(
-        Navigator::Screen::WebPageScreen,
-        WebPage::arguments(m_root->settings().supportSiteUrl + QLatin1String("terms.html"),
-                           QStringLiteral("服务条款")));
+    navigator()->push(Navigator::Screen::WebPageScreen,
+                      WebPage::arguments(root()->settings().supportSiteUrl + QLatin1String("terms.html"),
+                                         QStringLiteral("服务条款")));
 }
 
 void SettingsPageController::openPrivacyPolicy()
 {
-    m_root->navigator()->push(
+    navigator()->push(
         Navigator::Screen::WebPageScreen,
-        WebPage::arguments(m_root->settings().supportSiteUrl + QLatin1String("privacy-policy.html"),
+        WebPage::arguments(root()->settings().supportSiteUrl + QLatin1String("privacy-policy.html"),
                            QStringLiteral("隐私协议")));
 }
 
 QCoro::Task<> SettingsPageController::runSourceSwitch(int position)
 {
-    QPointer<SettingsPageController> self(this);
-    QPointer<AppRoot> root = m_root;
+    const Shown self = stillShown();
+    QPointer<AppRoot> root = this->root();
     const int serial = m_dialogSerial;
     auto switching = root->domainPool().switchSource(position);
     co_await std::move(switching);
-    if (!self || !root || !stillShown(Dialog::Source, serial))
+    if (!self || !root || !dialogStillShown(Dialog::Source, serial))
         co_return;
     auto retargeting = root->domainPool().retargetSubscriptionUrl();
     co_await std::move(retargeting);
-    if (!self || !root || !stillShown(Dialog::Source, serial))
+    if (!self || !root || !dialogStillShown(Dialog::Source, serial))
         co_return;
     emit sourcesChanged();
     if (const std::optional<Notice> notice = sourceSwitchedNotice(position))
@@ -138,12 +129,14 @@ QCoro::Task<> SettingsPageController::runSourceSwitch(int position)
 
 QCoro::Task<> SettingsPageController::runSignOut()
 {
-    QPointer<AppRoot> root = m_root;
-    auto asking = root->dialogs()->ask(DialogSpec{QStringLiteral("signOutDialog"),
-                                                  QStringLiteral("退出登录"),
-                                                  QStringLiteral("确定要退出登录吗？"),
-                                                  {QStringLiteral("取消"), QStringLiteral("退出")},
-                                                  true});
+    QPointer<AppRoot> root = this->root();
+    auto asking = root->dialogs()->ask(DialogSpec{
+        .name = QStringLiteral("signOutDialog"),
+        .title = QStringLiteral("退出登录"),
+        .text = QStringLiteral("确定要退出登录吗？"),
+        .buttons = {QStringLiteral("取消"), QStringLiteral("退出")},
+        .dangerConfirm = true,
+    });
     const int choice = co_await std::move(asking);
     if (choice != 1 || !root)
         co_return;
@@ -153,8 +146,8 @@ QCoro::Task<> SettingsPageController::runSignOut()
 
 void SettingsPageController::show(const Notice &notice)
 {
-    if (m_root)
-        m_root->messageBar()->show(notice.text, notice.tone, notice.seconds);
+    if (root())
+        bar()->show(notice.text, notice.tone, notice.seconds);
 }
 
 void SettingsPageController::setDialog(Dialog dialog)

@@ -4,12 +4,12 @@
 // and the sign-out and deletion confirmations. Each page supplies its texts, notices and deletion.
 
 #include "core/packageinfo.h"
+#include "screens/screencontroller.h"
 #include "ui/messagebar.h"
 
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
-#include <QQmlParserStatus>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
@@ -18,12 +18,11 @@ namespace velmora {
 
 class AppRoot;
 
-class SettingsPageController : public QObject, public QQmlParserStatus
+class SettingsPageController : public velmora::ScreenController
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Use SettingsController or SettingsPanelController")
-    Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(Dialog dialog READ dialog NOTIFY dialogChanged)
     Q_PROPERTY(QVariantList sources READ sources NOTIFY sourcesChanged)
     Q_PROPERTY(QString accountName READ accountName NOTIFY accountChanged)
@@ -52,8 +51,6 @@ public:
 
     ~SettingsPageController() override;
 
-    // Tests hand the root in directly; from QML it is the root of the engine.
-    void setRoot(AppRoot *root);
     // The package information the version texts and the customer-service page show; read from the
     // application by default.
     void setPackageInfo(PackageInfo package);
@@ -94,9 +91,6 @@ public:
     QCoro::Task<> runSignOut();
     virtual QCoro::Task<> runDeletion() = 0;
 
-    void classBegin() override;
-    void componentComplete() override {}
-
 signals:
     void dialogChanged();
     void sourcesChanged();
@@ -106,7 +100,6 @@ signals:
 protected:
     explicit SettingsPageController(QObject *parent = nullptr);
 
-    AppRoot *root() const { return m_root; }
     const PackageInfo &package() const { return m_package; }
     void show(const Notice &notice);
 
@@ -118,13 +111,13 @@ protected:
     virtual void observe() {}
 
 private:
+    void rootSet() override;
     void setDialog(Dialog dialog);
-    bool stillShown(Dialog dialog, int serial) const
+    bool dialogStillShown(Dialog dialog, int serial) const
     {
         return m_dialog == dialog && m_dialogSerial == serial;
     }
 
-    QPointer<AppRoot> m_root;
     PackageInfo m_package = PackageInfo::read();
     Dialog m_dialog = Dialog::None;
     int m_dialogSerial = 0; // counts openings, so a dialog closed and opened again is another one

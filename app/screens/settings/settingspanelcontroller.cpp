@@ -1,7 +1,7 @@
 #include "screens/settings/settingspanelcontroller.h"
 
 #include "account/authprovider.h"
-#include "core/approot.h"
+#include "root/approot.h"
 #include "screens/settings/settingssequences.h"
 #include "screens/settings/settingstexts.h"
 
@@ -52,11 +52,13 @@ QString SettingsPanelController::shareLink() const
 QCoro::Task<> SettingsPanelController::runDeletion()
 {
     QPointer<AppRoot> owner = root();
-    auto asking = owner->dialogs()->ask(DialogSpec{QStringLiteral("deleteAccountDialog"),
-                                                   QStringLiteral("注销账号"),
-                                                   QStringLiteral("此操作将永久删除您的所有数据，不可恢复！"),
-                                                   {QStringLiteral("取消"), QStringLiteral("确认注销")},
-                                                   true});
+    auto asking = owner->dialogs()->ask(DialogSpec{
+        .name = QStringLiteral("deleteAccountDialog"),
+        .title = QStringLiteral("注销账号"),
+        .text = QStringLiteral("此操作将永久删除您的所有数据，不可恢复！"),
+        .buttons = {QStringLiteral("取消"), QStringLiteral("确认注销")},
+        .dangerConfirm = true,
+    });
     const int choice = co_await std::move(asking);
     if (choice != 1 || !owner)
         co_return;

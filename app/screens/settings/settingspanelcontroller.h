@@ -7,7 +7,7 @@
 
 namespace velmora {
 
-class SettingsPanelController : public SettingsPageController
+class SettingsPanelController : public velmora::SettingsPageController
 {
     Q_OBJECT
     QML_ELEMENT

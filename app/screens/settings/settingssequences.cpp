@@ -1,7 +1,7 @@
 #include "screens/settings/settingssequences.h"
 
 #include "account/authprovider.h"
-#include "core/approot.h"
+#include "root/approot.h"
 #include "screens/web/webpage.h"
 #include "tunnel/vpnprovider.h"
 
@@ -21,7 +21,7 @@ QCoro::Task<> resetToLogin(QPointer<AppRoot> root)
 
 bool progressShown(AppRoot &root)
 {
-    return root.dialogs()->busy() && root.dialogs()->name() == DeletionProgressDialog;
+    return root.dialogs()->busy() && root.dialogs()->name() == kDeletionProgressDialog;
 }
 
 } // namespace
@@ -38,7 +38,7 @@ QCoro::Task<> signOutToLogin(QPointer<AppRoot> root)
 
 QCoro::Task<> deleteAccountToLogin(QPointer<AppRoot> root)
 {
-    root->dialogs()->showProgress(DeletionProgressDialog, QStringLiteral("正在注销账号..."));
+    root->dialogs()->showProgress(kDeletionProgressDialog, QStringLiteral("正在注销账号..."));
     ApiResponse<QJsonValue> result;
     try {
         auto disable = root->authProvider()->disableAccount();

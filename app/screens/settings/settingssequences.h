@@ -14,7 +14,7 @@ class AppRoot;
 namespace SettingsSequences {
 
 // The objectName of the progress dialog the settings page shows while the account is deleted.
-inline const QString DeletionProgressDialog = QStringLiteral("deleteAccountProgressDialog");
+inline const QString kDeletionProgressDialog = QStringLiteral("deleteAccountProgressDialog");
 
 // Signs out (which stops the core), resets the tunnel holder, then makes the sign-in page the only page.
 QCoro::Task<> signOutToLogin(QPointer<AppRoot> root);

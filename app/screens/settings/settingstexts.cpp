@@ -31,7 +31,7 @@ QString versionText(const PackageInfo &package)
 
 QString panelVersionLine(const PackageInfo &package)
 {
-    return QLatin1Char('v') + versionText(package) + QStringLiteral(" · ") + wire::ChannelCode;
+    return QLatin1Char('v') + versionText(package) + QStringLiteral(" · ") + wire::kChannelCode;
 }
 
 bool isMember(const std::optional<QString> &identity)

@@ -17,7 +17,6 @@ list(APPEND APP_QML_FILES
     screens/settings/SettingsInfoRow.qml
     screens/settings/SettingsTile.qml
     screens/settings/SettingsDialogFrame.qml
-    screens/settings/SettingsDialogButton.qml
     screens/settings/SettingsNoteBox.qml
     screens/settings/SettingsCopyRow.qml
     screens/settings/LossPreventionDialog.qml

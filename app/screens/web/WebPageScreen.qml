@@ -15,7 +15,7 @@ Rectangle {
     property bool localAsset: false
     property var parameters: []
 
-    color: "#0A0E21"
+    color: Theme.webBackground
 
     WebPageController {
         id: controller

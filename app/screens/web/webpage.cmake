@@ -5,7 +5,6 @@ list(APPEND APP_SOURCES
     screens/web/webpageaddress.h screens/web/webpageaddress.cpp
     screens/web/scriptsafejson.h screens/web/scriptsafejson.cpp
     screens/web/customerservicepage.h screens/web/customerservicepage.cpp
-    screens/web/customerservicefile.h screens/web/customerservicefile.cpp
     screens/web/webviewcontroller.h screens/web/webviewcontroller.cpp
     screens/web/webpagecontroller.h screens/web/webpagecontroller.cpp
 )

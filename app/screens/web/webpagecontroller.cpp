@@ -1,8 +1,8 @@
 #include "screens/web/webpagecontroller.h"
 
-#include "core/approot.h"
 #include "core/navigator.h"
-#include "screens/web/customerservicefile.h"
+#include "platform/customerservicefile.h"
+#include "root/approot.h"
 #include "screens/web/customerservicepage.h"
 #include "screens/web/webpageaddress.h"
 
@@ -11,7 +11,7 @@
 namespace velmora {
 
 WebPageController::WebPageController(QObject *parent)
-    : QObject(parent)
+    : ScreenController(parent)
 {}
 
 WebPageController::~WebPageController()
@@ -21,17 +21,10 @@ WebPageController::~WebPageController()
         m_view->dispose();
 }
 
-void WebPageController::classBegin()
+void WebPageController::rootSet()
 {
-    if (!m_root)
-        setRoot(AppRoot::forEngine(qmlEngine(this)));
-}
-
-void WebPageController::setRoot(AppRoot *root)
-{
-    m_root = root;
-    if (root)
-        m_settings = root->settings();
+    if (root())
+        m_settings = root()->settings();
 }
 
 void WebPageController::setAddress(const QString &address)
@@ -63,8 +56,8 @@ void WebPageController::start()
     if (m_started || m_closed)
         return;
     m_started = true;
-    if (m_root)
-        followNavigator(m_root->navigator());
+    if (root())
+        followNavigator(navigator());
     run(); // runs on its own; stops by itself when the page goes away
 }
 
@@ -104,7 +97,7 @@ std::optional<QUrl> WebPageController::writeCustomerServicePage() const
 
 QCoro::Task<> WebPageController::run()
 {
-    QPointer<WebPageController> self(this);
+    const Shown self = stillShown();
     // Not a child: it outlives this controller until its disposal has woken the steps waiting on it.
     QPointer<WebViewController> view = new WebViewController;
     QQmlEngine::setObjectOwnership(view, QQmlEngine::CppOwnership);

@@ -6,13 +6,13 @@
 // nothing more; its view controller is disposed when the page is destroyed.
 
 #include "core/deploymentsettings.h"
+#include "screens/screencontroller.h"
 #include "screens/web/webpage.h"
 #include "screens/web/webviewcontroller.h"
 
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
-#include <QQmlParserStatus>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
@@ -21,11 +21,10 @@ namespace velmora {
 class AppRoot;
 class Navigator;
 
-class WebPageController : public QObject, public QQmlParserStatus
+class WebPageController : public velmora::ScreenController
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(QString address READ address WRITE setAddress NOTIFY argumentsChanged)
     Q_PROPERTY(bool localAsset READ isLocalAsset WRITE setLocalAsset NOTIFY argumentsChanged)
     Q_PROPERTY(QVariant parameters READ parametersValue WRITE setParameters NOTIFY argumentsChanged)
@@ -35,10 +34,6 @@ class WebPageController : public QObject, public QQmlParserStatus
 public:
     explicit WebPageController(QObject *parent = nullptr);
     ~WebPageController() override;
-
-    // Tests hand the root in directly; from QML it is the root of the engine. The root gives the chat
-    // service's deployment values and the navigator whose history tells whether the page is shown.
-    void setRoot(AppRoot *root);
 
     QString address() const { return m_address; }
     void setAddress(const QString &address);
@@ -60,21 +55,20 @@ public:
     // Marks the page closed: a step still waiting loads nothing afterwards.
     Q_INVOKABLE void close();
 
-    void classBegin() override;
-    void componentComplete() override {}
-
 signals:
     void argumentsChanged();
     void stateChanged();
     void viewChanged();
 
 private:
+    // The root gives the chat service's deployment values and the navigator whose history tells
+    // whether the page is shown.
+    void rootSet() override;
     QCoro::Task<> run();
     // The customer-service page written to the private folder; its file address, or absent.
     std::optional<QUrl> writeCustomerServicePage() const;
     void followNavigator(Navigator *navigator);
 
-    QPointer<AppRoot> m_root;
     DeploymentSettings m_settings;
     QString m_address;
     bool m_localAsset = false;
