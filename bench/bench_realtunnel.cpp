@@ -6,6 +6,7 @@
 // Prints one line per figure. Run after scripts/build.sh with benchmarks on:
 //   build/bench/bench_realtunnel [megabytes]
 #include "automationclient.h"
+#include "buildtree.h"
 #include "clientprocess.h"
 #include "devbackendprocess.h"
 #include "faketools.h"
@@ -74,17 +75,17 @@ int main(int argc, char *argv[])
 
     test::FakeTools tools; // the system proxy stays untouched
     test::LoopbackWebServer web("bench");
-    test::LoopbackTunnel tunnel(QStringLiteral(XRAY_SERVER_EXECUTABLE));
+    test::LoopbackTunnel tunnel(test::buildtree::xrayServerExecutable());
     QString error;
     if (!tunnel.start(&error))
         return fail(qPrintable(error));
-    test::DevBackendProcess backend(QStringLiteral(DEV_BACKEND_EXECUTABLE),
+    test::DevBackendProcess backend(test::buildtree::devBackendExecutable(),
                                     {QStringLiteral("--port"), QStringLiteral("18680"),
                                      QStringLiteral("--node"), tunnel.link(QStringLiteral("本地"))});
     if (!backend.isRunning())
         return fail("the development backend did not start on port 18680");
     QTemporaryDir home;
-    test::ClientProcess client(QStringLiteral(TORVIK_EXECUTABLE), home.path());
+    test::ClientProcess client(test::buildtree::torvikExecutable(), home.path());
     test::AutomationClient ui(client.socket());
     if (!ui.connectToServer(20s) || !ui.waitForPage(QStringLiteral("AccelerateHomeScreen"), 20s) ||
         !ui.waitForText(QStringLiteral("本地"), 15s))
@@ -119,7 +120,7 @@ int main(int argc, char *argv[])
     std::printf("%lld MB through the HTTP entrance: %lld ms (%.0f MB/s)\n", static_cast<long long>(megabytes),
                 static_cast<long long>(tunnelled.milliseconds), rate(tunnelled));
     std::printf("tunnel / direct throughput: %.2f\n", rate(tunnelled) / rate(direct));
-    std::printf("core library: %.1f MB\n", QFileInfo(QStringLiteral(CORE_LIBRARY)).size() / 1048576.0);
+    std::printf("core library: %.1f MB\n", QFileInfo(test::buildtree::realCoreLibrary()).size() / 1048576.0);
 
     ui.request({{QStringLiteral("cmd"), QStringLiteral("quit")}});
     client.process().waitForFinished(15000);

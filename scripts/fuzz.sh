@@ -10,7 +10,8 @@ seconds="${1:-20}"
 shift || true
 build_dir="${VELMORA_FUZZ_BUILD_DIR:-build-fuzz}"
 
-cmake -S fuzz -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake -S fuzz -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_CXX_COMPILER_LAUNCHER="$PWD/cmake/compiler-launcher.sh" >/dev/null
 cmake --build "$build_dir" --parallel "$(nproc)"
 
 targets=("$@")

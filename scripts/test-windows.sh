@@ -23,6 +23,7 @@ fi
 
 cmake -S tests/windows -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" \
+    -DCMAKE_CXX_COMPILER_LAUNCHER="$PWD/cmake/compiler-launcher.sh" \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$PWD/tests/windows/run-under-wine.sh" "${real_core_option[@]}"
 cmake --build "$build_dir" --parallel "$(nproc)"
 

@@ -9,6 +9,7 @@
 #include "api/servicewrapper.h"
 #include "api/signedrequestfields.h"
 #include "apiclientrig.h"
+#include "buildtree.h"
 #include "logcapture.h"
 #include "testbackend.h"
 
@@ -92,7 +93,7 @@ using Send = std::function<QCoro::Task<QString>(Endpoints &)>;
 
 QByteArray readSourceFile(const QString &relativePath)
 {
-    QFile file(QStringLiteral(VELMORA_SOURCE_DIR "/") + relativePath);
+    QFile file(test::buildtree::sourceFile(relativePath));
     if (!file.open(QIODevice::ReadOnly))
         qFatal("cannot read %s", qPrintable(file.fileName()));
     return file.readAll();

@@ -1,6 +1,7 @@
 // RequestSigner: the canonical signing text, signatures checked against the development public
 // key, the accepted key forms, the failure rules and what the log may show.
 #include "api/requestsigner.h"
+#include "buildtree.h"
 #include "logcapture.h"
 
 #include <QFile>
@@ -28,7 +29,7 @@ using PkeyPtr = std::unique_ptr<EVP_PKEY, PkeyFree>;
 
 QByteArray readSourceFile(const QString &relativePath)
 {
-    QFile file(QStringLiteral(VELMORA_SOURCE_DIR "/") + relativePath);
+    QFile file(velmora::test::buildtree::sourceFile(relativePath));
     if (!file.open(QIODevice::ReadOnly))
         qFatal("cannot read %s", qPrintable(file.fileName()));
     return file.readAll();

@@ -4,6 +4,7 @@
 
 #include "automation/automationserver.h"
 #include "automationclient.h"
+#include "buildtree.h"
 #include "core/navigator.h"
 #include "core/preferences.h"
 #include "faketools.h"
@@ -107,7 +108,8 @@ class TestAutomationServer : public QObject
         if (!page)
             return nullptr;
         QQmlComponent component(view().engine(),
-                                QUrl::fromLocalFile(QStringLiteral(VELMORA_AUTOMATION_FIXTURE)));
+                                QUrl::fromLocalFile(test::buildtree::sourceFile(
+                                    QStringLiteral("tests/automation/AutomationFixture.qml"))));
         auto *fixture = qobject_cast<QQuickItem *>(component.create());
         if (!fixture) {
             qWarning().noquote() << component.errorString();

@@ -8,6 +8,5 @@ velmora_add_test(tst_paymentchooser LABELS unit SOURCES tst_paymentchooser.cpp)
 # The development backend's plans, payment methods and orders through the client's controllers.
 if(TARGET dev-backend)
     velmora_add_test(tst_plandevbackend LABELS integration SOURCES tst_plandevbackend.cpp)
-    target_compile_definitions(tst_plandevbackend PRIVATE DEV_BACKEND_EXECUTABLE="$<TARGET_FILE:dev-backend>")
     add_dependencies(tst_plandevbackend dev-backend)
 endif()

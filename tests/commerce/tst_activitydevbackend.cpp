@@ -2,6 +2,7 @@
 // convert and between them take every path of the activity centre, their pictures are served (but one),
 // and --latest-build picks each form of the version reply.
 #include "api/activityservice.h"
+#include "buildtree.h"
 #include "commerce/activity.h"
 #include "commerce/updatechecker.h"
 #include "devbackendprocess.h"
@@ -60,7 +61,7 @@ class TestActivityDevBackend : public QObject
 private slots:
     void theActivitiesTakeEveryPath()
     {
-        test::DevBackendProcess backend(QStringLiteral(DEV_BACKEND_EXECUTABLE));
+        test::DevBackendProcess backend(test::buildtree::devBackendExecutable());
         QVERIFY(backend.isRunning());
         auto root = rootFor(backend);
         const QList<Activity> promotions = load(*root, ActivityService::Promotions);
@@ -126,7 +127,7 @@ private slots:
     {
         QFETCH(int, latest);
         QFETCH(QStringList, presented);
-        test::DevBackendProcess backend(QStringLiteral(DEV_BACKEND_EXECUTABLE),
+        test::DevBackendProcess backend(test::buildtree::devBackendExecutable(),
                                         {QStringLiteral("--latest-build"), QString::number(latest)});
         QVERIFY(backend.isRunning());
         auto root = rootFor(backend);

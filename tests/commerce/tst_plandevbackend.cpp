@@ -3,6 +3,7 @@
 // platform ends in its outcome, a paid order credits the membership, and every catalogue switch gives
 // its load path.
 #include "account/authprovider.h"
+#include "buildtree.h"
 #include "core/navigator.h"
 #include "devbackendprocess.h"
 #include "fixeddeviceinformation.h"
@@ -61,7 +62,7 @@ class TestPlanDevBackend : public QObject
 private slots:
     void init()
     {
-        m_backend = std::make_unique<test::DevBackendProcess>(QStringLiteral(DEV_BACKEND_EXECUTABLE));
+        m_backend = std::make_unique<test::DevBackendProcess>(test::buildtree::devBackendExecutable());
         QVERIFY(m_backend->isRunning());
         m_launcher = std::make_shared<RecordingLauncher>();
         AppRootConfig config;

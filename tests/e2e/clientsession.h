@@ -1,9 +1,10 @@
 #pragma once
 // What the client tests start from: the development backend on the profile's port (18680) and the real
 // client on a fresh home folder beside the stand-in core, its automation server connected. The test
-// puts its fake tools on PATH first. Needs DEV_BACKEND_EXECUTABLE and TORVIK_EXECUTABLE.
+// puts its fake tools on PATH first.
 
 #include "automationclient.h"
+#include "buildtree.h"
 #include "clientprocess.h"
 #include "devbackendprocess.h"
 #include "standincore.h"
@@ -23,7 +24,7 @@ struct ClientSession
     QString failure; // the step start() or startOnHome() stopped at
 
     explicit ClientSession(const QStringList &backendArguments = {})
-        : backend(QStringLiteral(DEV_BACKEND_EXECUTABLE),
+        : backend(test::buildtree::devBackendExecutable(),
                   QStringList{QStringLiteral("--port"), QStringLiteral("18680")} + backendArguments)
     {}
 
@@ -36,7 +37,7 @@ struct ClientSession
         if (!backend.isRunning())
             return fail(QStringLiteral("the development backend did not start on its port"));
         client =
-            std::make_unique<ClientProcess>(QStringLiteral(TORVIK_EXECUTABLE), home.path(),
+            std::make_unique<ClientProcess>(test::buildtree::torvikExecutable(), home.path(),
                                             core.libraryPath(), ClientProcess::Output::Forwarded, arguments);
         ui = std::make_unique<AutomationClient>(client->socket());
         return ui->connectToServer(20s) || fail(QStringLiteral("no automation server"));

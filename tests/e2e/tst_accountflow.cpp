@@ -3,6 +3,7 @@
 // again with the account the sign-in page offers; then a new account is registered with the code the
 // backend sends, which lands on the other home form.
 #include "automationclient.h"
+#include "buildtree.h"
 #include "clientprocess.h"
 #include "devbackendprocess.h"
 #include "faketools.h"
@@ -25,7 +26,7 @@ bool ok(const QJsonObject &reply)
 // Runs the client until its first page settles, then quits it, so its preferences are on disk.
 void runUntilHome(const QString &home)
 {
-    test::ClientProcess client(QStringLiteral(TORVIK_EXECUTABLE), home);
+    test::ClientProcess client(test::buildtree::torvikExecutable(), home);
     test::AutomationClient ui(client.socket());
     QVERIFY(ui.connectToServer(20s));
     QVERIFY(ui.waitForPage(QStringLiteral("AccelerateHomeScreen"), 20s));
@@ -65,7 +66,7 @@ private slots:
     void signInAgainThenRegisterANewAccount()
     {
         test::FakeTools tools;
-        test::DevBackendProcess backend(QStringLiteral(DEV_BACKEND_EXECUTABLE),
+        test::DevBackendProcess backend(test::buildtree::devBackendExecutable(),
                                         {QStringLiteral("--port"), QStringLiteral("18680")});
         QVERIFY2(backend.isRunning(), "the development backend did not start on its port");
         QTemporaryDir home;
@@ -76,7 +77,7 @@ private slots:
         // Signed out: the sign-in page offers the remembered guest account.
         removeSavedLogin(preferences);
         {
-            test::ClientProcess client(QStringLiteral(TORVIK_EXECUTABLE), home.path());
+            test::ClientProcess client(test::buildtree::torvikExecutable(), home.path());
             test::AutomationClient ui(client.socket());
             QVERIFY(ui.connectToServer(20s));
             QVERIFY(ui.waitForPage(QStringLiteral("LoginScreen"), 20s));
@@ -95,7 +96,7 @@ private slots:
 
         // Signed out again: register a new account with the code the backend sends.
         removeSavedLogin(preferences);
-        test::ClientProcess client(QStringLiteral(TORVIK_EXECUTABLE), home.path());
+        test::ClientProcess client(test::buildtree::torvikExecutable(), home.path());
         test::AutomationClient ui(client.socket());
         QVERIFY(ui.connectToServer(20s));
         QVERIFY(ui.waitForPage(QStringLiteral("LoginScreen"), 20s));

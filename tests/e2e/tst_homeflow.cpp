@@ -2,6 +2,7 @@
 // fake `reg`/`powershell` on PATH, the stand-in core beside it) on a fresh preference folder. First
 // launch lands on the home screen; connect, change node, switch to global mode, disconnect; an expired
 // guest gets the expiry dialog and no tunnel.
+#include "buildtree.h"
 #include "clientsession.h"
 #include "faketools.h"
 
@@ -86,11 +87,11 @@ private slots:
     {
         test::FakeTools tools(
             {QStringLiteral("reg"), QStringLiteral("powershell"), QStringLiteral("xdg-open")});
-        test::DevBackendProcess backend(QStringLiteral(DEV_BACKEND_EXECUTABLE),
+        test::DevBackendProcess backend(test::buildtree::devBackendExecutable(),
                                         {QStringLiteral("--port"), QStringLiteral("18680")});
         QVERIFY2(backend.isRunning(), "the development backend did not start on its port");
         QTemporaryDir home;
-        test::ClientProcess client(QStringLiteral(TORVIK_EXECUTABLE), home.path());
+        test::ClientProcess client(test::buildtree::torvikExecutable(), home.path());
         test::AutomationClient ui(client.socket());
         QVERIFY(ui.connectToServer(20s));
         QVERIFY(ui.waitForPage(QStringLiteral("AccelerateHomeScreen"), 20s));

@@ -6,6 +6,7 @@
 // the mode selector and the tabs, and Escape closes the dialogs. With VELMORA_SCREENSHOT_DIR set, every
 // page is also pictured at the smallest size, at 1280 × 720 and at 1920 × 1080.
 #include "automationclient.h"
+#include "buildtree.h"
 #include "clientprocess.h"
 #include "devbackendprocess.h"
 #include "faketools.h"
@@ -244,11 +245,11 @@ private slots:
     {
         m_tools = std::make_unique<test::FakeTools>();
         m_backend = std::make_unique<test::DevBackendProcess>(
-            QStringLiteral(DEV_BACKEND_EXECUTABLE),
+            test::buildtree::devBackendExecutable(),
             QStringList{QStringLiteral("--port"), QStringLiteral("18680")});
         QVERIFY2(m_backend->isRunning(), "the development backend did not start on its port");
         m_home = std::make_unique<QTemporaryDir>();
-        m_client = std::make_unique<test::ClientProcess>(QStringLiteral(TORVIK_EXECUTABLE), m_home->path());
+        m_client = std::make_unique<test::ClientProcess>(test::buildtree::torvikExecutable(), m_home->path());
         m_ui = std::make_unique<test::AutomationClient>(m_client->socket());
         QVERIFY(m_ui->connectToServer(20s));
         resize(kSmallest);

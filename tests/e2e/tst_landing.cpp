@@ -4,6 +4,7 @@
 
 #include "account/authprovider.h"
 #include "api/apidomainpool.h"
+#include "buildtree.h"
 #include "core/navigator.h"
 #include "core/preferences.h"
 #include "devbackendprocess.h"
@@ -58,7 +59,7 @@ class TestLanding : public QObject
 private slots:
     void guestOnFirstLaunchThenStraightHome()
     {
-        test::DevBackendProcess backend(QStringLiteral(DEV_BACKEND_EXECUTABLE));
+        test::DevBackendProcess backend(test::buildtree::devBackendExecutable());
         QVERIFY2(backend.isRunning(), backend.output().constData());
         QTemporaryDir dir;
         const QString preferences = dir.filePath(QStringLiteral("preferences.json"));

@@ -4,6 +4,7 @@
 // when the process it watches is killed, and does nothing once it was ended first. In a GNOME session
 // (a fake `gsettings`) the desktop's proxy follows the connect and is given back when the session ends
 // the client (SIGTERM, through the window's teardown) or when it is killed (through the guard).
+#include "buildtree.h"
 #include "clientsession.h"
 #include "core/preferences.h"
 #include "fakedesktop.h"
@@ -153,7 +154,7 @@ private slots:
         Sleeper client;
         QProcess guard;
         guard.setProcessChannelMode(QProcess::ForwardedChannels);
-        guard.start(QStringLiteral(TORVIK_EXECUTABLE),
+        guard.start(test::buildtree::torvikExecutable(),
                     {QStringLiteral("--proxy-guard"), QString::number(client.process.processId()), file});
         QVERIFY(guard.waitForStarted());
         QTest::qWait(500);
@@ -173,7 +174,7 @@ private slots:
         QTemporaryDir dir;
         Sleeper client;
         QProcess guard;
-        guard.start(QStringLiteral(TORVIK_EXECUTABLE),
+        guard.start(test::buildtree::torvikExecutable(),
                     {QStringLiteral("--proxy-guard"), QString::number(client.process.processId()),
                      dir.filePath(QStringLiteral("preferences.json"))});
         QVERIFY(guard.waitForStarted());

@@ -4,6 +4,7 @@
 // still carries, and a disconnect closes the entrances. A node with a wrong public key starts but
 // carries nothing.
 #include "automationclient.h"
+#include "buildtree.h"
 #include "clientprocess.h"
 #include "devbackendprocess.h"
 #include "faketools.h"
@@ -83,14 +84,14 @@ class TestRealTunnel : public QObject
 
     test::FakeTools m_tools; // the system proxy's commands, recorded instead of run
     test::LoopbackWebServer m_web{QUuid::createUuid().toByteArray(QUuid::Id128)};
-    test::LoopbackTunnel m_tunnel{QStringLiteral(XRAY_SERVER_EXECUTABLE)};
+    test::LoopbackTunnel m_tunnel{test::buildtree::xrayServerExecutable()};
     std::unique_ptr<test::DevBackendProcess> m_backend;
 
     // A client on a fresh home, signed in as a new guest and on the main form with the nodes loaded.
     bool startClient(QTemporaryDir &home, std::unique_ptr<test::ClientProcess> &client,
                      std::unique_ptr<test::AutomationClient> &ui)
     {
-        client = std::make_unique<test::ClientProcess>(QStringLiteral(TORVIK_EXECUTABLE), home.path());
+        client = std::make_unique<test::ClientProcess>(test::buildtree::torvikExecutable(), home.path());
         ui = std::make_unique<test::AutomationClient>(client->socket());
         return ui->connectToServer(20s) && ui->waitForPage(QStringLiteral("AccelerateHomeScreen"), 20s) &&
                ui->waitForText(kGoodNode, 15s);
@@ -108,7 +109,7 @@ private slots:
         QString error;
         QVERIFY2(m_tunnel.start(&error), qPrintable(error));
         m_backend = std::make_unique<test::DevBackendProcess>(
-            QStringLiteral(DEV_BACKEND_EXECUTABLE),
+            test::buildtree::devBackendExecutable(),
             QStringList{QStringLiteral("--port"), QStringLiteral("18680"), QStringLiteral("--node"),
                         m_tunnel.link(kGoodNode), QStringLiteral("--node"),
                         m_tunnel.link(kWrongKeyNode, kWrongKey)});

@@ -3,6 +3,7 @@
 // form's "设置" the second source is chosen, then the user signs out and cannot go back; signed in again,
 // the account is deleted from the panel, which again leaves only the sign-in page.
 #include "automationclient.h"
+#include "buildtree.h"
 #include "clientprocess.h"
 #include "devbackendprocess.h"
 #include "faketools.h"
@@ -65,13 +66,13 @@ private slots:
     void switchSourceSignOutSignInAndDeleteTheAccount()
     {
         test::FakeTools tools;
-        test::DevBackendProcess backend(QStringLiteral(DEV_BACKEND_EXECUTABLE),
+        test::DevBackendProcess backend(test::buildtree::devBackendExecutable(),
                                         {QStringLiteral("--port"), QStringLiteral("18680"),
                                          QStringLiteral("--host-list"),
                                          QStringLiteral("http://127.0.0.1:18680,http://localhost:18680")});
         QVERIFY2(backend.isRunning(), "the development backend did not start on its port");
         QTemporaryDir home;
-        test::ClientProcess client(QStringLiteral(TORVIK_EXECUTABLE), home.path());
+        test::ClientProcess client(test::buildtree::torvikExecutable(), home.path());
         test::AutomationClient ui(client.socket());
         QVERIFY(ui.connectToServer(20s));
         openPanel(ui);

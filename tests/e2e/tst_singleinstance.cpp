@@ -2,6 +2,7 @@
 // same user while it runs. The second start hands over to the running window and ends without running
 // the proxy switch-off of the entry sequence or touching the preferences.
 #include "automationclient.h"
+#include "buildtree.h"
 #include "clientprocess.h"
 #include "faketools.h"
 
@@ -43,7 +44,7 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(R"({"isFirstLaunch": false, "savedAccount": "ada@example.com"})");
         }
-        test::ClientProcess first(QStringLiteral(TORVIK_EXECUTABLE), home.path(), {},
+        test::ClientProcess first(test::buildtree::torvikExecutable(), home.path(), {},
                                   test::ClientProcess::Output::LogFile);
         test::AutomationClient ui(first.socket());
         QVERIFY(ui.connectToServer(20s));
@@ -55,7 +56,7 @@ private slots:
         QCOMPARE(toolsBefore, QList<QStringList>{QStringList{QStringLiteral("reg")} +
                                                  test::FakeTools::proxyOffArguments()});
 
-        test::ClientProcess second(QStringLiteral(TORVIK_EXECUTABLE), home.path(), {},
+        test::ClientProcess second(test::buildtree::torvikExecutable(), home.path(), {},
                                    test::ClientProcess::Output::LogFile);
         QVERIFY2(second.process().waitForFinished(20000), "the second start kept running");
         QCOMPARE(second.process().exitStatus(), QProcess::NormalExit);
@@ -75,7 +76,7 @@ private slots:
         QVERIFY(ui.request({{QStringLiteral("cmd"), QStringLiteral("quit")}})[QLatin1String("ok")].toBool());
         QVERIFY(first.process().waitForFinished(10000));
         ui.disconnectFromServer();
-        test::ClientProcess third(QStringLiteral(TORVIK_EXECUTABLE), home.path());
+        test::ClientProcess third(test::buildtree::torvikExecutable(), home.path());
         test::AutomationClient again(third.socket());
         QVERIFY(again.connectToServer(20s));
         QVERIFY(again.waitForPage(QStringLiteral("LoginScreen"), 30s));
@@ -87,13 +88,13 @@ private slots:
         test::FakeTools tools;
         QTemporaryDir home;
         {
-            test::ClientProcess first(QStringLiteral(TORVIK_EXECUTABLE), home.path());
+            test::ClientProcess first(test::buildtree::torvikExecutable(), home.path());
             test::AutomationClient ui(first.socket());
             QVERIFY(ui.connectToServer(20s));
             first.process().kill();
             QVERIFY(first.process().waitForFinished(10000));
         }
-        test::ClientProcess next(QStringLiteral(TORVIK_EXECUTABLE), home.path());
+        test::ClientProcess next(test::buildtree::torvikExecutable(), home.path());
         test::AutomationClient ui(next.socket());
         QVERIFY(ui.connectToServer(20s));
         QVERIFY(ui.waitForPage(QStringLiteral("LoginScreen"), 30s));

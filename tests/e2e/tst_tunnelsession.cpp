@@ -3,6 +3,7 @@
 // disconnects; the core's record and the fake `reg` record show each step.
 
 #include "account/authprovider.h"
+#include "buildtree.h"
 #include "core/preferences.h"
 #include "devbackendprocess.h"
 #include "faketools.h"
@@ -29,7 +30,7 @@ class TestTunnelSession : public QObject
 private slots:
     void initialiseConnectSwitchNodeAndModeThenDisconnect()
     {
-        test::DevBackendProcess backend(QStringLiteral(DEV_BACKEND_EXECUTABLE));
+        test::DevBackendProcess backend(test::buildtree::devBackendExecutable());
         QVERIFY(backend.isRunning());
         test::StandInCore core;
         core.putGeoAsset(QStringLiteral("geoip.dat"), "geoip");

@@ -2,11 +2,11 @@
 # offscreen through the real shell (with a scroll measurement over 10,000 nodes).
 velmora_add_test(tst_nodeselectiongroups LABELS unit SOURCES tst_nodeselectiongroups.cpp)
 if(TARGET standincore)
-    set(NODESELECTION_RIG nodeselectionrig.h nodeselectionrig.cpp)
+    velmora_add_rig(nodeselectionrig)
     velmora_add_test(tst_nodeselectioncontroller LABELS integration
-                     SOURCES tst_nodeselectioncontroller.cpp ${NODESELECTION_RIG} LIBRARIES Qt6::HttpServer)
+                     SOURCES tst_nodeselectioncontroller.cpp LIBRARIES nodeselectionrig)
     velmora_add_test(tst_nodeselectionscreen LABELS ui
-                     SOURCES tst_nodeselectionscreen.cpp ${NODESELECTION_RIG} LIBRARIES testshell Qt6::HttpServer)
+                     SOURCES tst_nodeselectionscreen.cpp LIBRARIES nodeselectionrig testshell)
     velmora_add_test(tst_nodeselectionscroll LABELS ui
-                     SOURCES tst_nodeselectionscroll.cpp ${NODESELECTION_RIG} LIBRARIES testshell Qt6::HttpServer)
+                     SOURCES tst_nodeselectionscroll.cpp LIBRARIES nodeselectionrig testshell)
 endif()

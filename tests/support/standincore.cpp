@@ -1,5 +1,7 @@
 #include "standincore.h"
 
+#include "buildtree.h"
+
 #include "tunnel/windowsxrayservice.h"
 #include "tunnel/xraycorelibrary.h"
 
@@ -26,11 +28,7 @@ StandInCore::StandInCore()
     : m_oldRecord(qgetenv(kRecordVariable))
     , m_hadRecord(qEnvironmentVariableIsSet(kRecordVariable))
 {
-#ifdef VELMORA_STANDIN_CORE
-    const QString built = QStringLiteral(VELMORA_STANDIN_CORE);
-#else
-    const QString built;
-#endif
+    const QString built = buildtree::standInCoreLibrary();
     if (built.isEmpty() || !QFile::copy(built, libraryPath()))
         QFAIL("the stand-in core (target standincore) was not built");
     qputenv(kRecordVariable, m_dir.filePath(QStringLiteral("core-record.jsonl")).toUtf8());

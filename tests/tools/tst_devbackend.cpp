@@ -2,6 +2,8 @@
 // registration, e-mail registration, login, user information, subscription, host list, an order with its
 // payment page, and malformed requests.
 
+#include "buildtree.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
@@ -122,7 +124,7 @@ private:
 
 void DevBackendTest::initTestCase()
 {
-    QFile profileFile(QStringLiteral(DEV_BACKEND_PROFILE));
+    QFile profileFile(velmora::test::buildtree::sourceFile(QStringLiteral("deploy/development.json")));
     QVERIFY(profileFile.open(QIODevice::ReadOnly));
     m_profile = QJsonDocument::fromJson(profileFile.readAll()).object();
     QVERIFY(!m_profile.isEmpty());
@@ -131,9 +133,9 @@ void DevBackendTest::initTestCase()
     connect(&m_backend, &QProcess::readyReadStandardOutput, this,
             [this] { m_output += m_backend.readAllStandardOutput(); });
     m_backend.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_backend.start(QStringLiteral(DEV_BACKEND_EXECUTABLE),
+    m_backend.start(velmora::test::buildtree::devBackendExecutable(),
                     {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--profile"),
-                     QStringLiteral(DEV_BACKEND_PROFILE)});
+                     velmora::test::buildtree::sourceFile(QStringLiteral("deploy/development.json"))});
     QVERIFY2(m_backend.waitForStarted(10000), qPrintable(m_backend.errorString()));
 
     static const QRegularExpression listening(

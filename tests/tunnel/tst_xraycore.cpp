@@ -1,6 +1,7 @@
 // The real core library (built from xraycore/) through the client's own loader: the start request and
 // answer forms the core host relies on, the client's configuration accepted as written, and every
 // refusal answered as "success": false with the core's own text instead of a crash.
+#include "buildtree.h"
 #include "core/deploymentsettings.h"
 #include "tunnel/vlessnode.h"
 #include "tunnel/xrayconfig.h"
@@ -52,7 +53,7 @@ class TestXrayCore : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    XrayCoreLibrary m_core{QStringLiteral(VELMORA_XRAY_LIBRARY)};
+    XrayCoreLibrary m_core{test::buildtree::realCoreLibrary()};
 
     QString write(const QString &name, const QByteArray &content)
     {
@@ -64,7 +65,8 @@ class TestXrayCore : public QObject
     }
 
     // The request as the core host sends it, with the build's geo files as the data folder.
-    QByteArray request(const QString &configPath, const QString &datDir = QStringLiteral(VELMORA_GEO_DIR))
+    QByteArray request(const QString &configPath,
+                       const QString &datDir = test::buildtree::realCoreGeoDirectory())
     {
         const QJsonObject object{{QStringLiteral("datDir"), datDir + QLatin1Char('/')},
                                  {QStringLiteral("configPath"), configPath},
@@ -80,8 +82,9 @@ private slots:
         // The core host's own request form, pointed at a working folder holding the geo files.
         QDir(m_dir.path()).mkpath(QStringLiteral("home"));
         for (const char *name : {"geoip.dat", "geosite.dat"})
-            QVERIFY(QFile::copy(QStringLiteral(VELMORA_GEO_DIR "/") + QLatin1String(name),
-                                m_dir.filePath(QStringLiteral("home/")) + QLatin1String(name)));
+            QVERIFY(
+                QFile::copy(test::buildtree::realCoreGeoDirectory() + QLatin1Char('/') + QLatin1String(name),
+                            m_dir.filePath(QStringLiteral("home/")) + QLatin1String(name)));
         QFile config(m_dir.filePath(QStringLiteral("home/config.json")));
         QVERIFY(config.open(QIODevice::WriteOnly));
         config.write(clientConfig());
