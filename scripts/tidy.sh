@@ -12,8 +12,20 @@ all="${2:-}"
 database="$build/compile_commands.json"
 [ -f "$database" ] || { echo "tidy: no $database (configure the build first)" >&2; exit 1; }
 
+# clang reads no GCC precompiled header: the commands clang-tidy is given leave it out (every file
+# includes what it uses by itself).
+tidy_database="$build/tidy"
+mkdir -p "$tidy_database"
+python3 - "$database" "$tidy_database/compile_commands.json" <<'EOF'
+import json, re, sys
+entries = json.load(open(sys.argv[1]))
+for entry in entries:
+    entry["command"] = re.sub(r" -Winvalid-pch| -include \S*cmake_pch\.hxx", "", entry["command"])
+json.dump(entries, open(sys.argv[2], "w"))
+EOF
+
 # Our translation units in the build (not the generated ones, not the fuzz targets).
-mapfile -t units < <(python3 - "$database" "$PWD" <<'EOF'
+mapfile -t units < <(python3 - "$tidy_database/compile_commands.json" "$PWD" <<'EOF'
 import json, os, sys
 root = sys.argv[2] + "/"
 seen = set()
@@ -41,7 +53,7 @@ else
 fi
 echo "tidy: ${#selected[@]} of ${#units[@]} files"
 [ ${#selected[@]} -gt 0 ] || exit 0
-printf '%s\n' "${selected[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy -p "$build" --quiet 2>/dev/null
+printf '%s\n' "${selected[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy -p "$tidy_database" --quiet 2>/dev/null
 if [ "$all" = "--all" ]; then
     git rev-parse HEAD >.ci/tidy-base
 fi
