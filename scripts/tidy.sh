@@ -4,7 +4,8 @@
 #   scripts/tidy.sh <build dir>          the files changed since the commit in .ci/tidy-base
 #   scripts/tidy.sh <build dir> --all    every file; when it passes, record HEAD in .ci/tidy-base
 # A whole run takes about 45 minutes on two cores, so CI checks what changed since the last whole run
-# that came out clean. A changed header brings the source file of the same name.
+# that came out clean. A changed header brings the source file of the same name. A unit already found
+# clean with the same preprocessed text is not checked again (scripts/tidy-cached.py).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:?usage: scripts/tidy.sh <build dir> [--all]}"
@@ -53,7 +54,7 @@ else
 fi
 echo "tidy: ${#selected[@]} of ${#units[@]} files"
 [ ${#selected[@]} -gt 0 ] || exit 0
-printf '%s\n' "${selected[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy -p "$tidy_database" --quiet 2>/dev/null
+python3 scripts/tidy-cached.py "$tidy_database/compile_commands.json" "$PWD" "${selected[@]}"
 if [ "$all" = "--all" ]; then
     git rev-parse HEAD >.ci/tidy-base
 fi
