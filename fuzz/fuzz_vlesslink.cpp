@@ -35,7 +35,7 @@ void checkConfig(const QByteArray &config)
         nlohmann::ordered_json::parse(config.constData(), config.constData() + config.size(), nullptr, false);
     if (!parsed.is_object())
         fuzz::broken("configuration is not one JSON object", QString::fromUtf8(config));
-    static const char *const order[] = {"log", "dns", "inbounds", "outbounds", "routing"};
+    static const char *const order[] = {"log", "dns", "inbounds", "outbounds", "routing", "stats", "policy"};
     std::size_t i = 0;
     for (const auto &member : parsed.items()) {
         if (i >= std::size(order) || member.key() != order[i])

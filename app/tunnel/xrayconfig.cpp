@@ -199,6 +199,9 @@ QByteArray XrayConfig::build(const VlessNode &node, Mode mode, const QStringList
     config["outbounds"] = outbounds(node, settings.placeholderEmail);
     config["routing"] = {{"domainStrategy", "AsIs"},
                          {"rules", global ? globalRules(apiDomains) : smartRules(apiDomains, settings.dns)}};
+    // The traffic counters of the outbounds, which the client reads from the running core.
+    config["stats"] = Json::object();
+    config["policy"] = {{"system", {{"statsOutboundUplink", true}, {"statsOutboundDownlink", true}}}};
     // Compact, UTF-8 as it is (no \u escapes); invalid text cannot occur in QString-sourced values,
     // but replacing is safer than throwing.
     const std::string text = config.dump(-1, ' ', false, Json::error_handler_t::replace);

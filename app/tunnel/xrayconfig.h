@@ -20,8 +20,9 @@ public:
         Global, // everything but private networks and the API domains through the server
     };
 
-    // The configuration as compact UTF-8 JSON, members in the core's expected order. `apiDomains` are
-    // the API base URLs; traffic to them stays outside the tunnel.
+    // The configuration as compact UTF-8 JSON, members in the core's expected order, followed by the
+    // statistics and the policy that counts the outbounds' traffic. `apiDomains` are the API base
+    // URLs; traffic to them stays outside the tunnel.
     static QByteArray build(const VlessNode &node, Mode mode, const QStringList &apiDomains,
                             const DeploymentSettings &settings);
 

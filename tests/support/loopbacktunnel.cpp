@@ -27,19 +27,6 @@ void stopProcess(QProcess &process)
     process.waitForFinished(5000);
 }
 
-bool waitUntilAccepting(quint16 port, QProcess &process, int timeoutMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!deadline.hasExpired()) {
-        if (process.state() == QProcess::NotRunning)
-            return false;
-        if (loopbackPortAccepts(port, 200))
-            return true;
-        QThread::msleep(50);
-    }
-    return false;
-}
-
 } // namespace
 
 quint16 freeLoopbackPort()
@@ -63,7 +50,6 @@ LoopbackTunnel::LoopbackTunnel(QString xrayExecutable)
 LoopbackTunnel::~LoopbackTunnel()
 {
     stopProcess(m_server);
-    stopProcess(m_target);
 }
 
 bool LoopbackTunnel::run(const QString &program, const QStringList &arguments, QByteArray *output,
@@ -108,21 +94,14 @@ bool LoopbackTunnel::start(QString *error)
              {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
               QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"),
               QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
-              QStringLiteral("/CN=") + kServerName, QStringLiteral("-keyout"), key, QStringLiteral("-out"),
-              certificate},
+              QStringLiteral("/CN=") + kServerName, QStringLiteral("-addext"),
+              QStringLiteral("subjectAltName=DNS:") + kServerName, QStringLiteral("-keyout"), key,
+              QStringLiteral("-out"), certificate},
              nullptr, error))
         return false;
-    const quint16 targetPort = freeLoopbackPort();
-    m_target.setProcessChannelMode(QProcess::MergedChannels);
-    m_target.start(QStringLiteral("openssl"),
-                   {QStringLiteral("s_server"), QStringLiteral("-quiet"), QStringLiteral("-tls1_3"),
-                    QStringLiteral("-www"), QStringLiteral("-accept"),
-                    QStringLiteral("127.0.0.1:%1").arg(targetPort), QStringLiteral("-cert"), certificate,
-                    QStringLiteral("-key"), key});
-    if (!waitUntilAccepting(targetPort, m_target, 10000)) {
-        *error = QStringLiteral("the TLS target did not start: ") + diagnostics();
+    if (!m_target.start(certificate, key, error))
         return false;
-    }
+    const quint16 targetPort = m_target.port();
 
     m_port = freeLoopbackPort();
     const QJsonObject reality{{QStringLiteral("show"), false},
@@ -165,7 +144,9 @@ bool LoopbackTunnel::start(QString *error)
 
     m_server.setProcessChannelMode(QProcess::MergedChannels);
     m_server.start(m_xray, {QStringLiteral("run"), QStringLiteral("-c"), configPath});
-    if (!waitUntilAccepting(m_port, m_server, 15000)) {
+    // Ready once it says so; a probe connection would make it dial the target, which serves one
+    // connection at a time and would keep the first real handshake waiting.
+    if (!waitForServerStart(15000)) {
         *error = QStringLiteral("the tunnel server did not start: ") + diagnostics();
         return false;
     }
@@ -188,10 +169,22 @@ QString LoopbackTunnel::accessLog() const
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
+bool LoopbackTunnel::waitForServerStart(int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired() && m_server.state() != QProcess::NotRunning) {
+        m_serverOutput += m_server.readAll();
+        if (m_serverOutput.contains(" started"))
+            return true;
+        m_server.waitForReadyRead(100);
+    }
+    return false;
+}
+
 QString LoopbackTunnel::diagnostics()
 {
-    return QStringLiteral("server: %1\ntarget: %2")
-        .arg(QString::fromUtf8(m_server.readAll()), QString::fromUtf8(m_target.readAll()));
+    const QByteArray server = std::exchange(m_serverOutput, {}) + m_server.readAll();
+    return QStringLiteral("server: %1").arg(QString::fromUtf8(server));
 }
 
 } // namespace velmora::test

@@ -1,8 +1,10 @@
 #pragma once
 // A real VLESS + REALITY (xtls-rprx-vision) server on 127.0.0.1 for tunnel tests: the core's own
 // executable with a fresh key pair, short id and user id, and its camouflage target, a TLS 1.3 server
-// (openssl s_server). The server resolves `kWebHost` to 127.0.0.1 by itself (its dns.hosts), so a page
+// (LoopbackTlsTarget). The server resolves `kWebHost` to 127.0.0.1 by itself (its dns.hosts), so a page
 // under that name arrives only through the tunnel; its access log names every destination it carried.
+
+#include "loopbacktlstarget.h"
 
 #include <QProcess>
 #include <QString>
@@ -33,16 +35,18 @@ public:
     quint16 port() const { return m_port; }
     // The server's access log so far.
     QString accessLog() const;
-    // What the server and the target printed since the last call, for failure messages.
+    // What the server printed since the last call, for failure messages.
     QString diagnostics();
 
 private:
     bool run(const QString &program, const QStringList &arguments, QByteArray *output, QString *error);
+    bool waitForServerStart(int timeoutMs);
 
     QString m_xray;
     QTemporaryDir m_dir;
-    QProcess m_target;
+    LoopbackTlsTarget m_target;
     QProcess m_server;
+    QByteArray m_serverOutput; // read while waiting for the start, not yet handed to diagnostics()
     QString m_userId;
     QString m_shortId;
     QString m_publicKey;

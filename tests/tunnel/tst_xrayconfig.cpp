@@ -60,6 +60,10 @@ const QByteArray kOutbounds =
     R"j("mux":{"enabled":false,"concurrency":-1}},{"tag":"direct","protocol":"freedom"},)j"
     R"j({"tag":"block","protocol":"blackhole"}])j";
 
+// After the routing: the statistics, and the policy that counts the outbounds' traffic.
+const QByteArray kTrafficCounting =
+    R"j(,"stats":{},"policy":{"system":{"statsOutboundUplink":true,"statsOutboundDownlink":true}})j";
+
 const QByteArray kSmartHosts =
     R"j("hosts":{"google.dns.test":["8.8.8.8","8.8.4.4"],"ali.dns.test":["223.5.5.5","223.6.6.6"],)j"
     R"j("cf-one.dns.test":["1.1.1.1","1.0.0.1"],"cf-doh.dns.test":["104.16.249.249","104.16.248.249"],)j"
@@ -85,7 +89,7 @@ const QByteArray kSmartWithApi =
     R"j({"type":"field","outboundTag":"direct","domain":["geosite:private","geosite:cn","domain:alidns.test",)j"
     R"j("domain:dohpod.test","domain:dotpod.test","domain:360.test"]},)j"
     R"j({"type":"field","outboundTag":"proxy","domain":["geosite:google"]},)j"
-    R"j({"type":"field","network":"tcp,udp","outboundTag":"proxy"}]}})j";
+    R"j({"type":"field","network":"tcp,udp","outboundTag":"proxy"}]})j" + kTrafficCounting + "}";
 
 const QByteArray kSmartWithoutApi =
     "{" + kLog + R"j(,"dns":{)j" + kSmartHosts +
@@ -105,7 +109,7 @@ const QByteArray kSmartWithoutApi =
     R"j({"type":"field","outboundTag":"direct","domain":["geosite:private","geosite:cn","domain:alidns.test",)j"
     R"j("domain:dohpod.test","domain:dotpod.test","domain:360.test"]},)j"
     R"j({"type":"field","outboundTag":"proxy","domain":["geosite:google"]},)j"
-    R"j({"type":"field","network":"tcp,udp","outboundTag":"proxy"}]}})j";
+    R"j({"type":"field","network":"tcp,udp","outboundTag":"proxy"}]})j" + kTrafficCounting + "}";
 
 // In the global DNS object the API entries are the hosts with "api." removed, not registrable parts.
 const QByteArray kGlobalWithApi =
@@ -120,7 +124,7 @@ const QByteArray kGlobalWithApi =
     R"j({"type":"field","ip":["geoip:private"],"outboundTag":"direct"},)j"
     R"j({"type":"field","outboundTag":"direct","domain":["regexp:(^|\\.)example\\.com$","regexp:(^|\\.)example\\.com$",)j"
     R"j("regexp:(^|\\.)other\\.net$"]},)j"
-    R"j({"type":"field","network":"tcp,udp","outboundTag":"proxy"}]}})j";
+    R"j({"type":"field","network":"tcp,udp","outboundTag":"proxy"}]})j" + kTrafficCounting + "}";
 
 const QByteArray kGlobalWithoutApi =
     "{" + kLog +
@@ -131,7 +135,7 @@ const QByteArray kGlobalWithoutApi =
     R"j(,"routing":{"domainStrategy":"AsIs","rules":[)j"
     R"j({"type":"field","port":"443","network":"udp","outboundTag":"block"},)j"
     R"j({"type":"field","ip":["geoip:private"],"outboundTag":"direct"},)j"
-    R"j({"type":"field","network":"tcp,udp","outboundTag":"proxy"}]}})j";
+    R"j({"type":"field","network":"tcp,udp","outboundTag":"proxy"}]})j" + kTrafficCounting + "}";
 
 QJsonObject realitySettings(const QJsonObject &config)
 {

@@ -1,5 +1,6 @@
-// The stand-in core's entry points, CGoRunXray and CGoStopXray, with the real core's C signatures and
-// result form: Base64 of a JSON object with "success" and "data" or "error".
+// The stand-in core's entry points (CGoRunXray, CGoStopXray, CGoQueryTraffic, CGoReadLog, CGoProbe)
+// with the real core's C signatures and result form: Base64 of a JSON object with "success" and "data"
+// or "error".
 //
 // CGoRunXray decodes the Base64 start request {"datDir", "configPath", "maxMemory"}, reads and checks
 // the configuration it names (JSON, socks 127.0.0.1:10808, http 127.0.0.1:10809, a vless outbound
@@ -15,9 +16,15 @@
 // Switches for tests, files in the start request's datDir, each consumed by the next start:
 //   standin-fail-next-start  the start is refused: {"success": false, "error": <file text or a default>}
 //   standin-raw-next-result  the start proceeds but answers the file's text as it is, not Base64
-// and one in the datDir of the last start, consumed by the next stop:
-//   standin-fail-next-stop   the stop answers a null pointer (a core that cannot be reached) and the
-//                            core keeps running
+// and in the datDir of the last start:
+//   standin-fail-next-stop   consumed by the next stop: it answers a null pointer (a core that cannot
+//                            be reached) and the core keeps running
+//   standin-traffic          read by every traffic query while running: "<uplink> <downlink>" bytes
+//                            (absent: 0 0); not running, the query fails like the real core's
+//   standin-log              consumed by the next log read: its lines are the core's log lines
+//   standin-probe            consumed by the next probe: the JSON object to answer as it is (absent:
+//                            {"success": true, "data": "{\"status\":204,\"elapsedMs\":5}"}); the
+//                            probe request is recorded ("call": "probe", "requestText")
 #include "base64.h"
 #include "configcheck.h"
 
@@ -46,6 +53,9 @@ std::string g_datDir;     // of the last start, for the stop's switch
 // The returned texts stay valid until the next call of the same entry point: they belong to the core.
 std::string g_runAnswer;
 std::string g_stopAnswer;
+std::string g_trafficAnswer;
+std::string g_logAnswer;
+std::string g_probeAnswer;
 
 std::optional<std::string> readFile(const std::string &path)
 {
@@ -181,4 +191,48 @@ STANDIN_EXPORT char *CGoStopXray()
     record(
         ordered_json{{"call", "stop"}, {"running", g_running}, {"result", result}, {"answer", g_stopAnswer}});
     return g_stopAnswer.data();
+}
+
+STANDIN_EXPORT char *CGoQueryTraffic()
+{
+    ordered_json result = failure("Xray is not running");
+    if (g_running) {
+        long long uplink = 0;
+        long long downlink = 0;
+        if (const std::optional<std::string> text = readFile(g_datDir + "standin-traffic"))
+            std::istringstream(*text) >> uplink >> downlink;
+        result = success(ordered_json{{"uplink", uplink}, {"downlink", downlink}}.dump());
+    }
+    g_trafficAnswer = toBase64(result.dump());
+    return g_trafficAnswer.data();
+}
+
+STANDIN_EXPORT char *CGoReadLog()
+{
+    ordered_json lines = ordered_json::array();
+    if (!g_datDir.empty()) {
+        if (const std::optional<std::string> text = takeMarker(g_datDir + "standin-log")) {
+            std::istringstream in(*text);
+            for (std::string line; std::getline(in, line);)
+                lines.push_back(line);
+        }
+    }
+    g_logAnswer = toBase64(success(ordered_json{{"lines", lines}, {"dropped", 0}}.dump()).dump());
+    return g_logAnswer.data();
+}
+
+STANDIN_EXPORT char *CGoProbe(char *base64Request)
+{
+    const std::optional<std::string> request = fromBase64(base64Request ? base64Request : "");
+    record(ordered_json{{"call", "probe"}, {"requestText", request ? *request : std::string()}});
+    ordered_json result = success(ordered_json{{"status", 204}, {"elapsedMs", 5}}.dump());
+    if (!g_datDir.empty()) {
+        if (const std::optional<std::string> text = takeMarker(g_datDir + "standin-probe")) {
+            const ordered_json scripted = ordered_json::parse(*text, nullptr, false);
+            if (scripted.is_object())
+                result = scripted;
+        }
+    }
+    g_probeAnswer = toBase64(result.dump());
+    return g_probeAnswer.data();
 }
