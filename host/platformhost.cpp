@@ -125,8 +125,7 @@ std::shared_ptr<void> PlatformHost::takeInstanceLock(const QString &, const QStr
 
 void PlatformHost::switchProxyOffAtTeardown(SystemProxy &proxy)
 {
-    win::switchProxyOff();
-    proxy.afterHostSwitchOff();
+    proxy.afterHostSwitchOff(win::switchProxyOff());
 }
 
 int PlatformHost::runProxyGuard(int argc, char *argv[])
@@ -144,8 +143,8 @@ int PlatformHost::runProxyGuard(int argc, char *argv[])
         proxy = std::make_unique<SystemProxy>(preferences.get());
         prepareRestore(proxy->remembered());
     });
-    if (proxy && switchedOff)
-        proxy->afterHostSwitchOff();
+    if (proxy)
+        proxy->afterHostSwitchOff(switchedOff);
     return switchedOff ? 0 : 1;
 }
 

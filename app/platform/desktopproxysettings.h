@@ -35,13 +35,18 @@ public:
     virtual QJsonObject parse(const QList<std::optional<QByteArray>> &outputs) const = 0;
     // The desktops in `current` whose proxy points at the core's entrances (a state this client left).
     virtual QStringList desktopsPointingAtCore(const QJsonObject &current) const = 0;
+    // The desktops of `remembered` whose settings in `current` are what writing them back leaves: every
+    // remembered value in place (and a value that was absent absent again, where writing back removes it).
+    virtual QStringList desktopsHolding(const QJsonObject &remembered, const QJsonObject &current) const = 0;
+    // The desktops of `remembered` whose every value in `current` is the core's or the remembered one:
+    // switched on, or given back only in part. Nobody but this client leaves such a mixture.
+    virtual QStringList desktopsOfOurMaking(const QJsonObject &remembered,
+                                            const QJsonObject &current) const = 0;
     // Points the proxy of every desktop in `current` at the core; the mode is switched last, so no
     // application reads a half-written setting.
     virtual QList<Call> switchOnCalls(const QJsonObject &current) const = 0;
     // Writes the remembered values back (the mode first); a value that was absent is removed.
     virtual QList<Call> restoreCalls(const QJsonObject &remembered) const = 0;
-    // Switches the proxy of the named desktops off and leaves their other values alone.
-    virtual QList<Call> plainOffCalls(const QStringList &desktops) const = 0;
 
     // Linux: the desktop's settings when a desktop session is running (XDG_CURRENT_DESKTOP) and its
     // tools are installed; elsewhere null (Windows keeps its registry commands).

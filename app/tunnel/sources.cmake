@@ -1,5 +1,6 @@
 list(APPEND APP_SOURCES
     tunnel/systemproxy.h tunnel/systemproxy.cpp
+    tunnel/desktopproxy.h tunnel/desktopproxy.cpp
     tunnel/proxyguard.h tunnel/proxyguard.cpp
     tunnel/operationqueue.h tunnel/operationqueue.cpp
     tunnel/vpnprovider.h tunnel/vpnprovider.cpp tunnel/vpnprovidernodes.cpp tunnel/vpnproviderheartbeat.cpp

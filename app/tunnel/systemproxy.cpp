@@ -35,55 +35,6 @@ QString fromUtf8(const std::optional<std::string> &text)
     return text ? QString::fromStdString(*text) : QString();
 }
 
-using DesktopCalls = QList<DesktopProxySettings::Call>;
-
-// A tool that ran to its end and said it succeeded.
-bool succeeded(const ProcessResult &result)
-{
-    return result.started && result.exitCode == 0;
-}
-
-QCoro::Task<bool> runDesktopCalls(DesktopCalls calls)
-{
-    bool all = true;
-    for (const DesktopProxySettings::Call &call : calls) {
-        const ProcessResult result = co_await ProcessRunner::run(call.tool, call.arguments);
-        all = succeeded(result) && all;
-    }
-    co_return all;
-}
-
-bool runDesktopCallsBlocking(const DesktopCalls &calls)
-{
-    bool all = true;
-    for (const DesktopProxySettings::Call &call : calls)
-        all = succeeded(ProcessRunner::runBlocking(call.tool, call.arguments)) && all;
-    return all;
-}
-
-std::optional<QByteArray> outputOf(const ProcessResult &result)
-{
-    return succeeded(result) ? std::optional(result.output) : std::nullopt;
-}
-
-QCoro::Task<QJsonObject> readDesktop(std::shared_ptr<DesktopProxySettings> desktop)
-{
-    QList<std::optional<QByteArray>> outputs;
-    for (const DesktopProxySettings::Call &call : desktop->readCalls()) {
-        const ProcessResult result = co_await ProcessRunner::run(call.tool, call.arguments);
-        outputs.append(outputOf(result));
-    }
-    co_return desktop->parse(outputs);
-}
-
-QJsonObject readDesktopBlocking(const DesktopProxySettings &desktop)
-{
-    QList<std::optional<QByteArray>> outputs;
-    for (const DesktopProxySettings::Call &call : desktop.readCalls())
-        outputs.append(outputOf(ProcessRunner::runBlocking(call.tool, call.arguments)));
-    return desktop.parse(outputs);
-}
-
 } // namespace
 
 QStringList SystemProxy::regAddArguments(const QString &valueName, const QString &type, const QString &data)
@@ -149,6 +100,17 @@ bool SystemProxy::isOurs(const ProxySettings &settings)
     return settings.enable.value_or(0) != 0 && fromUtf8(settings.server) == kProxyServer;
 }
 
+bool SystemProxy::isHalfGivenBack(const ProxySettings &settings, const ProxySettings &remembered)
+{
+    const auto oursOrRemembered = [](const std::optional<std::string> &value, const QString &ours,
+                                     const std::optional<std::string> &before) {
+        return value == before || (value && fromUtf8(value) == ours);
+    };
+    return settings != remembered && (settings.enable == remembered.enable || settings.enable == 1u) &&
+           oursOrRemembered(settings.server, kProxyServer, remembered.server) &&
+           oursOrRemembered(settings.bypass, kProxyOverride, remembered.bypass);
+}
+
 bool SystemProxy::isUsersOwn(const ProxySettings &settings)
 {
     const bool off = settings.enable.value_or(0) == 0;
@@ -190,7 +152,7 @@ SystemProxy::SystemProxy(Preferences *preferences, std::shared_ptr<ProxySettings
                          QString guardProgram, std::shared_ptr<DesktopProxySettings> desktop)
     : m_preferences(preferences)
     , m_reader(std::move(reader))
-    , m_desktop(std::move(desktop))
+    , m_desktop(preferences, std::move(desktop))
 {
     if (!guardProgram.isEmpty() && m_preferences)
         m_guard = std::make_unique<ProxyGuard>(std::move(guardProgram), m_preferences->filePath());
@@ -208,13 +170,7 @@ std::optional<ProxySettings> SystemProxy::remembered() const
 
 std::optional<QJsonObject> SystemProxy::rememberedDesktop() const
 {
-    if (!m_preferences)
-        return std::nullopt;
-    const std::optional<QString> text = m_preferences->getText(kDesktopRememberedKey);
-    const QJsonDocument document = text ? QJsonDocument::fromJson(text->toUtf8()) : QJsonDocument();
-    if (!document.isObject())
-        return std::nullopt;
-    return document.object();
+    return m_desktop.remembered();
 }
 
 bool SystemProxy::isGuarded() const
@@ -246,8 +202,12 @@ void SystemProxy::rememberCurrent()
     if (!m_preferences || !m_reader)
         return;
     const std::optional<ProxySettings> current = m_reader->read();
-    // Unreadable, or still ours (a restart, or a crash left ours on): what is remembered stays.
+    // Unreadable, or still ours (a restart, or a crash left ours on): what is remembered stays. So
+    // does what a write-back left half done: those values are partly ours, not the user's.
     if (!current || isOurs(*current))
+        return;
+    const std::optional<ProxySettings> before = remembered();
+    if (before && isHalfGivenBack(*current, *before))
         return;
     if (isUsersOwn(*current)) {
         logLine(QStringLiteral("已记录用户原有的代理设置"));
@@ -257,99 +217,21 @@ void SystemProxy::rememberCurrent()
     }
 }
 
-void SystemProxy::rememberDesktop(const QJsonObject &current)
+bool SystemProxy::stillOursBeforeSwitchOff()
 {
-    if (!m_preferences)
-        return;
-    // A desktop still pointing at the core (a restart, or a crash left it on) keeps what was
-    // remembered for it; every other one is remembered as it is now.
-    QJsonObject remembered = rememberedDesktop().value_or(QJsonObject());
-    const QStringList ours = m_desktop->desktopsPointingAtCore(current);
-    for (auto desktop = current.begin(); desktop != current.end(); ++desktop) {
-        if (!ours.contains(desktop.key()))
-            remembered.insert(desktop.key(), desktop.value());
-    }
-    if (!remembered.isEmpty())
-        m_preferences->setText(kDesktopRememberedKey,
-                               QString::fromUtf8(QJsonDocument(remembered).toJson(QJsonDocument::Compact)));
-}
-
-void SystemProxy::forgetDesktop()
-{
-    if (m_preferences && m_preferences->getText(kDesktopRememberedKey))
-        m_preferences->remove(kDesktopRememberedKey);
-}
-
-QCoro::Task<> SystemProxy::switchDesktopOn()
-{
-    if (!m_desktop)
-        co_return;
-    auto reading = readDesktop(m_desktop);
-    const QJsonObject current = co_await std::move(reading);
-    const DesktopCalls calls = m_desktop->switchOnCalls(current);
-    if (calls.isEmpty())
-        co_return; // no desktop answered: nothing of it is managed
-    rememberDesktop(current);
-    m_desktopOn = true; // even half-written, the switch-off and the guard must cover it
-    auto writing = runDesktopCalls(calls);
-    if (co_await std::move(writing))
-        logLine(QStringLiteral("桌面代理已开启: ") + kProxyServer);
-    else
-        logLine(QStringLiteral("设置桌面代理失败"));
-}
-
-DesktopCalls SystemProxy::desktopOffCalls(const std::optional<QJsonObject> &remembered,
-                                          const QJsonObject &current) const
-{
-    if (remembered)
-        return m_desktop->restoreCalls(*remembered);
-    return m_desktop->plainOffCalls(m_desktop->desktopsPointingAtCore(current));
-}
-
-void SystemProxy::afterDesktopOff(bool done, bool restored)
-{
-    if (!done) {
-        logLine(QStringLiteral("关闭桌面代理失败"));
-        return; // what could not be written back stays remembered for the next switch-off
-    }
-    forgetDesktop();
-    m_desktopOn = false;
-    logLine(restored ? QStringLiteral("桌面代理已关闭，已恢复用户原有的代理设置")
-                     : QStringLiteral("桌面代理已关闭"));
-}
-
-QCoro::Task<> SystemProxy::switchDesktopOff()
-{
-    if (!m_desktop)
-        co_return;
-    const std::optional<QJsonObject> remembered = rememberedDesktop();
-    QJsonObject current;
-    if (!remembered) {
-        auto reading = readDesktop(m_desktop);
-        current = co_await std::move(reading);
-    }
-    const DesktopCalls calls = desktopOffCalls(remembered, current);
-    if (calls.isEmpty()) {
-        m_desktopOn = false; // nothing points at the core
-        co_return;
-    }
-    auto writing = runDesktopCalls(calls);
-    const bool done = co_await std::move(writing);
-    afterDesktopOff(done, remembered.has_value());
-}
-
-void SystemProxy::switchDesktopOffBlocking()
-{
-    if (!m_desktop)
-        return;
-    const std::optional<QJsonObject> remembered = rememberedDesktop();
-    const DesktopCalls calls =
-        desktopOffCalls(remembered, remembered ? QJsonObject() : readDesktopBlocking(*m_desktop));
-    if (calls.isEmpty()) {
-        m_desktopOn = false;
-        return;
-    }
-    afterDesktopOff(runDesktopCallsBlocking(calls), remembered.has_value());
+    const std::optional<ProxySettings> current = m_reader ? m_reader->read() : std::nullopt;
+    if (!current || isOurs(*current))
+        return true;
+    const std::optional<ProxySettings> before = remembered();
+    if (before && isHalfGivenBack(*current, *before))
+        return true;
+    // Back already, switched off, or set since by the user or another program: theirs now.
+    const bool changedSince = before ? *current != *before : m_registryOn;
+    if (changedSince)
+        logLine(QStringLiteral("系统代理已不指向本客户端，未作改动"));
+    remember(std::nullopt);
+    m_registryOn = false;
+    return false;
 }
 
 void SystemProxy::startGuard()
@@ -366,7 +248,7 @@ void SystemProxy::endGuard()
 
 void SystemProxy::endGuardWhenAllOff()
 {
-    if (!m_registryOn && !m_desktopOn)
+    if (!m_registryOn && !m_desktop.isOn())
         endGuard();
 }
 
@@ -374,9 +256,9 @@ QCoro::Task<bool> SystemProxy::enable()
 {
     // The desktop's own proxy goes first: where it is the one that counts (Linux) the registry tools
     // are normally absent, and their failure must not leave it off.
-    auto desktop = switchDesktopOn();
+    auto desktop = m_desktop.switchOn();
     co_await std::move(desktop);
-    if (m_desktopOn)
+    if (m_desktop.isOn())
         startGuard();
     try {
         rememberCurrent();
@@ -396,8 +278,12 @@ QCoro::Task<bool> SystemProxy::enable()
 
 QCoro::Task<bool> SystemProxy::disable()
 {
-    auto desktop = switchDesktopOff();
+    auto desktop = m_desktop.switchOff();
     co_await std::move(desktop);
+    if (!stillOursBeforeSwitchOff()) {
+        endGuardWhenAllOff();
+        co_return true;
+    }
     try {
         const std::optional<ProxySettings> before = remembered();
         const QList<QStringList> commands = switchOffCommands(before);
@@ -420,7 +306,11 @@ QCoro::Task<bool> SystemProxy::disable()
 
 void SystemProxy::switchOffBlocking()
 {
-    switchDesktopOffBlocking();
+    m_desktop.switchOffBlocking();
+    if (!stillOursBeforeSwitchOff()) {
+        endGuard();
+        return;
+    }
     bool ran = true;
     for (const QStringList &command : switchOffCommands(remembered()))
         ran = ProcessRunner::runBlocking(QStringLiteral("reg"), command).started && ran;
@@ -431,9 +321,11 @@ void SystemProxy::switchOffBlocking()
     endGuard();
 }
 
-void SystemProxy::afterHostSwitchOff()
+void SystemProxy::afterHostSwitchOff(bool succeeded)
 {
-    remember(std::nullopt);
+    // What could not be written back stays remembered for the next switch-off.
+    if (succeeded)
+        remember(std::nullopt);
     m_registryOn = false;
     endGuard();
 }

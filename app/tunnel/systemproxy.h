@@ -9,11 +9,17 @@
 // proxy points at the core a proxy guard (a watcher process) switches it off should the client die
 // without doing so itself.
 //
+// Every switch-off first reads what the proxy holds and writes only over a state of this client's
+// making: pointing at the core, or a write-back left half done. A proxy the user or another program
+// has set since is left as it is (and what was remembered is forgotten: what holds now is theirs).
+// Where the values cannot be read the commands run as they are.
+//
 // Where the desktop keeps a proxy of its own (Linux: GNOME's and KDE's settings) it is switched along
-// with the registry values, its previous settings remembered in the same way and given back.
+// with the registry values (DesktopProxy).
 
 #include "platform/desktopproxysettings.h"
 #include "platform/proxysettings.h"
+#include "tunnel/desktopproxy.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -38,8 +44,6 @@ public:
     static inline const QString kProxyOverride = QStringLiteral("localhost;127.*;10.*;192.168.*;<local>");
     // The preference that holds the user's own values while the proxy points at the core.
     static inline const QString kRememberedKey = QStringLiteral("savedSystemProxy");
-    // The preference that holds the desktop's own settings while its proxy points at the core.
-    static inline const QString kDesktopRememberedKey = QStringLiteral("savedDesktopProxy");
 
     // The nine arguments of one `reg add` of a value under the Internet Settings key.
     static QStringList regAddArguments(const QString &valueName, const QString &type, const QString &data);
@@ -57,6 +61,9 @@ public:
     static bool isOurs(const ProxySettings &settings);
     // Anything but "off, with nothing or the core's values": the user's own proxy.
     static bool isUsersOwn(const ProxySettings &settings);
+    // Each value the core's or the remembered one (and not the remembered values exactly): a write-back
+    // left half done, or a switch-on over them. Nobody but this client leaves such a mixture.
+    static bool isHalfGivenBack(const ProxySettings &settings, const ProxySettings &remembered);
     // The remembered values as the preference holds them (a JSON object text), and back.
     static QString recordText(const ProxySettings &settings);
     static std::optional<ProxySettings> parseRecord(const QString &text);
@@ -73,14 +80,16 @@ public:
     // guard; false when a tool could not be started (or was ended at its time limit).
     QCoro::Task<bool> enable();
     // The switch-off commands, then the WinINet refresh; forgets the remembered values and ends the
-    // guard. False when a tool could not be started.
+    // guard. False when a tool could not be started. Nothing is written over a proxy that is no longer
+    // ours.
     QCoro::Task<bool> disable();
     // The switch-off commands with `reg` alone, waiting for each; failures are ignored. Used at
     // start-up, when the window goes away and by the guard, where nothing may run before it ends.
     void switchOffBlocking();
-    // After a switch-off the host ran by its own means (on Windows through the command processor):
-    // forgets the remembered values and ends the guard.
-    void afterHostSwitchOff();
+    // After a switch-off the host ran by its own means (on Windows through the command processor, which
+    // checks first that the proxy is still ours): forgets the remembered values when it succeeded, and
+    // ends the guard.
+    void afterHostSwitchOff(bool succeeded);
 
     std::optional<ProxySettings> remembered() const;
     // The desktop's own settings remembered while its proxy points at the core.
@@ -93,25 +102,17 @@ public:
 private:
     void rememberCurrent();
     void remember(const std::optional<ProxySettings> &settings);
-    void rememberDesktop(const QJsonObject &current);
-    void forgetDesktop();
-    QCoro::Task<> switchDesktopOn();
-    QCoro::Task<> switchDesktopOff();
-    void switchDesktopOffBlocking();
-    // The desktop's switch-off: its remembered settings written back, else a plain switch-off of
-    // each desktop still pointing at the core (then `current` is read first).
-    QList<DesktopProxySettings::Call> desktopOffCalls(const std::optional<QJsonObject> &remembered,
-                                                      const QJsonObject &current) const;
-    void afterDesktopOff(bool done, bool restored);
+    // Reads the values before a switch-off: false when they are no longer ours, and then forgets
+    // what was remembered.
+    bool stillOursBeforeSwitchOff();
     void startGuard();
     void endGuard();
     void endGuardWhenAllOff();
 
     Preferences *m_preferences;
     std::shared_ptr<ProxySettingsReader> m_reader;
-    std::shared_ptr<DesktopProxySettings> m_desktop;
+    DesktopProxy m_desktop;
     bool m_registryOn = false; // "ProxyEnable" 1 written in this run and not yet switched off
-    bool m_desktopOn = false;  // the desktop's proxy pointed at the core and not yet switched off
     std::unique_ptr<ProxyGuard> m_guard;
     std::function<void(const std::optional<ProxySettings> &)> m_listener;
 };

@@ -14,6 +14,8 @@ namespace velmora::win {
 namespace {
 
 constexpr wchar_t kKey[] = L"HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings";
+constexpr wchar_t kKeyPath[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings";
+constexpr wchar_t kCoreServer[] = L"127.0.0.1:10809";
 constexpr wchar_t kCommand[] = L"reg add \"HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Internet "
                                L"Settings\" /v ProxyEnable /t REG_DWORD /d 0 /f";
 // Long enough for reg on a busy machine, short enough never to hold up a shutdown for good.
@@ -150,11 +152,30 @@ bool isProxyRestorePrepared()
     return g_restoreState.load() == 2;
 }
 
+bool isProxyOurs()
+{
+    DWORD enable = 0;
+    DWORD size = sizeof enable;
+    if (RegGetValueW(HKEY_CURRENT_USER, kKeyPath, L"ProxyEnable", RRF_RT_REG_DWORD, nullptr, &enable,
+                     &size) != ERROR_SUCCESS ||
+        enable == 0)
+        return false;
+    // Room for the core's entrance and one character more; a longer value does not fit: not ours either.
+    wchar_t server[sizeof kCoreServer / sizeof kCoreServer[0] + 1] = {};
+    size = sizeof server;
+    if (RegGetValueW(HKEY_CURRENT_USER, kKeyPath, L"ProxyServer", RRF_RT_REG_SZ, nullptr, server, &size) !=
+        ERROR_SUCCESS)
+        return false;
+    return std::wcscmp(server, kCoreServer) == 0;
+}
+
 bool switchProxyOff()
 {
     prepareProxySwitchOff();
     if (!g_prepared.load())
         return false;
+    if (!isProxyOurs())
+        return true;
     if (g_restoreState.load() == 2) {
         bool allRan = true;
         for (const auto &line : g_restoreLines)

@@ -1,6 +1,7 @@
 ﻿; The Windows installer (Inno Setup 6): installs the client for the current user only, without
-; administrator rights, and on removal switches the system proxy off, so an uninstalled client never
-; leaves Windows pointing at its dead local proxy.
+; administrator rights, and on removal switches the system proxy off while it still points at the
+; client's local entrance, so an uninstalled client never leaves Windows pointing at its dead local
+; proxy and a proxy of the user's own (or one the client gave back as it closed) is left alone.
 ;   iscc /DPackageDir=<cmake install prefix> /DAppVersion=1.1.0 /DAppBuild=110 /O<output folder> velmora.iss
 ; PackageDir is what `cmake --install` produced (torvik.exe, app.dll, the Qt runtime, libXray.dll, data\).
 
@@ -15,6 +16,8 @@
 #endif
 #define AppName "Velmora加速器"
 #define ProxyOff "/d /c reg add ""HKCU\Software\Microsoft\Windows\CurrentVersion\Internet Settings"" /v ProxyEnable /t REG_DWORD /d 0 /f"
+#define InternetSettings "Software\Microsoft\Windows\CurrentVersion\Internet Settings"
+#define CoreEntrance "127.0.0.1:10809"
 
 [Setup]
 AppId={{6F3B2A54-8E0C-4B8F-9D2A-57C1E0A4B913}
@@ -55,10 +58,33 @@ Name: "{autodesktop}\{#AppName}"; Filename: "{app}\torvik.exe"; Tasks: desktopic
 [Run]
 Filename: "{app}\torvik.exe"; Description: "{cm:LaunchProgram,{#AppName}}"; Flags: nowait postinstall skipifsilent
 
-[UninstallRun]
-; The same command line as the client's own switch-off, before the files go.
-Filename: "{cmd}"; Parameters: "{#ProxyOff}"; Flags: runhidden waituntilterminated; RunOnceId: "ProxyOff"
-
 [UninstallDelete]
 ; The core's working folder, written by the client at run time.
 Type: filesandordirs; Name: "{app}\xray_home"
+
+[Code]
+// Switched on and pointing at the client's local entrance: a state only the client leaves.
+function ProxyIsOurs(): Boolean;
+var
+  Enabled: Cardinal;
+  Server: String;
+begin
+  Result := False;
+  if not RegQueryDWordValue(HKCU, '{#InternetSettings}', 'ProxyEnable', Enabled) then
+    Exit;
+  if not RegQueryStringValue(HKCU, '{#InternetSettings}', 'ProxyServer', Server) then
+    Exit;
+  Result := (Enabled = 1) and (Server = '{#CoreEntrance}');
+end;
+
+// Decided as the uninstaller runs, on the registry as it is then (the client, closed first, may have
+// given the user's own proxy back): the client's own switch-off command line, before the files go,
+// started in the system folder.
+procedure CurUninstallStepChanged(CurUninstallStep: TUninstallStep);
+var
+  ResultCode: Integer;
+begin
+  if (CurUninstallStep = usUninstall) and ProxyIsOurs() then
+    Exec(ExpandConstant('{cmd}'), '{#ProxyOff}', ExpandConstant('{sys}'), SW_HIDE, ewWaitUntilTerminated,
+      ResultCode);
+end;

@@ -3,13 +3,15 @@
 // records. The guard mode on its own gives the user's own proxy back (remembered in the preference file)
 // when the process it watches is killed, and does nothing once it was ended first. In a GNOME session
 // (a fake `gsettings`) the desktop's proxy follows the connect and is given back when the session ends
-// the client (SIGTERM, through the window's teardown) or when it is killed (through the guard).
+// the client (SIGTERM, through the window's teardown) or when it is killed (through the guard), unless
+// the user has pointed it at a proxy of their own since.
 #include "buildtree.h"
 #include "clientsession.h"
 #include "core/preferences.h"
 #include "fakedesktop.h"
 #include "faketools.h"
 #include "fixedproxysettings.h"
+#include "tunnel/desktopproxy.h"
 #include "tunnel/systemproxy.h"
 
 #include <QTemporaryDir>
@@ -98,13 +100,17 @@ private slots:
     {
         QTest::addColumn<int>("signal");
         QTest::addColumn<QProcess::ExitStatus>("exit");
-        QTest::newRow("the session ends the client") << int(SIGTERM) << QProcess::NormalExit;
-        QTest::newRow("the client is killed") << int(SIGKILL) << QProcess::CrashExit;
+        QTest::addColumn<bool>("usersOwnSince");
+        QTest::newRow("the session ends the client") << int(SIGTERM) << QProcess::NormalExit << false;
+        QTest::newRow("the client is killed") << int(SIGKILL) << QProcess::CrashExit << false;
+        QTest::newRow("the user's own proxy set, then the client is killed")
+            << int(SIGKILL) << QProcess::CrashExit << true;
     }
     void theDesktopGetsItsProxyBack()
     {
         QFETCH(int, signal);
         QFETCH(QProcess::ExitStatus, exit);
+        QFETCH(bool, usersOwnSince);
         test::FakeDesktop desktop(true, false, {QStringLiteral("reg"), QStringLiteral("powershell")});
         const QString base = QStringLiteral("org.gnome.system.proxy");
         const QString http = QStringLiteral("org.gnome.system.proxy.http");
@@ -118,11 +124,22 @@ private slots:
         QTRY_COMPARE(desktop.gnome(base, QStringLiteral("mode")), QStringLiteral("'manual'"));
         QCOMPARE(desktop.gnome(http, QStringLiteral("host")), QStringLiteral("'127.0.0.1'"));
         QCOMPARE(desktop.gnome(http, QStringLiteral("port")), QStringLiteral("10809"));
+        const QString preferences = test::ClientProcess::preferencesFile(session.home.path());
+        QVERIFY(Preferences(preferences).getText(DesktopProxy::kRememberedKey));
+        if (usersOwnSince) // the user points the desktop at a proxy of their own while connected
+            desktop.setGnome(http, QStringLiteral("host"), QStringLiteral("'proxy.corp.example'"));
 
         ui.disconnectFromServer();
         ::kill(pid_t(client.process().processId()), signal);
         QVERIFY(client.process().waitForFinished(10000));
         QCOMPARE(client.process().exitStatus(), exit);
+        if (usersOwnSince) {
+            // The guard has run once it has forgotten the record: the settings now are the user's.
+            QTRY_VERIFY_WITH_TIMEOUT(!Preferences(preferences).getText(DesktopProxy::kRememberedKey), 10000);
+            QCOMPARE(desktop.gnome(base, QStringLiteral("mode")), QStringLiteral("'manual'"));
+            QCOMPARE(desktop.gnome(http, QStringLiteral("host")), QStringLiteral("'proxy.corp.example'"));
+            return;
+        }
         QTRY_COMPARE_WITH_TIMEOUT(desktop.gnome(base, QStringLiteral("mode")), QStringLiteral("'auto'"),
                                   10000);
         QCOMPARE(desktop.gnome(http, QStringLiteral("host")), QStringLiteral("''"));

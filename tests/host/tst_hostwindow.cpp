@@ -3,6 +3,7 @@
 // the window goes away, before its engine is destroyed. The offscreen platform draws a frame of 2 on
 // each side, so the frame and the client area differ as on a real desktop.
 
+#include "fakeregistry.h"
 #include "faketools.h"
 #include "fixedproxysettings.h"
 #include "hostwindow.h"
@@ -161,11 +162,12 @@ private slots:
     // user's values back instead of only switching the proxy off, and forgets them.
     void teardownGivesTheUsersOwnProxyBack()
     {
-        test::FakeTools tools;
+        test::FakeRegistry registry;
+        test::FakeTools &tools = registry.tools();
+        registry.set(test::FixedProxySettings::companyProxy());
         QTemporaryDir dir;
         AppRootConfig config = offlineConfig(dir);
-        config.proxySettings =
-            std::make_shared<test::FixedProxySettings>(test::FixedProxySettings::companyProxy());
+        config.proxySettings = registry.reader();
         AppRoot root(std::move(config));
         auto window = std::make_unique<HostWindow>();
         QVERIFY(window->start(root));
@@ -187,6 +189,7 @@ private slots:
                  (QList<QStringList>{add("ProxyEnable", "REG_DWORD", "1"),
                                      add("ProxyServer", "REG_SZ", "proxy.corp.example:8080"),
                                      add("ProxyOverride", "REG_SZ", "*.corp.example;<local>")}));
+        QCOMPARE(registry.values(), test::FixedProxySettings::companyProxy());
         QVERIFY(!root.systemProxy().remembered());
     }
 };

@@ -1,13 +1,14 @@
 // The desktop's own proxy on Linux, switched with the registry values: GNOME's settings through a fake
 // `gsettings` and KDE's through fake `kreadconfig5`/`kwriteconfig5` that keep their values in files.
 // Switched on, the desktop points at the core's entrances; every switch-off gives back exactly what was
-// there, a start-up only switches off what still points at the core, and nothing happens outside a
-// desktop session.
+// there, reads it back and forgets it only once it is in place; only a desktop still of the client's
+// making is written, and nothing happens outside a desktop session.
 
 #include "core/preferences.h"
 #include "fakedesktop.h"
 #include "logcapture.h"
 #include "platform/desktopproxysettings.h"
+#include "tunnel/desktopproxy.h"
 #include "tunnel/systemproxy.h"
 
 #include <QCoroTask>
@@ -119,51 +120,131 @@ private slots:
         QCOMPARE(kdeState(desktop), usersKde);
         QCOMPARE(gnomeWrites(desktop).first(), kBase + QStringLiteral(" mode"));
         QVERIFY(!proxy->rememberedDesktop());
-        QVERIFY(!rig.preferences.getText(SystemProxy::kDesktopRememberedKey));
+        QVERIFY(!rig.preferences.getText(DesktopProxy::kRememberedKey));
         QVERIFY(log.lines().contains(QStringLiteral("桌面代理已关闭，已恢复用户原有的代理设置")));
     }
 
     // What the start-up, the teardown and the guard do without waiting: remembered settings are
-    // written back even by another process; with nothing remembered only a desktop still pointing at
-    // the core is switched off, and a proxy of the user's own is never touched.
+    // written back even by another process, but only over a desktop still pointing at the core; a
+    // desktop pointing at the core with nothing remembered is reported and left as it is, and a proxy
+    // of the user's own is never touched.
     void blockingSwitchOffs_data()
     {
         QTest::addColumn<bool>("crashedWhileOn");
         QTest::addColumn<bool>("rememberedLost");
+        QTest::addColumn<bool>("usersOwnSince");
         QTest::addColumn<QString>("usersMode");
-        QTest::addColumn<QString>("modeAfter");
-        QTest::newRow("a crash while on: the user's settings back") << true << false << "'auto'"
-                                                                    << "'auto'";
-        QTest::newRow("a crash, the record lost: switched off") << true << true << "'auto'"
-                                                                << "'none'";
-        QTest::newRow("the user's own manual proxy: untouched") << false << false << "'manual'"
-                                                                << "'manual'";
+        QTest::addColumn<bool>("givenBack"); // else nothing written
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("a crash while on: the user's settings back")
+            << true << false << false << "'auto'" << true
+            << QStringLiteral("桌面代理已关闭，已恢复用户原有的代理设置");
+        QTest::newRow("a crash, the record lost: reported, left as it is")
+            << true << true << false << "'auto'" << false
+            << QStringLiteral("桌面代理指向本客户端，但没有记录用户原有的设置，未作改动: gnome");
+        QTest::newRow("a crash, then the user's own proxy set: theirs kept")
+            << true << false << true << "'auto'" << false
+            << QStringLiteral("桌面代理已不指向本客户端，未作改动: gnome");
+        QTest::newRow("the user's own manual proxy: untouched")
+            << false << false << false << "'manual'" << false << QString();
     }
     void blockingSwitchOffs()
     {
         QFETCH(bool, crashedWhileOn);
         QFETCH(bool, rememberedLost);
+        QFETCH(bool, usersOwnSince);
         QFETCH(QString, usersMode);
-        QFETCH(QString, modeAfter);
+        QFETCH(bool, givenBack);
+        QFETCH(QString, logged);
         test::FakeDesktop desktop(true, false);
         desktop.setGnome(kBase, QStringLiteral("mode"), usersMode);
+        const QStringList users = gnomeState(desktop);
         Rig rig;
         if (crashedWhileOn) {
             auto dying = rig.proxy();
             QCoro::waitFor(dying->enable());
             QCOMPARE(desktop.gnome(kBase, QStringLiteral("mode")), QStringLiteral("'manual'"));
             if (rememberedLost)
-                rig.preferences.remove(SystemProxy::kDesktopRememberedKey);
-        } // dies without a switch-off
+                rig.preferences.remove(DesktopProxy::kRememberedKey);
+        }                    // dies without a switch-off
+        if (usersOwnSince) { // the user points the desktop at a proxy of their own
+            desktop.setGnome(kHttp, QStringLiteral("host"), QStringLiteral("'proxy.corp.example'"));
+            desktop.setGnome(kHttp, QStringLiteral("port"), QStringLiteral("3128"));
+        }
+        const QStringList before = gnomeState(desktop);
 
         QFile::remove(desktop.tools().recordFile());
         Preferences again(rig.preferences.filePath()); // as the next start or the guard reads it
         SystemProxy proxy(&again, nullptr, QString(), DesktopProxySettings::createForPlatform());
+        test::LogCapture log;
         proxy.switchOffBlocking();
-        QCOMPARE(desktop.gnome(kBase, QStringLiteral("mode")), modeAfter);
-        if (!crashedWhileOn)
+        if (givenBack) {
+            QCOMPARE(gnomeState(desktop), users);
+        } else {
             QVERIFY(gnomeWrites(desktop).isEmpty());
-        QVERIFY(!Preferences(rig.preferences.filePath()).getText(SystemProxy::kDesktopRememberedKey));
+            QCOMPARE(gnomeState(desktop), before);
+        }
+        if (!logged.isEmpty())
+            QVERIFY2(log.lines().contains(logged), qPrintable(log.lines().join(QLatin1Char('\n'))));
+        QVERIFY(!Preferences(rig.preferences.filePath()).getText(DesktopProxy::kRememberedKey));
+    }
+
+    // A write-back the desktop accepts but does not store (gsettings without a session bus exits 0) or
+    // stores only in part is read back and kept remembered: a reconnect does not take the half-restored
+    // mixture for the user's values, and the next switch-off gives back exactly what was there.
+    void aWriteBackThatDidNotLandIsTriedAgain_data()
+    {
+        QTest::addColumn<QString>("lostKeys");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<bool>("reconnect");
+        QTest::newRow("no session bus, then the next start") << "*" << 0 << false;
+        QTest::newRow("the hosts not stored, then a reconnect") << "host" << 0 << true;
+    }
+    void aWriteBackThatDidNotLandIsTriedAgain()
+    {
+        QFETCH(QString, lostKeys);
+        QFETCH(int, exitCode);
+        QFETCH(bool, reconnect);
+        test::FakeDesktop desktop(true, false);
+        desktop.setGnome(kBase, QStringLiteral("mode"), QStringLiteral("'auto'"));
+        const QStringList users = gnomeState(desktop);
+        Rig rig;
+        {
+            auto proxy = rig.proxy();
+            QCoro::waitFor(proxy->enable());
+            desktop.loseGnomeWrites(lostKeys, exitCode);
+            test::LogCapture log;
+            QCoro::waitFor(proxy->disable());
+            QVERIFY(gnomeState(desktop) != users);
+            QVERIFY(log.lines().contains(QStringLiteral("关闭桌面代理失败")));
+            QVERIFY(proxy->rememberedDesktop().has_value());
+            desktop.loseGnomeWrites({});
+            if (reconnect) {
+                QCoro::waitFor(proxy->enable());
+                QCoro::waitFor(proxy->disable());
+                QCOMPARE(gnomeState(desktop), users);
+            }
+        }
+        if (!reconnect) {
+            Preferences again(rig.preferences.filePath());
+            SystemProxy(&again, nullptr, QString(), DesktopProxySettings::createForPlatform())
+                .switchOffBlocking();
+            QCOMPARE(gnomeState(desktop), users);
+        }
+        QVERIFY(!Preferences(rig.preferences.filePath()).getText(DesktopProxy::kRememberedKey));
+    }
+
+    // A switch-on the desktop does not store is read back and reported, not announced as done.
+    void aSwitchOnThatDidNotLandIsReported()
+    {
+        test::FakeDesktop desktop(true, false);
+        desktop.loseGnomeWrites(QStringLiteral("*"));
+        Rig rig;
+        auto proxy = rig.proxy();
+        test::LogCapture log;
+        QCoro::waitFor(proxy->enable());
+        QVERIFY(log.lines().contains(QStringLiteral("设置桌面代理失败")));
+        QVERIFY(!log.lines().contains(QStringLiteral("桌面代理已开启: 127.0.0.1:10809")));
     }
 
     // Without a desktop session, or without the proxy schemas, nothing of the desktop is written.
@@ -193,7 +274,7 @@ private slots:
         Rig rig;
         auto proxy = rig.proxy();
         QCoro::waitFor(proxy->enable());
-        desktop.tools().setBehaviour(QStringLiteral("gsettings"), "[ \"$1\" = set ] && exit 1");
+        desktop.loseGnomeWrites(QStringLiteral("*"), 1);
         test::LogCapture log;
         QCoro::waitFor(proxy->disable());
         QVERIFY(log.lines().contains(QStringLiteral("关闭桌面代理失败")));

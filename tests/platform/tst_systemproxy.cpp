@@ -1,9 +1,10 @@
 // Switching the system proxy with the `reg` and `powershell` tools: exact argument lists and order,
-// and the failure lines when a tool is missing; the user's own proxy (read through the seam's test
-// double) remembered in the preferences and written back by every switch-off. The tools are fakes on
-// PATH that record each call.
+// and the failure lines when a tool is missing; the user's own proxy (read through the seam) remembered
+// in the preferences and written back by every switch-off, but only over a proxy that is still ours.
+// The tools are fakes on PATH that record each call; the fake registry keeps what `reg` writes.
 
 #include "core/preferences.h"
+#include "fakeregistry.h"
 #include "faketools.h"
 #include "fixedproxysettings.h"
 #include "logcapture.h"
@@ -16,6 +17,7 @@
 using namespace velmora;
 
 Q_DECLARE_METATYPE(std::optional<velmora::ProxySettings>)
+Q_DECLARE_METATYPE(velmora::ProxySettings)
 
 namespace {
 
@@ -149,14 +151,15 @@ private slots:
         QFETCH(std::optional<ProxySettings>, before);
         QFETCH(bool, remembered);
         QFETCH(QList<QStringList>, switchOff);
-        test::FakeTools tools;
+        test::FakeRegistry registry;
+        test::FakeTools &tools = registry.tools();
+        registry.set(before.value_or(ProxySettings{}));
+        registry.setReadable(before.has_value());
         QTemporaryDir dir;
         Preferences preferences(dir.filePath(QStringLiteral("preferences.json")));
-        auto reader = std::make_shared<test::FixedProxySettings>(before);
-        SystemProxy proxy(&preferences, reader);
+        SystemProxy proxy(&preferences, registry.reader());
 
         QVERIFY(QCoro::waitFor(proxy.enable()));
-        QCOMPARE(reader->reads(), 1);
         QCOMPARE(proxy.remembered().has_value(), remembered);
         QCOMPARE(preferences.getText(SystemProxy::kRememberedKey).has_value(), remembered);
         if (remembered)
@@ -174,6 +177,8 @@ private slots:
         checkRefreshCall(calls.last());
         QVERIFY(!proxy.remembered());
         QVERIFY(!preferences.getText(SystemProxy::kRememberedKey));
+        if (remembered)
+            QCOMPARE(registry.values(), *before);
 
         // The blocking switch-off (start-up, teardown, guard) writes the same, without the refresh.
         QVERIFY(QCoro::waitFor(proxy.enable()));
@@ -181,6 +186,73 @@ private slots:
         proxy.switchOffBlocking();
         QCOMPARE(tools.calls(), switchOff);
         QVERIFY(!proxy.remembered());
+    }
+
+    // Every switch-off reads the values first and writes only over a state of the client's making:
+    // pointing at the core, or a write-back left half done. A proxy set since by the user or another
+    // program stays as it is, and what was remembered goes (the values now are theirs).
+    void onlyAProxyStillOursIsWrittenOver_data()
+    {
+        QTest::addColumn<std::optional<ProxySettings>>("remembered");
+        QTest::addColumn<ProxySettings>("atSwitchOff");
+        QTest::addColumn<ProxySettings>("after");
+        const ProxySettings ours{1u, kOurs.toStdString(), kOurBypass.toStdString()};
+        const ProxySettings company = test::FixedProxySettings::companyProxy();
+        const ProxySettings another{1u, std::string("127.0.0.1:7890"), std::string("<local>")};
+        QTest::newRow("still ours, nothing remembered")
+            << std::optional<ProxySettings>() << ours << ProxySettings{0u, ours.server, ours.bypass};
+        QTest::newRow("still ours, the company proxy remembered")
+            << std::optional(company) << ours << company;
+        QTest::newRow("another program's since, nothing remembered")
+            << std::optional<ProxySettings>() << another << another;
+        QTest::newRow("another program's since, the company proxy remembered")
+            << std::optional(company) << another << another;
+        QTest::newRow("switched off since")
+            << std::optional<ProxySettings>() << ProxySettings{0u, ours.server, ours.bypass}
+            << ProxySettings{0u, ours.server, ours.bypass};
+        QTest::newRow("a write-back half done")
+            << std::optional(company) << ProxySettings{company.enable, company.server, ours.bypass}
+            << company;
+    }
+    void onlyAProxyStillOursIsWrittenOver()
+    {
+        QFETCH(std::optional<ProxySettings>, remembered);
+        QFETCH(ProxySettings, atSwitchOff);
+        QFETCH(ProxySettings, after);
+        for (const bool blocking : {false, true}) {
+            test::FakeRegistry registry;
+            QTemporaryDir dir;
+            Preferences preferences(dir.filePath(QStringLiteral("preferences.json")));
+            if (remembered)
+                preferences.setText(SystemProxy::kRememberedKey, SystemProxy::recordText(*remembered));
+            registry.set(atSwitchOff);
+            SystemProxy proxy(&preferences, registry.reader());
+            if (blocking)
+                proxy.switchOffBlocking(); // the start-up's, the teardown's and the guard's
+            else
+                QVERIFY(QCoro::waitFor(proxy.disable()));
+            QCOMPARE(registry.values(), after);
+            if (after == atSwitchOff)
+                QVERIFY(registry.tools().callsOf(QStringLiteral("reg")).isEmpty());
+            QVERIFY(!proxy.remembered());
+        }
+    }
+
+    // What a write-back left half done is not taken for the user's values by the next switch-on: it
+    // keeps what was remembered, and the switch-off after it gives back exactly that.
+    void aHalfDoneWriteBackIsNotRememberedAsTheUsers()
+    {
+        test::FakeRegistry registry;
+        QTemporaryDir dir;
+        Preferences preferences(dir.filePath(QStringLiteral("preferences.json")));
+        const ProxySettings users{0u, std::string("corp:3128"), std::string("*.corp.example")};
+        preferences.setText(SystemProxy::kRememberedKey, SystemProxy::recordText(users));
+        registry.set({0u, kOurs.toStdString(), kOurBypass.toStdString()}); // "ProxyEnable" alone written back
+        SystemProxy proxy(&preferences, registry.reader());
+        QVERIFY(QCoro::waitFor(proxy.enable()));
+        QCOMPARE(proxy.remembered(), std::optional(users));
+        QVERIFY(QCoro::waitFor(proxy.disable()));
+        QCOMPARE(registry.values(), users);
     }
 
     // A switch-on while ours is still on (a restart, or a crash that left it) keeps what the first one

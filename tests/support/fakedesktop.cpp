@@ -52,6 +52,8 @@ FakeDesktop::FakeDesktop(bool gnome, bool kde, const QStringList &extraTools)
                 "get) f=\"$state/$2 $3\"; [ -f \"$f\" ] || { echo \"No such schema\" >&2; exit 1; }\n"
                 "     cat \"$f\"; echo ;;\n"
                 "set) [ -f \"$state/org.gnome.system.proxy mode\" ] || exit 1\n"
+                "     if [ -f \"$state.lost\" ]; then read code keys < \"$state.lost\"\n"
+                "         case \"$3\" in $keys) exit \"$code\" ;; esac; fi\n"
                 "     printf '%s' \"$4\" > \"$state/$2 $3\" ;;\n"
                 "esac");
         const auto seed = [this](const char *schema, const char *key, const char *value) {
@@ -95,6 +97,15 @@ void FakeDesktop::setGnome(const QString &schema, const QString &key, const QStr
 {
     writeValue(m_tools.folder() + QStringLiteral("/gsettings-state/") + schema + QLatin1Char(' ') + key,
                value);
+}
+
+void FakeDesktop::loseGnomeWrites(const QString &keys, int exitCode)
+{
+    const QString file = m_tools.folder() + QStringLiteral("/gsettings-state.lost");
+    if (keys.isEmpty())
+        QFile::remove(file);
+    else
+        writeValue(file, QString::number(exitCode) + QLatin1Char(' ') + keys + QLatin1Char('\n'));
 }
 
 std::optional<QString> FakeDesktop::kde(const QString &key) const

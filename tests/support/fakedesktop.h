@@ -23,6 +23,10 @@ public:
     // the schema is not installed.
     std::optional<QString> gnome(const QString &schema, const QString &key) const;
     void setGnome(const QString &schema, const QString &key, const QString &value);
+    // As without a session bus: a `gsettings set` of a key matching `keys` (a shell pattern, "*" for
+    // every key) stores nothing and exits with `exitCode` (0, as gsettings does then; another code for a
+    // refused write). An empty pattern stores every write again.
+    void loseGnomeWrites(const QString &keys, int exitCode = 0);
     // KDE's value in kioslaverc's [Proxy Settings]; nothing when not set.
     std::optional<QString> kde(const QString &key) const;
     void setKde(const QString &key, const QString &value);

@@ -1,7 +1,8 @@
 // The proxy guard's Win32 waiting part: it waits on the client's process handle, however the client
 // ends (here TerminateProcess, as the task manager ends a program, and a fail-fast exit that runs no
 // handler), and then runs the proxy switch-off, writing back the user's own values when they were
-// prepared. Also the single-instance mutex, which the system releases with its holder.
+// prepared, and only while the proxy still points at the core. Also the single-instance mutex, which the
+// system releases with its holder.
 #include "check.h"
 #include "scratch.h"
 #include "win32/instancelock.h"
@@ -102,6 +103,23 @@ CHECK_CASE(theGuardSwitchesOffOnlyOnceTheClientIsKilled)
     CHECK_EQ(userDword(kInternetSettings, L"ProxyEnable"), std::optional<std::uint32_t>(0));
     // The plain switch-off leaves server and bypass list as they are.
     CHECK_EQ(userString(kInternetSettings, L"ProxyServer"), std::optional<std::wstring>(L"127.0.0.1:10809"));
+}
+
+// The user (or another program) set a proxy of their own while the client ran: the guard leaves it.
+CHECK_CASE(theGuardLeavesAProxySetSince)
+{
+    velmora::win::prepareProxyRestore(nullptr);
+    REQUIRE(setUserDword(kInternetSettings, L"ProxyEnable", 1));
+    REQUIRE(setUserString(kInternetSettings, L"ProxyServer", L"proxy.corp.example:8080"));
+    PROCESS_INFORMATION child = startChild("client");
+    std::thread guard([id = child.dwProcessId] { velmora::win::guardProcess(id); });
+    Sleep(200);
+    TerminateProcess(child.hProcess, 1);
+    guard.join();
+    closeChild(child);
+    CHECK_EQ(userDword(kInternetSettings, L"ProxyEnable"), std::optional<std::uint32_t>(1));
+    CHECK_EQ(userString(kInternetSettings, L"ProxyServer"),
+             std::optional<std::wstring>(L"proxy.corp.example:8080"));
 }
 
 CHECK_CASE(theGuardOutlivesAFailFastExitAndWritesTheUsersProxyBack)

@@ -1,7 +1,7 @@
 // The proxy switch-off command through the command processor, the write-back of the user's own proxy,
-// and every way the client ends that must run it: the end of the session, an unhandled exception,
-// std::terminate, abort() and SIGABRT, an invalid parameter and a pure virtual call. Each checks the
-// real per-user Internet Settings of the (private) prefix.
+// only over a proxy that still points at the core, and every way the client ends that must run it: the
+// end of the session, an unhandled exception, std::terminate, abort() and SIGABRT, an invalid parameter
+// and a pure virtual call. Each checks the real per-user Internet Settings of the (private) prefix.
 #include "check.h"
 #include "scratch.h"
 #include "win32/crashguard.h"
@@ -28,6 +28,14 @@ void proxyOn()
     REQUIRE(setUserDword(kInternetSettings, L"ProxyEnable", 1));
     REQUIRE(setUserString(kInternetSettings, L"ProxyServer", L"127.0.0.1:10809"));
     REQUIRE(setUserString(kInternetSettings, L"ProxyOverride", L"localhost;127.*;10.*;192.168.*;<local>"));
+}
+
+// A proxy the user (or another program) set: not the core's.
+void usersProxyOn()
+{
+    REQUIRE(setUserDword(kInternetSettings, L"ProxyEnable", 1));
+    REQUIRE(setUserString(kInternetSettings, L"ProxyServer", L"127.0.0.1:7890"));
+    REQUIRE(setUserString(kInternetSettings, L"ProxyOverride", L"<local>"));
 }
 
 std::optional<std::uint32_t> proxyEnable()
@@ -172,6 +180,7 @@ CHECK_CASE(crashesSwitchOffBeforeTheProcessDies)
         const char *child;
         std::uint32_t exitCode;
         std::uint32_t proxyAfter;
+        bool usersOwn = false; // the user's proxy is on, not the core's
     };
     const Row rows[] = {
         {"crashUnguarded", EXCEPTION_ACCESS_VIOLATION, 1},
@@ -182,12 +191,19 @@ CHECK_CASE(crashesSwitchOffBeforeTheProcessDies)
         {"abortSignalGuarded", 3, 0},
         {"invalidParameterGuarded", 0xC0000417, 0},
         {"pureCallGuarded", 3, 0},
+        {"crashGuarded", EXCEPTION_ACCESS_VIOLATION, 1, true},
     };
     for (const Row &row : rows) {
-        std::printf("  row: %s\n", row.child);
-        proxyOn();
+        std::printf("  row: %s%s\n", row.child, row.usersOwn ? " over the user's proxy" : "");
+        if (row.usersOwn)
+            usersProxyOn();
+        else
+            proxyOn();
         CHECK_EQ(runChild(row.child), row.exitCode);
         CHECK_EQ(proxyEnable(), std::optional<std::uint32_t>(row.proxyAfter));
+        if (row.usersOwn)
+            CHECK_EQ(userString(kInternetSettings, L"ProxyServer"),
+                     std::optional<std::wstring>(L"127.0.0.1:7890"));
     }
 }
 
@@ -223,4 +239,40 @@ CHECK_CASE(theUsersOwnProxyIsWrittenBack)
     CHECK(velmora::win::switchProxyOff());
     CHECK_EQ(proxyEnable(), std::optional<std::uint32_t>(0));
     CHECK_EQ(userString(kInternetSettings, L"ProxyServer"), std::optional<std::wstring>(L"127.0.0.1:10809"));
+}
+
+// Every switch-off reads first and writes only over a proxy still pointing at the core: one the user
+// or another program set since, or one already off, stays as it is, write-back prepared or not.
+CHECK_CASE(onlyAProxyStillOursIsSwitchedOff)
+{
+    struct Row
+    {
+        const char *name;
+        std::uint32_t enable;
+        const wchar_t *server;
+        bool restorePrepared;
+        std::uint32_t enableAfter;
+        const wchar_t *serverAfter;
+    };
+    const wchar_t *ours = L"127.0.0.1:10809";
+    const Row rows[] = {
+        {"ours", 1, ours, false, 0, ours},
+        {"ours, the user's proxy to write back", 1, ours, true, 1, L"proxy.corp.example:8080"},
+        {"another program's", 1, L"127.0.0.1:7890", false, 1, L"127.0.0.1:7890"},
+        {"another program's, a write-back prepared", 1, L"127.0.0.1:7890", true, 1, L"127.0.0.1:7890"},
+        {"switched off already, a write-back prepared", 0, ours, true, 0, ours},
+        {"the core's address with more after it", 1, L"127.0.0.1:108090", false, 1, L"127.0.0.1:108090"},
+    };
+    const velmora::win::ProxyRestore company{1u, std::wstring(L"proxy.corp.example:8080"),
+                                             std::wstring(L"*.corp;<local>")};
+    for (const Row &row : rows) {
+        std::printf("  row: %s\n", row.name);
+        REQUIRE(setUserDword(kInternetSettings, L"ProxyEnable", row.enable));
+        REQUIRE(setUserString(kInternetSettings, L"ProxyServer", row.server));
+        velmora::win::prepareProxyRestore(row.restorePrepared ? &company : nullptr);
+        CHECK(velmora::win::switchProxyOff());
+        CHECK_EQ(proxyEnable(), std::optional<std::uint32_t>(row.enableAfter));
+        CHECK_EQ(userString(kInternetSettings, L"ProxyServer"), std::optional<std::wstring>(row.serverAfter));
+    }
+    velmora::win::prepareProxyRestore(nullptr);
 }

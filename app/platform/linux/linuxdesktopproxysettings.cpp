@@ -2,6 +2,8 @@
 
 #include <QStandardPaths>
 #include <QtGlobal>
+#include <algorithm>
+#include <iterator>
 
 namespace velmora {
 
@@ -85,6 +87,42 @@ template<std::size_t N> QString oursFor(const Setting (&settings)[N], const QStr
             return oursOf(setting);
     }
     return {};
+}
+
+// One desktop's settings and how writing them back treats a value that could not be read: GNOME's
+// leaves it as it is, KDE's removes it (kreadconfig prints nothing for a key that is not set).
+struct DesktopTable
+{
+    QString name;
+    const Setting *begin;
+    const Setting *end;
+    bool writeBackRemovesAbsent;
+};
+
+QList<DesktopTable> tables()
+{
+    return {{LinuxDesktopProxySettings::kGnome, std::begin(kGnomeSettings), std::end(kGnomeSettings), false},
+            {LinuxDesktopProxySettings::kKde, std::begin(kKdeSettings), std::end(kKdeSettings), true}};
+}
+
+// The desktops present in both objects whose every value passes `test(table, setting, remembered
+// value, value now)`; an absent value is an undefined QJsonValue.
+template<typename Test>
+QStringList desktopsWhere(const QJsonObject &remembered, const QJsonObject &current, Test test)
+{
+    QStringList desktops;
+    for (const DesktopTable &table : tables()) {
+        if (!remembered.contains(table.name) || !current.contains(table.name))
+            continue;
+        const QJsonObject before = remembered.value(table.name).toObject();
+        const QJsonObject now = current.value(table.name).toObject();
+        const bool all = std::all_of(table.begin, table.end, [&](const Setting &setting) {
+            return test(table, setting, before.value(settingId(setting)), now.value(settingId(setting)));
+        });
+        if (all)
+            desktops.append(table.name);
+    }
+    return desktops;
 }
 
 } // namespace
@@ -187,6 +225,28 @@ QStringList LinuxDesktopProxySettings::desktopsPointingAtCore(const QJsonObject 
     return desktops;
 }
 
+QStringList LinuxDesktopProxySettings::desktopsHolding(const QJsonObject &remembered,
+                                                       const QJsonObject &current) const
+{
+    return desktopsWhere(
+        remembered, current,
+        [](const DesktopTable &table, const Setting &, const QJsonValue &before, const QJsonValue &now) {
+            if (before.isUndefined() && !table.writeBackRemovesAbsent)
+                return true; // never written back
+            return now == before;
+        });
+}
+
+QStringList LinuxDesktopProxySettings::desktopsOfOurMaking(const QJsonObject &remembered,
+                                                           const QJsonObject &current) const
+{
+    return desktopsWhere(
+        remembered, current,
+        [](const DesktopTable &, const Setting &setting, const QJsonValue &before, const QJsonValue &now) {
+            return now == before || now == QJsonValue(oursOf(setting));
+        });
+}
+
 QList<DesktopProxySettings::Call> LinuxDesktopProxySettings::switchOnCalls(const QJsonObject &current) const
 {
     QList<Call> calls;
@@ -235,18 +295,6 @@ QList<DesktopProxySettings::Call> LinuxDesktopProxySettings::restoreCalls(const 
                 {m_kdeWrite, kdeGroup(id) + (value.isString() ? QStringList{value.toString()}
                                                               : QStringList{QStringLiteral("--delete")})});
         }
-        calls.append(kdeReparse());
-    }
-    return calls;
-}
-
-QList<DesktopProxySettings::Call> LinuxDesktopProxySettings::plainOffCalls(const QStringList &desktops) const
-{
-    QList<Call> calls;
-    if (m_gnome && desktops.contains(kGnome))
-        calls.append(gnomeSet(kGnomeMode, QStringLiteral("'none'")));
-    if (!m_kdeWrite.isEmpty() && desktops.contains(kKde)) {
-        calls.append({m_kdeWrite, kdeGroup(kKdeType) + QStringList{QStringLiteral("0")}});
         calls.append(kdeReparse());
     }
     return calls;

@@ -23,9 +23,10 @@ public:
     QList<Call> readCalls() const override;
     QJsonObject parse(const QList<std::optional<QByteArray>> &outputs) const override;
     QStringList desktopsPointingAtCore(const QJsonObject &current) const override;
+    QStringList desktopsHolding(const QJsonObject &remembered, const QJsonObject &current) const override;
+    QStringList desktopsOfOurMaking(const QJsonObject &remembered, const QJsonObject &current) const override;
     QList<Call> switchOnCalls(const QJsonObject &current) const override;
     QList<Call> restoreCalls(const QJsonObject &remembered) const override;
-    QList<Call> plainOffCalls(const QStringList &desktops) const override;
 
 private:
     bool m_gnome;

@@ -4,7 +4,7 @@ namespace velmora {
 
 std::optional<ProxySettings> LinuxProxySettings::read() const
 {
-    return ProxySettings{};
+    return std::nullopt;
 }
 
 } // namespace velmora

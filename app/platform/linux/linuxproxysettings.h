@@ -1,8 +1,7 @@
 #pragma once
-// The user's proxy settings on Linux. The client does not manage the desktop's proxy here yet (the
-// `reg` tool it runs is normally absent), so the user's own settings are never touched and there is
-// nothing to give back: the reader reports no values. A desktop implementation (gsettings, KDE's
-// configuration) takes its place when the client learns to point the desktop's proxy at the core.
+// The user's proxy settings on Linux: there is no registry, so nothing can be read and the registry
+// commands (their tools are normally absent here) run as they are. The desktop's own proxy is read and
+// given back through DesktopProxySettings.
 
 #include "platform/proxysettings.h"
 
