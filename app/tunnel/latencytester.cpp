@@ -2,6 +2,8 @@
 
 #include "tunnel/hostlookupgate.h"
 
+#include <utility>
+
 namespace velmora {
 
 LatencyTester::LatencyTester(QObject *parent)
