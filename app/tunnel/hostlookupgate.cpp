@@ -41,7 +41,7 @@ void HostLookupGate::startMore()
             continue;
         const quint64 ticket = request.ticket;
         const QString name = request.name;
-        m_running.insert(ticket, std::move(request));
+        m_running.emplace(ticket, std::move(request));
         // Qt answers from the event loop, never inside this call.
         QHostInfo::lookupHost(name, this, [this, ticket](const QHostInfo &info) { answered(ticket, info); });
     }

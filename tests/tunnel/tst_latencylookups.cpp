@@ -1,7 +1,8 @@
 // The host-name lookups of a latency run against a DNS server that holds every query unanswered: a
 // run over such names gives each node up at its limit, resolves no more names at once than its gate
-// allows, and a lookup of the client's own made meanwhile answers while the run's still hang. Runs in
-// a network of its own (privateresolver.h), so the server can sit on port 53 of its loopback.
+// allows, and a lookup of the client's own made meanwhile answers while the run's still hang. A name
+// with two addresses is measured on the second when the first refuses. Runs in a network of its own
+// (privateresolver.h), so the server can sit on port 53 of its loopback.
 
 #include "privateresolver.h"
 #include "tunnel/latencytester.h"
@@ -10,13 +11,16 @@
 #include <QCoreApplication>
 #include <QHostInfo>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 
 using namespace velmora;
 
 namespace {
 
-const char kOwnHost[] = "api.velmora.test"; // in the private /etc/hosts only
+// Names in the private /etc/hosts only.
+const char kOwnHost[] = "api.velmora.test";
+const char kDualHost[] = "dual.velmora.test"; // ::1, then 127.0.0.1
 
 struct Network
 {
@@ -86,13 +90,36 @@ private slots:
         QCOMPARE(dns.names().size(), limits.lookups);
         dns.release();
     }
+
+    // A name whose first address refuses (IPv6 first, nothing listening there) is measured on the next.
+    void aNameIsTriedAddressByAddress()
+    {
+        QTcpServer v4;
+        QVERIFY(v4.listen(QHostAddress::LocalHost));
+        const QList<QHostAddress> addresses = QHostInfo::fromName(QLatin1String(kDualHost)).addresses();
+        QCOMPARE(addresses.size(), 2);
+        QCOMPARE(addresses.constLast(), QHostAddress(QHostAddress::LocalHost)); // the listening one last
+        LatencyTester tester;
+        QSignalSpy batches(&tester, &LatencyTester::measured);
+        QSignalSpy finished(&tester, &LatencyTester::finished);
+        QVERIFY(tester.start({{QStringLiteral("dual"),
+                               QStringLiteral("vless://5f8b3c1e-1111-4a2b-9c3d-0123456789ab@%1:%2#dual")
+                                   .arg(QLatin1String(kDualHost))
+                                   .arg(v4.serverPort())}}));
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(batches.size(), 1);
+        const QList<LatencyResult> results = batches.at(0).at(0).value<QList<LatencyResult>>();
+        QCOMPARE(results.size(), 1);
+        QVERIFY(results.at(0).latency >= 1);
+    }
 };
 
 int main(int argc, char **argv)
 {
     Network &entered = network();
-    entered.error = enterPrivateNetwork(
-        QByteArrayLiteral("127.0.0.1 localhost\n127.0.0.1 ") + kOwnHost + '\n', &entered.needsPrivilege);
+    const QByteArray hosts = QByteArrayLiteral("127.0.0.1 localhost\n127.0.0.1 ") + kOwnHost + "\n::1 " +
+                             kDualHost + "\n127.0.0.1 " + kDualHost + '\n';
+    entered.error = enterPrivateNetwork(hosts, &entered.needsPrivilege);
     QCoreApplication application(argc, argv);
     TestLatencyLookups test;
     return QTest::qExec(&test, argc, argv);
