@@ -53,7 +53,7 @@ QString bindOver(const char *target, const QByteArray &content)
     QTemporaryFile file;
     if (!file.open() || file.write(content) != content.size() || !file.flush())
         return QStringLiteral("writing the private %1 failed").arg(QLatin1String(target));
-    if (::mount(QFile::encodeName(file.fileName()).constData(), target, nullptr, MS_BIND, nullptr) != 0)
+    if (::mount(QFile::encodeName(file.fileName()).constData(), target, "none", MS_BIND, nullptr) != 0)
         return failure(target);
     return {};
 }
@@ -80,7 +80,7 @@ QString enterPrivateNetwork(const QByteArray &hosts, bool *needsPrivilege)
     QString error = enterNamespaces(needsPrivilege);
     // Private before anything is mounted: a shared root would carry the binds into the system's own
     // namespace.
-    if (error.isEmpty() && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+    if (error.isEmpty() && ::mount("none", "/", "none", MS_REC | MS_PRIVATE, nullptr) != 0)
         error = failure("making the mounts private");
     if (error.isEmpty())
         error = bindOver("/etc/resolv.conf", "nameserver 127.0.0.1\noptions timeout:30 attempts:1\n");
