@@ -1,50 +1,80 @@
 #include "tunnel/latencyprobe.h"
 
+#include "tunnel/hostlookupgate.h"
 #include "tunnel/servernode.h"
 #include "tunnel/vlessnode.h"
 
+#include <QHostAddress>
 #include <QNetworkProxy>
 #include <QTcpSocket>
+#include <QTimer>
 #include <algorithm>
+#include <utility>
 
 namespace velmora {
 
-namespace {
-const char kSettled[] = "velmoraSettled";
-} // namespace
+struct LatencyProbe::Node
+{
+    QString name;
+    QTcpSocket *socket = nullptr; // the node's limit and its lookup's answer go with it
+    QList<QHostAddress> addresses;
+    qsizetype nextAddress = 0;
+    quint16 port = 0;
+    quint64 lookup = 0; // the ticket while the host name is being looked up
+    QElapsedTimer clock;
+    bool settled = false;
+};
 
-LatencyProbe::LatencyProbe(QList<LatencyTarget> targets, LatencyLimits limits)
+LatencyProbe::LatencyProbe(QList<LatencyTarget> targets, LatencyLimits limits, HostLookupGate *lookups)
     : m_targets(std::move(targets))
     , m_limits(limits)
+    , m_lookups(lookups)
+    , m_batchTimer(new QTimer(this))
 {
-    m_batchTimer.setSingleShot(true);
-    connect(&m_batchTimer, &QTimer::timeout, this, &LatencyProbe::flush);
+    m_batchTimer->setSingleShot(true);
+    m_batchTimer->setInterval(m_limits.batchInterval);
+    connect(m_batchTimer, &QTimer::timeout, this, &LatencyProbe::flush);
+}
+
+LatencyProbe::~LatencyProbe()
+{
+    // The sockets go with the probe (and with them the lookups still waiting for a place); one that
+    // closes as it goes must not call back into a probe half destroyed.
+    const QList<QTcpSocket *> sockets = findChildren<QTcpSocket *>(Qt::FindDirectChildrenOnly);
+    for (QTcpSocket *socket : sockets)
+        socket->disconnect(this);
 }
 
 void LatencyProbe::start()
 {
-    m_batchTimer.setInterval(m_limits.batchInterval);
-    launchMore();
+    if (m_lookups)
+        m_lookups->setLimit(m_limits.lookups);
+    pump();
 }
 
-void LatencyProbe::cancel()
+void LatencyProbe::schedulePump()
 {
-    m_cancelled = true;
-    m_batchTimer.stop();
-    m_batch.clear();
-    const QList<QTcpSocket *> sockets = findChildren<QTcpSocket *>(Qt::FindDirectChildrenOnly);
-    for (QTcpSocket *socket : sockets) {
-        socket->disconnect(this);
-        socket->abort();
-        socket->deleteLater();
-    }
+    if (m_pumpQueued)
+        return;
+    m_pumpQueued = true;
+    QMetaObject::invokeMethod(this, &LatencyProbe::pump, Qt::QueuedConnection);
 }
 
-void LatencyProbe::launchMore()
+void LatencyProbe::pump()
 {
-    while (!m_cancelled && m_inFlight < std::max(1, m_limits.parallel) && m_next < m_targets.size())
+    m_pumpQueued = false;
+    const int parallel = std::max(1, m_limits.parallel);
+    // A connection that fails at once is settled inside connectToHost: its successor starts in a
+    // later pass from the event loop, never from there, and a pass launches one round at most.
+    for (int round = 0; round < parallel && m_inFlight < parallel && m_next < m_targets.size(); ++round)
         launch(m_targets.at(m_next++));
-    if (!m_cancelled && m_inFlight == 0 && m_next >= m_targets.size()) {
+    if (m_next < m_targets.size()) {
+        if (m_inFlight < parallel)
+            schedulePump();
+        return;
+    }
+    if (m_inFlight == 0 && !m_finished) {
+        m_finished = true;
         flush();
         emit finished();
     }
@@ -52,55 +82,84 @@ void LatencyProbe::launchMore()
 
 void LatencyProbe::launch(const LatencyTarget &target)
 {
-    const std::optional<VlessNode> node = VlessNode::parse(target.link);
-    if (!node || node->address.isEmpty() || node->port <= 0 || node->port > 65535) {
+    const std::optional<VlessNode> link = VlessNode::parse(target.link);
+    if (!link || link->address.isEmpty() || link->port <= 0 || link->port > 65535) {
         record(target.name, ServerNode::kTimedOut);
         return;
     }
     ++m_inFlight;
-    auto *socket = new QTcpSocket(this);
+    auto node = std::make_shared<Node>();
+    node->name = target.name;
+    node->port = quint16(link->port);
+    node->socket = new QTcpSocket(this);
     // The measure is of the way to the server itself, never of the system proxy (our own core
     // while connected).
-    socket->setProxy(QNetworkProxy::NoProxy);
-    const QString name = target.name;
-    auto clock = std::make_shared<QElapsedTimer>();
-    connect(socket, &QTcpSocket::connected, this, [this, socket, name, clock] {
-        settle(socket, name, int(std::max<qint64>(1, clock->elapsed())));
+    node->socket->setProxy(QNetworkProxy::NoProxy);
+    connect(node->socket, &QTcpSocket::connected, this,
+            [this, node] { settle(node, int(std::max<qint64>(1, node->clock.elapsed()))); });
+    // The next address is tried from the event loop: the socket is still inside its own error here.
+    connect(node->socket, &QTcpSocket::errorOccurred, this, [this, node] {
+        if (node->nextAddress >= node->addresses.size())
+            settle(node, ServerNode::kTimedOut);
+        else
+            QTimer::singleShot(0, node->socket, [this, node] { connectNext(node); });
     });
-    connect(socket, &QTcpSocket::errorOccurred, this,
-            [this, socket, name] { settle(socket, name, ServerNode::kTimedOut); });
-    // The limit belongs to the socket: it goes when the socket goes.
-    QTimer::singleShot(m_limits.perNode, socket,
-                       [this, socket, name] { settle(socket, name, ServerNode::kTimedOut); });
-    clock->start();
-    socket->connectToHost(node->address, quint16(node->port));
+    QTimer::singleShot(m_limits.perNode, node->socket, [this, node] { settle(node, ServerNode::kTimedOut); });
+
+    QHostAddress literal;
+    if (literal.setAddress(link->address)) {
+        node->addresses = {literal};
+        connectNext(node);
+    } else if (m_lookups) {
+        node->lookup = m_lookups->lookup(link->address, node->socket, [this, node](const QHostInfo &info) {
+            node->lookup = 0;
+            node->addresses = info.addresses();
+            connectNext(node);
+        });
+    } else {
+        settle(node, ServerNode::kTimedOut);
+    }
 }
 
-void LatencyProbe::settle(QTcpSocket *socket, const QString &name, int latency)
+void LatencyProbe::connectNext(const std::shared_ptr<Node> &node)
 {
-    // The first of connected, error and the limit decides; the others may still be queued.
-    if (socket->property(kSettled).toBool())
+    if (node->settled)
         return;
-    socket->setProperty(kSettled, true);
-    socket->disconnect(this);
-    socket->abort();
-    socket->deleteLater();
+    if (node->nextAddress >= node->addresses.size()) {
+        settle(node, ServerNode::kTimedOut); // the name has no address
+        return;
+    }
+    node->clock.start();
+    node->socket->connectToHost(node->addresses.at(node->nextAddress++), node->port);
+}
+
+void LatencyProbe::settle(const std::shared_ptr<Node> &node, int latency)
+{
+    // The first of connected, the last failure and the limit decides; the others may still be queued.
+    if (node->settled)
+        return;
+    node->settled = true;
+    if (node->lookup != 0 && m_lookups)
+        m_lookups->withdraw(node->lookup);
+    node->socket->disconnect(this);
+    node->socket->abort();
+    node->socket->deleteLater();
     --m_inFlight;
-    record(name, latency);
-    launchMore();
+    record(node->name, latency);
+    schedulePump();
 }
 
 void LatencyProbe::record(const QString &name, int latency)
 {
     m_batch.append(LatencyResult{name, latency});
-    if (!m_batchTimer.isActive())
-        m_batchTimer.start();
+    if (!m_batchTimer->isActive())
+        m_batchTimer->start();
 }
 
 void LatencyProbe::flush()
 {
-    m_batchTimer.stop();
-    if (m_cancelled || m_batch.isEmpty())
+    m_batchTimer->stop();
+    if (m_batch.isEmpty())
         return;
     emit measured(std::exchange(m_batch, {}));
 }

@@ -1,5 +1,9 @@
 #include "tunnel/latencytester.h"
 
+#include "tunnel/hostlookupgate.h"
+
+#include <utility>
+
 namespace velmora {
 
 LatencyTester::LatencyTester(QObject *parent)
@@ -12,6 +16,9 @@ LatencyTester::LatencyTester(QObject *parent)
 LatencyTester::~LatencyTester()
 {
     cancel();
+    if (m_lookups)
+        m_lookups->deleteLater();
+    // The thread deletes what was handed to deleteLater as it finishes.
     m_thread.quit();
     m_thread.wait();
 }
@@ -22,15 +29,20 @@ bool LatencyTester::start(QList<LatencyTarget> targets)
         return false;
     if (!m_thread.isRunning())
         m_thread.start();
-    auto *probe = new LatencyProbe(std::move(targets), m_limits);
+    if (!m_lookups) {
+        m_lookups = new HostLookupGate;
+        m_lookups->moveToThread(&m_thread);
+    }
+    auto *probe = new LatencyProbe(std::move(targets), m_limits, m_lookups);
     probe->moveToThread(&m_thread);
     m_probe = probe;
-    connect(probe, &LatencyProbe::measured, this, [this, probe](const QList<LatencyResult> &results) {
-        if (probe == m_probe)
+    const quint64 run = ++m_run;
+    connect(probe, &LatencyProbe::measured, this, [this, run](const QList<LatencyResult> &results) {
+        if (run == m_run && m_probe)
             emit measured(results);
     });
-    connect(probe, &LatencyProbe::finished, this, [this, probe] {
-        if (probe != m_probe)
+    connect(probe, &LatencyProbe::finished, this, [this, run] {
+        if (run != m_run || !m_probe)
             return;
         dropProbe();
         emit finished();
@@ -47,17 +59,10 @@ void LatencyTester::cancel()
 
 void LatencyTester::dropProbe()
 {
-    LatencyProbe *probe = m_probe;
-    m_probe = nullptr;
+    LatencyProbe *probe = std::exchange(m_probe, nullptr);
     probe->disconnect(this);
-    // Cancelled and deleted on its own thread, where its sockets live.
-    QMetaObject::invokeMethod(
-        probe,
-        [probe] {
-            probe->cancel();
-            delete probe;
-        },
-        Qt::BlockingQueuedConnection);
+    // Deleting the probe on its own thread, where its sockets live, ends its run there.
+    probe->deleteLater();
 }
 
 } // namespace velmora

@@ -7,6 +7,7 @@ list(APPEND APP_SOURCES
     tunnel/vpnproviderlatency.cpp
     tunnel/latencyprobe.h tunnel/latencyprobe.cpp
     tunnel/latencytester.h tunnel/latencytester.cpp
+    tunnel/hostlookupgate.h tunnel/hostlookupgate.cpp
 )
 list(APPEND APP_SOURCES
     tunnel/linktable.h tunnel/linktable.cpp

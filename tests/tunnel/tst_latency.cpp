@@ -1,7 +1,8 @@
 // The latency test against real sockets on loopback: a listening port (IPv4, IPv6 and by host name)
 // gives a figure, a closed port, a port that never answers, a link without a port and a malformed one
-// give a failure; every node is reported exactly once, in batches; no more than the allowed number of
-// connections are open at once; a cancelled run reports nothing more.
+// give a failure; every node is reported exactly once, in batches, and the fast ones while the slow
+// ones are still waiting; thousands of addresses that fail at once end in one `finished`; no more than
+// the allowed number of connections are open at once; a cancelled run reports nothing more.
 
 #include "tunnel/latencytester.h"
 #include "tunnel/servernode.h"
@@ -146,6 +147,82 @@ private slots:
         // Batches, not one signal per node.
         QVERIFY(batches.size() < targets.size());
         QCOMPARE(finished.size(), 1);
+    }
+
+    // Addresses whose connection fails inside connectToHost itself (no route to multicast, a link-local
+    // address without its interface), in runs large enough to exhaust the thread's stack were each
+    // failure to start the next connection from within.
+    void addressesFailingAtOnce_data()
+    {
+        QTest::addColumn<QString>("hostAndPort");
+        QTest::addColumn<int>("count");
+        const QList<std::pair<const char *, QString>> addresses{
+            {"multicast", QStringLiteral("224.0.0.1:443")},
+            {"IPv6 multicast", QStringLiteral("[ff02::1]:443")},
+            {"IPv6 link-local", QStringLiteral("[fe80::1]:443")},
+        };
+        for (const auto &[label, address] : addresses) {
+            for (const int count : {1, 20, 20000})
+                QTest::addRow("%s x%d", label, count) << address << count;
+        }
+    }
+
+    void addressesFailingAtOnce()
+    {
+        QFETCH(QString, hostAndPort);
+        QFETCH(int, count);
+        QList<LatencyTarget> targets;
+        targets.reserve(count);
+        for (int n = 0; n < count; ++n)
+            targets.append({QString::number(n), link(hostAndPort)});
+        LatencyTester tester;
+        QSignalSpy batches(&tester, &LatencyTester::measured);
+        QSignalSpy finished(&tester, &LatencyTester::finished);
+        QVERIFY(tester.start(targets));
+        QVERIFY(finished.wait(120000));
+        QTest::qWait(50); // anything the run still sent
+        QCOMPARE(finished.size(), 1);
+        int reports = 0;
+        const QHash<QString, int> latencies = collect(batches, &reports);
+        QCOMPARE(reports, count);
+        QCOMPARE(latencies.size(), count);
+        for (const int latency : latencies)
+            QCOMPARE(latency, ServerNode::kTimedOut);
+    }
+
+    // Five listening nodes among sixteen that never answer: the five arrive while the others still
+    // wait for their limit, not all together at the end.
+    void fastNodesArriveBeforeTheSlowOnes()
+    {
+        QTcpServer listening;
+        QVERIFY(listening.listen(QHostAddress::LocalHost));
+        SilentPort silent;
+        QVERIFY(silent.port() != 0);
+        QList<LatencyTarget> targets;
+        QStringList fast;
+        for (int n = 0; n < 21; ++n) {
+            const bool answers = n % 4 == 0 && fast.size() < 5;
+            const QString name = (answers ? QStringLiteral("fast %1") : QStringLiteral("silent %1")).arg(n);
+            if (answers)
+                fast.append(name);
+            const quint16 port = answers ? listening.serverPort() : silent.port();
+            targets.append({name, link(QStringLiteral("127.0.0.1:%1").arg(port))});
+        }
+        QCOMPARE(fast.size(), 5);
+
+        LatencyTester tester;
+        tester.setLimits({std::chrono::seconds(60), 16, std::chrono::milliseconds(100)});
+        QSignalSpy batches(&tester, &LatencyTester::measured);
+        QSignalSpy finished(&tester, &LatencyTester::finished);
+        QVERIFY(tester.start(targets));
+        int reports = 0;
+        QTRY_COMPARE_WITH_TIMEOUT(collect(batches, &reports).size(), 5, 20000);
+        const QHash<QString, int> latencies = collect(batches, &reports);
+        QCOMPARE(reports, 5);
+        for (const QString &name : fast)
+            QVERIFY2(latencies.value(name) >= 1, qPrintable(name));
+        QCOMPARE(finished.size(), 0);
+        tester.cancel();
     }
 
     // Twenty nodes that never answer with sixteen allowed: sixteen handshakes wait, never more; the
