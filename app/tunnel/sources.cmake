@@ -17,6 +17,8 @@ list(APPEND APP_SOURCES
     tunnel/vlessnode.h tunnel/vlessnode.cpp
     tunnel/xrayconfig.h tunnel/xrayconfig.cpp
     tunnel/xraystartrequest.h tunnel/xraystartrequest.cpp
+    tunnel/trafficmeter.h tunnel/trafficmeter.cpp
+    tunnel/tunnelhealth.h tunnel/tunnelhealth.cpp
 )
 list(APPEND APP_SOURCES
     tunnel/xraycorelibrary.h tunnel/xraycorelibrary.cpp
