@@ -1,8 +1,10 @@
 #include "api/apiclient.h"
 
 #include "api/apidomainpool.h"
+#include "api/httpdate.h"
 #include "api/networkexchange.h"
 #include "base/log.h"
+#include "core/clock.h"
 
 #include <QNetworkRequest>
 #include <QPointer>
@@ -64,6 +66,8 @@ struct ApiClient::RawReply
     int status = 0;
     QByteArray body;
     QString errorText;
+    QByteArray date;         // the reply's Date header
+    qint64 receivedAtMs = 0; // the local clock when it came
 };
 
 ApiClient::ApiClient(ApiDomainPool &pool, QObject *parent)
@@ -110,6 +114,7 @@ QCoro::Task<ApiEnvelope> ApiClient::send(std::shared_ptr<const Call> call, int a
         if (!self)
             throw ApiException(QStringLiteral("未知错误: the API client was destroyed"));
         if (reply.outcome == ReplyOutcome::HttpReply) {
+            noteServerClock(reply.date, reply.receivedAtMs);
             ApiEnvelope envelope = readEnvelope(reply.status, reply.body);
             if (envelope.data)
                 call->acceptData(*envelope.data);
@@ -187,10 +192,19 @@ QCoro::Task<ApiClient::RawReply> ApiClient::exchange(std::shared_ptr<const Call>
     if (result.outcome == ReplyOutcome::HttpReply) {
         result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         result.body = reply->readAll();
+        result.date = reply->rawHeader("Date");
+        result.receivedAtMs = Clock::now().toMSecsSinceEpoch();
     } else {
         result.errorText = replyErrorText(*reply, cut, limits);
     }
     co_return result;
+}
+
+void ApiClient::noteServerClock(const QByteArray &date, qint64 receivedAtMs)
+{
+    // The header has whole seconds: the offset is known to about a second, plenty for its use.
+    if (const std::optional<QDateTime> serverTime = parseHttpDate(date))
+        m_clockOffsetMs = serverTime->toMSecsSinceEpoch() - receivedAtMs;
 }
 
 ApiEnvelope ApiClient::readEnvelope(int httpStatus, const QByteArray &body) const

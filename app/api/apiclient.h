@@ -84,6 +84,10 @@ public:
     // never relaxed.
     void setAdditionalCaCertificates(QList<QSslCertificate> certificates);
 
+    // The backend's clock minus the local one (milliseconds), from the Date of the last API reply that
+    // had one; absent before.
+    std::optional<qint64> clockOffsetMs() const { return m_clockOffsetMs; }
+
 private:
     // One request as every attempt repeats it.
     struct Call
@@ -100,12 +104,14 @@ private:
     QCoro::Task<ApiEnvelope> send(std::shared_ptr<const Call> call, int attempt);
     QCoro::Task<RawReply> exchange(std::shared_ptr<const Call> call, QString domain);
     ApiEnvelope readEnvelope(int httpStatus, const QByteArray &body) const;
+    void noteServerClock(const QByteArray &date, qint64 receivedAtMs);
 
     ApiDomainPool &m_pool;
     std::optional<QString> m_accessToken;
     std::function<void()> m_unauthorizedHandler;
     std::chrono::milliseconds m_attemptLimit = kDefaultAttemptLimit;
     QList<QSslCertificate> m_additionalCaCertificates;
+    std::optional<qint64> m_clockOffsetMs;
 };
 
 template<typename T> T ApiClient::convertPayload(const PayloadConverter<T> &convert, const QJsonValue &data)

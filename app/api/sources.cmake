@@ -12,6 +12,7 @@ list(APPEND APP_SOURCES
     api/apienvelope.h api/apienvelope.cpp
     api/networkexchange.h api/networkexchange.cpp
     api/apiclient.h api/apiclient.cpp
+    api/httpdate.h api/httpdate.cpp
     api/apidomainpool.h api/apidomainpool.cpp
 )
 # The endpoint services, the service wrapper, the signed requests' field maps and the password digest.

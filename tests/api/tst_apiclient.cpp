@@ -1,5 +1,6 @@
 // ApiClient against a real HTTP server on 127.0.0.1: how replies become results or errors, and the
 // headers and bodies on the wire.
+#include "api/httpdate.h"
 #include "apiclientrig.h"
 #include "logcapture.h"
 #include "testbackend.h"
@@ -246,6 +247,34 @@ private slots:
                  QStringLiteral("ApiException: ApiException: 未知错误: reply larger than 1048576 "
                                 "bytes (statusCode: null)"));
         QVERIFY(next.requests().isEmpty());
+    }
+
+    // Every API reply's Date tells how far the backend's clock is from ours; the last one counts, an
+    // error reply's too, and a reply without a readable Date leaves what was known.
+    void theBackendsClockIsKeptFromItsReplies()
+    {
+        TestBackend backend;
+        backend.setReply(kServerPath, ScriptedReply::json({{QStringLiteral("code"), 200}}));
+        Rig rig({backend.baseUrl()});
+        QVERIFY(!rig.client.clockOffsetMs());
+
+        backend.setClockOffset(-600000);
+        run(rig.client.post<QJsonValue>(kPath));
+        QVERIFY(rig.client.clockOffsetMs());
+        QVERIFY2(std::llabs(*rig.client.clockOffsetMs() + 600000) < 2000,
+                 qPrintable(QString::number(*rig.client.clockOffsetMs())));
+
+        backend.setClockOffset(120000);
+        backend.setReply(kServerPath, ScriptedReply::json({{QStringLiteral("code"), 500}}));
+        run(rig.client.post<QJsonValue>(kPath));
+        QVERIFY(std::llabs(*rig.client.clockOffsetMs() - 120000) < 2000);
+
+        QCOMPARE(parseHttpDate("Sun, 06 Nov 1994 08:49:37 GMT"),
+                 std::optional(QDateTime(QDate(1994, 11, 6), QTime(8, 49, 37), Qt::UTC)));
+        QCOMPARE(parseHttpDate("Sun Nov  6 08:49:37 1994"),
+                 std::optional(QDateTime(QDate(1994, 11, 6), QTime(8, 49, 37), Qt::UTC)));
+        QVERIFY(!parseHttpDate("yesterday"));
+        QVERIFY(!parseHttpDate(""));
     }
 
     void unsupportedMethodTriesNoDomain()

@@ -2,9 +2,11 @@
 
 #include "testbackendtls.h"
 
+#include <QDateTime>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QJsonDocument>
+#include <QLocale>
 #include <QMetaEnum>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -137,15 +139,26 @@ void TestBackend::missingHandler(const QHttpServerRequest &, QTcpSocket *)
     // handleRequest answers every path.
 }
 
-void TestBackend::respond(QHttpServerResponder &responder, const ScriptedReply &reply)
+QByteArray TestBackend::httpDate(qint64 offsetMs)
+{
+    return QLocale::c()
+               .toString(QDateTime::currentDateTimeUtc().addMSecs(offsetMs),
+                         QStringLiteral("ddd, dd MMM yyyy hh:mm:ss"))
+               .toLatin1() +
+           " GMT";
+}
+
+void TestBackend::respond(QHttpServerResponder &responder, const ScriptedReply &reply) const
 {
     const auto status = QHttpServerResponder::StatusCode(reply.status);
+    // Every reply carries its time, as a real server's does (the client compares clocks with it).
+    const QByteArray date = httpDate(m_clockOffsetMs);
     if (!reply.location.isEmpty())
-        responder.write(reply.body, {{"Location", reply.location}}, status);
+        responder.write(reply.body, {{"Date", date}, {"Location", reply.location}}, status);
     else if (reply.contentType.isEmpty())
-        responder.write(reply.body, std::initializer_list<std::pair<QByteArray, QByteArray>>{}, status);
+        responder.write(reply.body, {{"Date", date}}, status);
     else
-        responder.write(reply.body, {{"Content-Type", reply.contentType}}, status);
+        responder.write(reply.body, {{"Date", date}, {"Content-Type", reply.contentType}}, status);
 }
 
 } // namespace velmora::test

@@ -70,6 +70,11 @@ public:
     QList<RecordedRequest> requests() const { return m_requests; }
     void clearRequests() { m_requests.clear(); }
 
+    // The server's clock runs this far ahead of the real one (negative: behind) in its Date headers.
+    void setClockOffset(qint64 offsetMs) { m_clockOffsetMs = offsetMs; }
+    // "Sun, 06 Nov 1994 08:49:37 GMT" for now plus the offset.
+    static QByteArray httpDate(qint64 offsetMs = 0);
+
     // A port on 127.0.0.1 where nothing listens (bound, then released), and a base URL on it.
     static quint16 closedPort();
     static QString closedBaseUrl();
@@ -86,13 +91,14 @@ private:
         ScriptedReply reply;
     };
 
-    static void respond(QHttpServerResponder &responder, const ScriptedReply &reply);
+    void respond(QHttpServerResponder &responder, const ScriptedReply &reply) const;
 
     Transport m_transport;
     quint16 m_port = 0;
     QHash<QString, ScriptedReply> m_replies;
     QList<RecordedRequest> m_requests;
     std::list<Delayed> m_delayed;
+    qint64 m_clockOffsetMs = 0;
 };
 
 } // namespace velmora::test
