@@ -28,6 +28,7 @@
 #else
 #include <QFile>
 #include <QSocketNotifier>
+#include <QStandardPaths>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -121,6 +122,11 @@ std::shared_ptr<void> PlatformHost::takeInstanceLock(const QString &, const QStr
     if (!mutex)
         return nullptr;
     return std::shared_ptr<void>(mutex, win::releaseInstanceMutex);
+}
+
+QString PlatformHost::instanceSocketFolder()
+{
+    return {};
 }
 
 void PlatformHost::switchProxyOffAtTeardown(SystemProxy &proxy)
@@ -258,6 +264,14 @@ std::shared_ptr<void> PlatformHost::takeInstanceLock(const QString &lockFile, co
         close(*descriptor); // releases the lock
         delete descriptor;
     });
+}
+
+QString PlatformHost::instanceSocketFolder()
+{
+    // Qt hands out the runtime folder only when it is this user's and closed to others.
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return {};
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
 }
 
 void PlatformHost::switchProxyOffAtTeardown(SystemProxy &proxy)

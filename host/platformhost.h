@@ -49,6 +49,10 @@ public:
     // however it ends (a lock the system releases, never one that could go stale): a named mutex on
     // Windows, an advisory lock on `lockFile` elsewhere. Null when another process holds it.
     static std::shared_ptr<void> takeInstanceLock(const QString &lockFile, const QString &name);
+    // The folder for the single-instance socket: the user's own runtime folder (XDG_RUNTIME_DIR, which
+    // no other user can enter) where there is one; else empty, the system's own place for local sockets
+    // (the session's named pipes on Windows, the shared temporary folder elsewhere).
+    static QString instanceSocketFolder();
 
     // Whether the command line asks for the proxy guard mode ("--proxy-guard" first).
     static bool isProxyGuardMode(int argc, char *argv[]);
