@@ -227,7 +227,14 @@ void waitForProcessEnd(pid_t process)
 struct PlatformHost::Windows
 {};
 
-PlatformHost::PlatformHost() = default;
+PlatformHost::PlatformHost()
+{
+    // A write into a pipe or socket whose reader has gone then fails instead of ending the client. Set
+    // before the core library loads: its Go runtime forwards the SIGPIPEs of other threads to what it
+    // found (and the library tells the runtime itself to ignore its own).
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
 PlatformHost::~PlatformHost() = default;
 
 void PlatformHost::watchWindow(QWindow &) {}

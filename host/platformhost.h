@@ -16,7 +16,9 @@ class SystemProxy;
 class PlatformHost final
 {
 public:
-    // Construct first in main(), before anything else runs or loads a library.
+    // Construct first in main(), before anything else runs or loads a library. Elsewhere than Windows
+    // it ignores SIGPIPE: a write into a closed pipe or socket (the core library's log into a standard
+    // output whose reader has gone) fails with an error instead of ending the process.
     PlatformHost();
     ~PlatformHost();
     PlatformHost(const PlatformHost &) = delete;
