@@ -6,6 +6,17 @@
 
 namespace velmora::PrivateFiles {
 
+#ifdef Q_OS_WIN
+
+bool makeFolder(const QString &folder)
+{
+    return QDir().mkpath(folder);
+}
+
+void restrict(QFileDevice &) {}
+
+#else
+
 namespace {
 
 constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
@@ -23,21 +34,17 @@ bool makeFolder(const QString &folder)
 {
     if (!QDir().mkpath(folder))
         return false;
-#ifndef Q_OS_WIN
     // Only a folder open to others is changed: one its owner closed further is left as it is.
     if (QFileInfo(folder).permissions() & kOthers)
         QFile::setPermissions(folder, kOwnerFolder);
-#endif
     return true;
 }
 
 void restrict(QFileDevice &file)
 {
-#ifdef Q_OS_WIN
-    Q_UNUSED(file);
-#else
     file.setPermissions(kOwnerFile); // on the open descriptor
-#endif
 }
+
+#endif
 
 } // namespace velmora::PrivateFiles
