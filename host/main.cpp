@@ -30,9 +30,13 @@ int main(int argc, char *argv[])
     // One client per user: a second start shows the running one's window and ends here, before the
     // entry sequence switches the proxy off or anything reads or writes the preferences.
     velmora::SingleInstance instance;
-    if (!instance.acquire()) {
-        instance.handOver();
+    switch (instance.start()) {
+    case velmora::SingleInstance::Start::First:
+        break;
+    case velmora::SingleInstance::Start::HandedOver:
         return 0;
+    case velmora::SingleInstance::Start::NoAnswer:
+        return 1;
     }
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 

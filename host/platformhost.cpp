@@ -28,6 +28,7 @@
 #else
 #include <QFile>
 #include <QSocketNotifier>
+#include <QStandardPaths>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -121,6 +122,11 @@ std::shared_ptr<void> PlatformHost::takeInstanceLock(const QString &, const QStr
     if (!mutex)
         return nullptr;
     return std::shared_ptr<void>(mutex, win::releaseInstanceMutex);
+}
+
+QString PlatformHost::instanceSocketFolder()
+{
+    return {};
 }
 
 void PlatformHost::switchProxyOffAtTeardown(SystemProxy &proxy)
@@ -220,7 +226,14 @@ void waitForProcessEnd(pid_t process)
 struct PlatformHost::Windows
 {};
 
-PlatformHost::PlatformHost() = default;
+PlatformHost::PlatformHost()
+{
+    // A write into a pipe or socket whose reader has gone then fails instead of ending the client. Set
+    // before the core library loads: its Go runtime forwards the SIGPIPEs of other threads to what it
+    // found (and the library tells the runtime itself to ignore its own).
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
 PlatformHost::~PlatformHost() = default;
 
 void PlatformHost::watchWindow(QWindow &) {}
@@ -257,6 +270,14 @@ std::shared_ptr<void> PlatformHost::takeInstanceLock(const QString &lockFile, co
         close(*descriptor); // releases the lock
         delete descriptor;
     });
+}
+
+QString PlatformHost::instanceSocketFolder()
+{
+    // Qt hands out the runtime folder only when it is this user's and closed to others.
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return {};
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
 }
 
 void PlatformHost::switchProxyOffAtTeardown(SystemProxy &proxy)

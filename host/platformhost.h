@@ -16,7 +16,9 @@ class SystemProxy;
 class PlatformHost final
 {
 public:
-    // Construct first in main(), before anything else runs or loads a library.
+    // Construct first in main(), before anything else runs or loads a library. Elsewhere than Windows
+    // it ignores SIGPIPE: a write into a closed pipe or socket (the core library's log into a standard
+    // output whose reader has gone) fails with an error instead of ending the process.
     PlatformHost();
     ~PlatformHost();
     PlatformHost(const PlatformHost &) = delete;
@@ -49,6 +51,10 @@ public:
     // however it ends (a lock the system releases, never one that could go stale): a named mutex on
     // Windows, an advisory lock on `lockFile` elsewhere. Null when another process holds it.
     static std::shared_ptr<void> takeInstanceLock(const QString &lockFile, const QString &name);
+    // The folder for the single-instance socket: the user's own runtime folder (XDG_RUNTIME_DIR, which
+    // no other user can enter) where there is one; else empty, the system's own place for local sockets
+    // (the session's named pipes on Windows, the shared temporary folder elsewhere).
+    static QString instanceSocketFolder();
 
     // Whether the command line asks for the proxy guard mode ("--proxy-guard" first).
     static bool isProxyGuardMode(int argc, char *argv[]);

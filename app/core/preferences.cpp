@@ -1,9 +1,9 @@
 #include "core/preferences.h"
 
 #include "base/log.h"
+#include "platform/privatefiles.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -136,10 +136,12 @@ bool Preferences::save() const
     QJsonObject object;
     for (auto it = m_values.begin(); it != m_values.end(); ++it)
         object.insert(it.key(), it.value());
-    QDir().mkpath(QFileInfo(m_filePath).absolutePath());
+    // The file carries the subscription address with its token and the account: the owner's alone.
+    PrivateFiles::makeFolder(QFileInfo(m_filePath).absolutePath());
     QSaveFile file(m_filePath);
     if (!file.open(QIODevice::WriteOnly))
         return false;
+    PrivateFiles::restrict(file);
     file.write(QJsonDocument(object).toJson(QJsonDocument::Indented));
     return file.commit();
 }

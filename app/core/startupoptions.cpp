@@ -50,10 +50,9 @@ void StartupOptions::refreshEntry()
         m_entry->install(m_program, {kMinimizedArgument});
 }
 
-bool StartupOptions::takeAutoConnect()
+bool StartupOptions::autoConnectDue() const
 {
-    const bool armed = std::exchange(m_armed, false);
-    return armed && autoConnect();
+    return m_armed && autoConnect();
 }
 
 } // namespace velmora

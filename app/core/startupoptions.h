@@ -1,8 +1,8 @@
 #pragma once
 // The two start-up switches of the settings pages and what they do: "开机启动" writes or removes the
-// per-user autostart entry (the program with "--minimized"), "启动后自动连接" lets the first landing
-// on the home screen after start-up connect by itself. Both are off until the user turns them on and
-// are kept in the preferences.
+// per-user autostart entry (the program with "--minimized"), "启动后自动连接" lets the landing on the
+// home screen after start-up connect by itself. Both are off until the user turns them on and are kept
+// in the preferences.
 
 #include "platform/autostart.h"
 
@@ -36,10 +36,15 @@ public:
     // At start-up with "开机启动" on: the entry is written again, so it follows a program that moved.
     void refreshEntry();
 
-    // The start-up screen has landed on the home screen signed in: the first refresh there may connect.
-    void armAutoConnect() { m_armed = true; }
-    // Once per run: whether the armed landing should connect now (the switch on). Disarms.
-    bool takeAutoConnect();
+    // The start-up screen has landed on the home screen signed in: with the switch on, the tunnel is
+    // to connect by itself.
+    void armAutoConnect() { m_armed = autoConnect(); }
+    // Whether the connect by itself is still owed: armed, the switch on, and no connect on a real node
+    // has run since. A connect that found no node yet (the subscription could not be fetched: at login
+    // the network is often not up) leaves it owed.
+    bool autoConnectDue() const;
+    // A connect on a real node has run, or the user signed out: nothing is owed any more this run.
+    void disarmAutoConnect() { m_armed = false; }
 
 private:
     Preferences &m_preferences;

@@ -9,6 +9,7 @@ list(APPEND APP_SOURCES
     platform/deviceinformation.h platform/deviceinformationfactory.cpp
     platform/devicefacts.h platform/devicefacts.cpp
     platform/customerservicefile.h platform/customerservicefile.cpp
+    platform/privatefiles.h platform/privatefiles.cpp
 )
 if(WIN32)
     list(APPEND APP_SOURCES

@@ -189,7 +189,8 @@ AuthProvider *AppRoot::authProvider()
 VPNProvider *AppRoot::vpnProvider()
 {
     if (!m_vpnProvider) {
-        m_vpnProvider = new VPNProvider({*xrayService(), preferences(), apiClient(), m_buildNumber}, this);
+        m_vpnProvider = new VPNProvider(
+            {*xrayService(), preferences(), apiClient(), m_buildNumber, &startupOptions()}, this);
         QJSEngine::setObjectOwnership(m_vpnProvider, QJSEngine::CppOwnership);
     }
     return m_vpnProvider;

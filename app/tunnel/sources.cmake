@@ -4,7 +4,7 @@ list(APPEND APP_SOURCES
     tunnel/proxyguard.h tunnel/proxyguard.cpp
     tunnel/operationqueue.h tunnel/operationqueue.cpp
     tunnel/vpnprovider.h tunnel/vpnprovider.cpp tunnel/vpnprovidernodes.cpp tunnel/vpnproviderheartbeat.cpp
-    tunnel/vpnproviderlatency.cpp
+    tunnel/vpnproviderlatency.cpp tunnel/vpnproviderautoconnect.cpp
     tunnel/latencyprobe.h tunnel/latencyprobe.cpp
     tunnel/latencytester.h tunnel/latencytester.cpp
     tunnel/hostlookupgate.h tunnel/hostlookupgate.cpp

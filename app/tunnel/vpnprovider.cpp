@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "core/preferences.h"
 #include "core/qmlsingletons.h"
+#include "core/startupoptions.h"
 #include "tunnel/windowsxrayservice.h"
 
 #include <QElapsedTimer>
@@ -142,6 +143,9 @@ QCoro::Task<> VPNProvider::connectInTurn()
     const qint64 startedMs = m_timing.elapsedMs();
     try {
         logLine(QStringLiteral("connect 2"));
+        // A connect on a real node settles the auto-connect after start-up, whatever its outcome.
+        if (m_selectedNode && m_context.startupOptions)
+            m_context.startupOptions->disarmAutoConnect();
         // An empty name is one the core host does not hold, so without a selection nothing starts.
         auto start = m_context.core.connect(selectedNodeName());
         const bool started = co_await std::move(start);
@@ -311,6 +315,9 @@ QCoro::Task<> VPNProvider::reset()
     ++m_generation;
     m_initializing = false;
     m_context.core.discardSubscription();
+    // The auto-connect after start-up was the signed-out account's.
+    if (m_context.startupOptions)
+        m_context.startupOptions->disarmAutoConnect();
     {
         const OperationQueue::Turn turn = co_await m_coreOperations.turn();
         if (m_state == VPNConnectionState::Connected || m_state == VPNConnectionState::Connecting) {

@@ -28,6 +28,7 @@ namespace velmora {
 class ApiClient;
 class LatencyTester;
 class Preferences;
+class StartupOptions;
 class WindowsXrayService;
 
 // What the tunnel holder works with. All must outlive it.
@@ -36,7 +37,8 @@ struct VPNProviderContext
     WindowsXrayService &core;
     Preferences &preferences;
     ApiClient &apiClient;
-    std::optional<QString> buildNumber; // "versionCode" of the heartbeat
+    std::optional<QString> buildNumber;       // "versionCode" of the heartbeat
+    StartupOptions *startupOptions = nullptr; // the auto-connect after start-up; null: none
 };
 
 // The clock and the waits of connect and disconnect, replaceable so tests need not sleep.
@@ -167,6 +169,15 @@ public:
     bool measureIfDue();
     // The auto-connect after start-up: the remembered mode, then a connect on the selected node.
     QCoro::Task<> connectInRememberedMode();
+    // The home screen has landed signed in with the membership running: while the auto-connect is
+    // owed (StartupOptions) and the tunnel is down, connects in the remembered mode. Without a node
+    // yet (the subscription could not be fetched) the subscription is fetched again, each wait twice
+    // the last from kFirstNodesRetry up to kLongestNodesRetry, until it gives nodes, the connect is no
+    // longer owed or the user signs out; then it connects. Called again while it waits: joins nothing,
+    // returns at once.
+    QCoro::Task<> autoConnectAfterStartup();
+    static constexpr std::chrono::milliseconds kFirstNodesRetry{2000};
+    static constexpr std::chrono::milliseconds kLongestNodesRetry{60000};
 
     void startHeartbeat();
     void stopHeartbeat();
@@ -178,6 +189,10 @@ signals:
 
 private:
     QCoro::Task<bool> initAsyncTasks(quint64 generation);
+    bool autoConnectDue() const;
+    // Fetches the subscription again, with back-off, until there is a node; false when it stopped
+    // for another reason (signed out, no longer owed, no subscription address).
+    QCoro::Task<bool> retrySubscriptionForNodes();
     // The state as the core host's status says it (without waiting for a turn).
     void followCoreStatus();
     QCoro::Task<> sendHeartbeat();
@@ -207,7 +222,8 @@ private:
     bool m_initializing = false;
     quint64 m_generation = 0; // moved on by reset: work started before it drops its results
     LatencyTester *m_latencyTester = nullptr;
-    QElapsedTimer m_lastDueMeasure; // start of the last run the node list's opening started
+    QElapsedTimer m_lastDueMeasure;      // start of the last run the node list's opening started
+    bool m_retryingSubscription = false; // the auto-connect waits for a node
 };
 
 } // namespace velmora

@@ -1,8 +1,7 @@
 // The latency of the tunnel holder's nodes: runs of the latency tester over the link table, their
 // results written into the node list as they arrive, the once-a-minute run on opening the node list,
-// the fastest node, and the auto-connect after start-up.
+// and the fastest node.
 #include "base/log.h"
-#include "core/preferences.h"
 #include "tunnel/latencytester.h"
 #include "tunnel/vpnprovider.h"
 #include "tunnel/windowsxrayservice.h"
@@ -106,21 +105,6 @@ std::optional<ServerNode> VPNProvider::fastestNode() const
             fastest = &node;
     }
     return fastest ? std::optional(*fastest) : std::nullopt;
-}
-
-QCoro::Task<> VPNProvider::connectInRememberedMode()
-{
-    QPointer<VPNProvider> self(this);
-    const bool global = m_context.preferences.getText(kLastModeKey) == wireText(VPNMode::Global);
-    logLine(QStringLiteral("=== 启动后自动连接 ==="));
-    if (global) {
-        auto change = switchMode(VPNMode::Global);
-        co_await std::move(change);
-        if (!self)
-            co_return;
-    }
-    auto start = connect();
-    co_await std::move(start);
 }
 
 } // namespace velmora

@@ -1,6 +1,7 @@
 #include "tunnel/windowsxrayservice.h"
 
 #include "base/log.h"
+#include "platform/privatefiles.h"
 #include "tunnel/subscription.h"
 #include "tunnel/subscriptionfetcher.h"
 #include "tunnel/systemproxy.h"
@@ -9,7 +10,6 @@
 #include "tunnel/xraystartrequest.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -53,11 +53,13 @@ bool isRefusedStart(const QString &decoded)
     return success.isBool() && !success.toBool();
 }
 
+// The configuration names the node's user id: the owner's alone.
 void writeConfig(const QString &path, const QByteArray &config)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         fail(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    PrivateFiles::restrict(file);
     if (file.write(config) != config.size() || !file.flush())
         fail(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
 }
@@ -96,8 +98,9 @@ QString WindowsXrayService::libraryPath() const
 QString WindowsXrayService::workingDirectory() const
 {
     const QString path = m_executableDirectory + QStringLiteral("/xray_home");
-    // A failure shows up when a file inside is copied or written.
-    QDir().mkpath(path);
+    // A failure shows up when a file inside is copied or written. The owner's alone: config.json
+    // lives here.
+    PrivateFiles::makeFolder(path);
     return path;
 }
 

@@ -104,7 +104,8 @@ public:
 
     QString executableDirectory() const { return m_executableDirectory; }
     QString libraryPath() const;
-    // <executable directory>/xray_home, created (with missing parents) on every call.
+    // <executable directory>/xray_home, created (with missing parents) on every call, for its owner
+    // alone; config.json in it is the owner's alone too.
     QString workingDirectory() const;
     QString configPath() const;
     QString geoAssetDirectory() const;

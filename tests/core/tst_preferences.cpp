@@ -7,9 +7,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace velmora;
@@ -97,6 +99,31 @@ private slots:
         QVERIFY(!contents.contains("secret-value"));
         QVERIFY(!contents.contains("accessToken"));
         QVERIFY(!contents.contains("savedPassword"));
+    }
+
+    // The file carries the subscription address with its token and the account: its owner's alone
+    // from the first save on, and closed again where an earlier version left it open to others.
+    void theFileAndItsFolderAreTheOwnersAlone()
+    {
+        const mode_t oldMask = ::umask(022); // what a desktop session usually has
+        QTemporaryDir dir;
+        const QString folder = QFileInfo(path(dir)).absolutePath();
+        const auto mode = [](const QString &file) {
+            struct stat status = {};
+            return ::stat(QFile::encodeName(file).constData(), &status) == 0 ? int(status.st_mode & 0777)
+                                                                             : -1;
+        };
+        Preferences prefs(path(dir));
+        QVERIFY(prefs.setText(QStringLiteral("subUrl"), QStringLiteral("https://sub.example/token")));
+        QCOMPARE(mode(folder), 0700);
+        QCOMPARE(mode(path(dir)), 0600);
+
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+        QVERIFY(::chmod(QFile::encodeName(path(dir)).constData(), 0644) == 0);
+        QVERIFY(prefs.setText(QStringLiteral("savedAccount"), QStringLiteral("ada@example.com")));
+        QCOMPARE(mode(folder), 0700);
+        QCOMPARE(mode(path(dir)), 0600);
+        ::umask(oldMask);
     }
 
     void corruptFileCountsAsEmptyAndIsKeptAside()

@@ -89,9 +89,11 @@ class TestRealTunnel : public QObject
 
     // A client on a fresh home, signed in as a new guest and on the main form with the nodes loaded.
     bool startClient(QTemporaryDir &home, std::unique_ptr<test::ClientProcess> &client,
-                     std::unique_ptr<test::AutomationClient> &ui)
+                     std::unique_ptr<test::AutomationClient> &ui,
+                     test::ClientProcess::Output output = test::ClientProcess::Output::Forwarded)
     {
-        client = std::make_unique<test::ClientProcess>(test::buildtree::torvikExecutable(), home.path());
+        client = std::make_unique<test::ClientProcess>(test::buildtree::torvikExecutable(), home.path(),
+                                                       QString(), output);
         ui = std::make_unique<test::AutomationClient>(client->socket());
         return ui->connectToServer(20s) && ui->waitForPage(QStringLiteral("AccelerateHomeScreen"), 20s) &&
                ui->waitForText(kGoodNode, 15s);
@@ -164,6 +166,29 @@ private slots:
 
         QVERIFY(ui->request({{QStringLiteral("cmd"), QStringLiteral("quit")}})[QLatin1String("ok")].toBool());
         QVERIFY(client->process().waitForFinished(15000));
+    }
+
+    // Started through a pipe whose reader has gone (a launcher that closed): the core's log lines into
+    // that output fail, and the client carries pages and ends as usual.
+    void aClosedOutputDoesNotEndTheClient()
+    {
+        QTemporaryDir home;
+        std::unique_ptr<test::ClientProcess> client;
+        std::unique_ptr<test::AutomationClient> ui;
+        QVERIFY(startClient(home, client, ui, test::ClientProcess::Output::ClosedPipe));
+
+        QVERIFY(ui->click(QStringLiteral("点击连接"))[QLatin1String("ok")].toBool());
+        QVERIFY2(ui->waitForText(QStringLiteral("已加速"), 15s), qPrintable(client->log()));
+        const quint16 web = m_web.port();
+        QVERIFY2(fetchUntil(tunnelPage(web, QStringLiteral("/closed")), kHttpEntrance,
+                            m_web.page(QStringLiteral("/closed"))),
+                 qPrintable(client->log()));
+        QCOMPARE(client->process().state(), QProcess::Running);
+
+        QVERIFY(ui->request({{QStringLiteral("cmd"), QStringLiteral("quit")}})[QLatin1String("ok")].toBool());
+        QVERIFY(client->process().waitForFinished(15000));
+        QCOMPARE(client->process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(client->process().exitCode(), 0);
     }
 
     // The core starts with any well-formed key, so the client shows "已加速"; the REALITY handshake

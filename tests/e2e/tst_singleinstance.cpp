@@ -1,6 +1,7 @@
 // One client per user, with two real processes: the real client is started, and started again for the
-// same user while it runs. The second start hands over to the running window and ends without running
-// the proxy switch-off of the entry sequence or touching the preferences.
+// same user while it runs. The second start hands over to the running window, through a socket in the
+// user's runtime folder, and ends without running the proxy switch-off of the entry sequence or touching
+// the preferences. A start while the last client is still ending becomes the client once it has gone.
 #include "automationclient.h"
 #include "buildtree.h"
 #include "clientprocess.h"
@@ -25,6 +26,48 @@ QByteArray digestOf(const QString &path)
                : QByteArray();
 }
 
+// A user who has used the client before and is signed out: it lands on the sign-in page at once.
+QString seedSignedOut(const QTemporaryDir &home)
+{
+    const QString preferences = home.filePath(QStringLiteral(".local/share/velmora/preferences.json"));
+    QDir().mkpath(QFileInfo(preferences).absolutePath());
+    QFile file(preferences);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(R"({"isFirstLaunch": false, "savedAccount": "ada@example.com"})");
+    return preferences;
+}
+
+// XDG_RUNTIME_DIR for the clients this test starts, restored afterwards.
+class RuntimeFolder final
+{
+public:
+    explicit RuntimeFolder(const QString &path)
+        : m_path(path)
+        , m_old(qgetenv("XDG_RUNTIME_DIR"))
+        , m_wasSet(qEnvironmentVariableIsSet("XDG_RUNTIME_DIR"))
+    {
+        QDir().mkpath(path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(path));
+    }
+    ~RuntimeFolder()
+    {
+        if (m_wasSet)
+            qputenv("XDG_RUNTIME_DIR", m_old);
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
+    }
+    QStringList instanceSockets() const
+    {
+        return QDir(m_path).entryList({QStringLiteral("velmora-instance-*")}, QDir::System);
+    }
+
+private:
+    QString m_path;
+    QByteArray m_old;
+    bool m_wasSet;
+};
+
 } // namespace
 
 class TestSingleInstance : public QObject
@@ -36,14 +79,8 @@ private slots:
     {
         test::FakeTools tools;
         QTemporaryDir home;
-        // A user who has used the client before and is signed out: it lands on the sign-in page.
-        const QString preferences = home.filePath(QStringLiteral(".local/share/velmora/preferences.json"));
-        QVERIFY(QDir().mkpath(QFileInfo(preferences).absolutePath()));
-        {
-            QFile file(preferences);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(R"({"isFirstLaunch": false, "savedAccount": "ada@example.com"})");
-        }
+        const RuntimeFolder runtime(home.filePath(QStringLiteral("run")));
+        const QString preferences = seedSignedOut(home);
         test::ClientProcess first(test::buildtree::torvikExecutable(), home.path(), {},
                                   test::ClientProcess::Output::LogFile);
         test::AutomationClient ui(first.socket());
@@ -55,6 +92,9 @@ private slots:
         const QList<QStringList> toolsBefore = tools.calls();
         QCOMPARE(toolsBefore, QList<QStringList>{QStringList{QStringLiteral("reg")} +
                                                  test::FakeTools::proxyOffArguments()});
+        // The hand-over socket is in the user's own runtime folder, not in the shared temporary one.
+        QCOMPARE(runtime.instanceSockets().size(), 1);
+        QVERIFY(QDir(home.path()).entryList({QStringLiteral("velmora-instance-*")}, QDir::System).isEmpty());
 
         test::ClientProcess second(test::buildtree::torvikExecutable(), home.path(), {},
                                    test::ClientProcess::Output::LogFile);
@@ -80,6 +120,39 @@ private slots:
         test::AutomationClient again(third.socket());
         QVERIFY(again.connectToServer(20s));
         QVERIFY(again.waitForPage(QStringLiteral("LoginScreen"), 30s));
+    }
+
+    // Quit, then started again at once: the first client still holds its lock through its teardown,
+    // where it answers nobody. The new start waits for the lock and becomes the client.
+    void aStartWhileTheLastClientEndsBecomesTheClient()
+    {
+        test::FakeTools tools;
+        QTemporaryDir home;
+        QVERIFY(QFile::exists(seedSignedOut(home)));
+        test::ClientProcess first(test::buildtree::torvikExecutable(), home.path());
+        {
+            test::AutomationClient ui(first.socket());
+            QVERIFY(ui.connectToServer(20s));
+            QVERIFY(ui.waitForPage(QStringLiteral("LoginScreen"), 30s));
+            const qsizetype callsBefore = tools.calls().size();
+            // The teardown's proxy switch-off takes a while (the next call of `reg` only).
+            tools.setBehaviour(QStringLiteral("reg"),
+                               "[ -e '" + home.filePath(QStringLiteral("slow")).toUtf8() +
+                                   "' ] || { touch '" + home.filePath(QStringLiteral("slow")).toUtf8() +
+                                   "'; sleep 8; }");
+            QVERIFY(
+                ui.request({{QStringLiteral("cmd"), QStringLiteral("quit")}})[QLatin1String("ok")].toBool());
+            QTRY_VERIFY_WITH_TIMEOUT(tools.calls().size() > callsBefore, 10000);
+        }
+        QCOMPARE(first.process().state(), QProcess::Running); // in its teardown, lock held
+
+        test::ClientProcess second(test::buildtree::torvikExecutable(), home.path(), {},
+                                   test::ClientProcess::Output::LogFile);
+        QVERIFY(first.process().waitForFinished(20000));
+        test::AutomationClient ui(second.socket());
+        QVERIFY2(ui.connectToServer(30s), qPrintable(second.log()));
+        QVERIFY(ui.waitForPage(QStringLiteral("LoginScreen"), 30s));
+        QVERIFY(second.log().contains(QStringLiteral("上一个客户端已结束，本次启动接替它")));
     }
 
     // A client that was killed leaves its lock behind; the next start is not held up by it.

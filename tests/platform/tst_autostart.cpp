@@ -107,18 +107,24 @@ private slots:
         QVERIFY(!preferences.getBool(StartupOptions::kAutostartKey));
     }
 
-    void theAutoConnectIsTakenOncePerLanding()
+    // Owed from a landing with the switch on until a connect on a real node has run.
+    void theAutoConnectIsOwedFromTheLandingUntilDisarmed()
     {
         QTemporaryDir config;
         Preferences preferences(config.filePath(QStringLiteral("preferences.json")));
         StartupOptions options(preferences, std::make_shared<XdgAutostart>(config.path()), QString());
         options.armAutoConnect();
-        QVERIFY(!options.takeAutoConnect()); // switched off: nothing, and disarmed
+        QVERIFY(!options.autoConnectDue()); // switched off at the landing: nothing owed
         options.setAutoConnect(true);
-        QVERIFY(!options.takeAutoConnect()); // not armed
+        QVERIFY(!options.autoConnectDue()); // turned on later: still nothing this run
         options.armAutoConnect();
-        QVERIFY(options.takeAutoConnect());
-        QVERIFY(!options.takeAutoConnect());
+        QVERIFY(options.autoConnectDue());
+        QVERIFY(options.autoConnectDue()); // asking leaves it owed
+        options.setAutoConnect(false);
+        QVERIFY(!options.autoConnectDue()); // the user turned it off meanwhile
+        options.setAutoConnect(true);
+        options.disarmAutoConnect();
+        QVERIFY(!options.autoConnectDue());
         QCOMPARE(Preferences(preferences.filePath()).getBool(StartupOptions::kAutoConnectKey),
                  std::optional(true));
         QVERIFY(StartupOptions::startsMinimized({QStringLiteral("--minimized")}));

@@ -2,6 +2,7 @@
 // on 127.0.0.1, the stand-in core, fake `reg`/`powershell`; dialogs answered through the dialog service.
 #include "account/authprovider.h"
 #include "core/clock.h"
+#include "core/startupoptions.h"
 #include "logcapture.h"
 #include "root/approot.h"
 #include "screens/main/homecontroller.h"
@@ -12,6 +13,7 @@
 #include <QCoroTask>
 #include <QSignalSpy>
 #include <QtTest>
+#include <qcorotimer.h>
 
 using namespace velmora;
 using State = VPNProvider::VPNConnectionState;
@@ -28,6 +30,13 @@ QCoro::Task<> noPause(std::chrono::milliseconds)
     co_return;
 }
 
+// Notes the wait the tunnel holder asked for and waits a moment instead.
+QCoro::Task<> notedPause(QList<std::chrono::milliseconds> *waits, std::chrono::milliseconds wait)
+{
+    waits->append(wait);
+    co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+}
+
 } // namespace
 
 class TestHomeController : public QObject
@@ -38,6 +47,7 @@ class TestHomeController : public QObject
     std::unique_ptr<test::SignedInRig> m_rig;
     QDateTime m_now = kNow;
     qint64 m_steadyMs = 0;
+    QList<std::chrono::milliseconds> m_waits; // the tunnel holder's, noted by landWithoutNetwork
 
     // Time passes: the wall clock and the steady clock move on together.
     void wait(qint64 ms)
@@ -80,6 +90,23 @@ class TestHomeController : public QObject
         QTRY_VERIFY(!vpn().hasPendingCoreOperations());
     }
     void settle() { QTRY_VERIFY(!vpn().hasPendingCoreOperations()); }
+    int subscriptionRequests() const
+    {
+        return int(std::count_if(m_rig->rig.backend.requests().cbegin(), m_rig->rig.backend.requests().cend(),
+                                 [](const test::RecordedRequest &r) { return r.path == u"/sub/token"; }));
+    }
+    // Started by the autostart entry with "启动后自动连接" on, at a login whose network is not up yet:
+    // the subscription server cannot be reached. The tunnel holder's waits are noted in m_waits.
+    void landWithoutNetwork()
+    {
+        root().startupOptions().setAutoConnect(true);
+        root().startupOptions().armAutoConnect();
+        m_waits.clear();
+        vpn().setTiming({[] { return qint64(0); },
+                         [this](std::chrono::milliseconds wait) { return notedPause(&m_waits, wait); }});
+        m_rig->rig.backend.setReply(QStringLiteral("/sub/token"), test::ScriptedReply::raw(503, "down"));
+        serveUser(600);
+    }
 
 private slots:
     void init()
@@ -327,6 +354,52 @@ private slots:
         QCOMPARE(vpn().selectedNodeName(), kHongKong);
         QVERIFY(!m_log->contains(QStringLiteral("订阅已过期，自动停止加速")));
         QCOMPARE(m_rig->core.calls().count(QStringLiteral("stop")), 0);
+    }
+
+    // The landing finds no node: the auto-connect stays owed, the subscription is fetched again with
+    // growing waits, and the tunnel comes up on the node once the network is there.
+    void theAutoConnectWaitsForALateSubscription()
+    {
+        landWithoutNetwork();
+        auto home = controller(HomeForm::Accelerate);
+        QCoro::waitFor(home->runRefresh());
+        QVERIFY(!vpn().hasSelectedNode());
+        QTRY_VERIFY(m_waits.size() >= 3);
+        QVERIFY(m_waits[0] < m_waits[1] && m_waits[1] < m_waits[2]);
+        QVERIFY(subscriptionRequests() >= 3);
+        QCOMPARE(vpn().state(), State::Disconnected);
+        QVERIFY(root().startupOptions().autoConnectDue());
+
+        m_rig->serveNodes({kHongKong, kTokyo});
+        QTRY_COMPARE(vpn().state(), State::Connected);
+        QCOMPARE(m_rig->core.lastServer(), QStringLiteral("203.0.113.11:443"));
+        QVERIFY(!root().startupOptions().autoConnectDue());
+        settle();
+        // A later refresh does not connect again.
+        QCoro::waitFor(vpn().disconnect());
+        wait(2000);
+        QCoro::waitFor(home->runRefresh());
+        QCOMPARE(vpn().state(), State::Disconnected);
+        QCOMPARE(m_rig->core.calls().count(QStringLiteral("run")), 1);
+    }
+
+    // Signing out while the subscription is fetched again ends the wait: nothing connects for the
+    // account that has gone.
+    void signingOutEndsTheWaitForNodes()
+    {
+        landWithoutNetwork();
+        auto home = controller(HomeForm::Accelerate);
+        QCoro::waitFor(home->runRefresh());
+        QTRY_VERIFY(m_waits.size() >= 2);
+        QCoro::waitFor(vpn().reset());
+        QVERIFY(!root().startupOptions().autoConnectDue());
+        m_rig->serveNodes({kHongKong});
+        QTest::qWait(50); // a fetch under way at the sign-out arrives
+        const int requests = subscriptionRequests();
+        QTest::qWait(100);
+        QCOMPARE(subscriptionRequests(), requests);
+        QVERIFY(m_rig->core.calls().isEmpty());
+        QCOMPARE(vpn().state(), State::Disconnected);
     }
 
     void signingOutLeavesForTheLoginPage()

@@ -8,6 +8,10 @@
 #include <QFileInfo>
 #include <QProcessEnvironment>
 
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
+
 namespace velmora::test {
 
 namespace {
@@ -41,9 +45,26 @@ ClientProcess::ClientProcess(const QString &executable, const QString &home, con
     environment.insert(QStringLiteral("TMPDIR"), home);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     m_process.setProcessEnvironment(environment);
-    m_process.setProcessChannelMode(output == Output::LogFile ? QProcess::MergedChannels
-                                                              : QProcess::ForwardedErrorChannel);
-    m_process.setStandardOutputFile(home + QStringLiteral("/client.log"), QIODevice::Append);
+    const QString logFile = home + QStringLiteral("/client.log");
+    if (output == Output::ClosedPipe) {
+#ifndef Q_OS_WIN
+        m_process.setStandardErrorFile(logFile, QIODevice::Append);
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        // Started through a pipe whose reader has gone: each write into the output fails.
+        m_process.setChildProcessModifier([] {
+            int ends[2];
+            if (::pipe(ends) == 0) {
+                ::dup2(ends[1], STDOUT_FILENO);
+                ::close(ends[0]);
+                ::close(ends[1]);
+            }
+        });
+#endif
+    } else {
+        m_process.setProcessChannelMode(output == Output::LogFile ? QProcess::MergedChannels
+                                                                  : QProcess::ForwardedErrorChannel);
+        m_process.setStandardOutputFile(logFile, QIODevice::Append);
+    }
     m_process.start(coreLibrary.isEmpty() ? executable : executableBeside(executable, home, coreLibrary),
                     arguments);
 }

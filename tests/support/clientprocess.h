@@ -15,8 +15,9 @@ class ClientProcess final
 public:
     enum class Output
     {
-        Forwarded, // the client's log to this process's error stream, its output to client.log
-        LogFile,   // both into client.log, where log() reads them
+        Forwarded,  // the client's log to this process's error stream, its output to client.log
+        LogFile,    // both into client.log, where log() reads them
+        ClosedPipe, // its log into client.log; its output a pipe whose reader has gone (POSIX)
     };
 
     // `coreLibrary` set: the client runs from a copy of the executable beside that core library.

@@ -11,9 +11,14 @@
 
 #include <QCoroTask>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QtTest>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
 
 using namespace velmora;
 
@@ -217,6 +222,34 @@ private slots:
                          QStringLiteral("配置已写入: ") + m_core->workingDirectory() +
                              QStringLiteral("/config.json"),
                          QStringLiteral("CGoRunXray 结果: {\"success\":true,\"data\":\"Xray started\"}")}));
+    }
+
+    // config.json names the node's user id: its owner's alone, in a folder only its owner enters, also
+    // where an earlier version left both open to others.
+    void theConfigurationIsTheOwnersAlone()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("the per-user profile keeps it from other users");
+#else
+        const mode_t oldMask = ::umask(022);
+        const QString folder = m_core->workingDirectory();
+        const QString config = folder + QStringLiteral("/config.json");
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QVERIFY(initialize());
+        QVERIFY(connect());
+        QCOMPARE(QFileInfo(folder).permissions() & others, QFileDevice::Permissions());
+        QCOMPARE(QFileInfo(config).permissions() & others, QFileDevice::Permissions());
+
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+        QVERIFY(::chmod(QFile::encodeName(config).constData(), 0644) == 0);
+        QVERIFY(QCoro::waitFor(m_service->switchNode(kTokyo)));
+        QCOMPARE(QFileInfo(folder).permissions() & others, QFileDevice::Permissions());
+        QCOMPARE(QFileInfo(config).permissions() & others, QFileDevice::Permissions());
+        QVERIFY(QFileInfo(config).permissions() & QFileDevice::ReadOwner);
+        ::umask(oldMask);
+#endif
     }
 
     void connectWithoutANameUsesTheCurrentNode()

@@ -224,6 +224,26 @@ private slots:
         QVERIFY(!accepts(kHttpPort));
     }
 
+    // The data folder reaches the core without the process environment (a setenv on the caller's
+    // thread would race with other threads reading it), and each start reads its own request's folder.
+    void eachStartReadsItsDataFolderWithoutTheEnvironment()
+    {
+        const QString config = write(QStringLiteral("folders.json"), clientConfig());
+        const QString emptyFolder = m_dir.filePath(QStringLiteral("no-geo"));
+        QVERIFY(QDir().mkpath(emptyFolder));
+        // The core's error, empty for a start that succeeded.
+        const auto errorOf = [this](const QByteArray &request) {
+            const QJsonObject answer = answerOf(m_core.run(request));
+            return answer[QLatin1String("success")].toBool(false) ? QString()
+                                                                  : answer[QLatin1String("error")].toString();
+        };
+        QCOMPARE(errorOf(request(config)), QString());
+        QVERIFY(errorOf(request(config, emptyFolder)).contains(QStringLiteral("geo")));
+        QCOMPARE(errorOf(request(config)), QString());
+        for (const char *name : {"XRAY_LOCATION_ASSET", "xray.location.asset"})
+            QVERIFY2(!qEnvironmentVariableIsSet(name), name);
+    }
+
     void aPortInUseIsRefused()
     {
         QTcpServer occupant;

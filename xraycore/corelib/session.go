@@ -14,7 +14,6 @@ import (
 	"strings"
 	"sync"
 
-	"github.com/xtls/xray-core/common/platform"
 	"github.com/xtls/xray-core/core"
 )
 
@@ -79,9 +78,7 @@ func run(encoded string) result {
 	}
 
 	// The geo files (geoip.dat, geosite.dat) are read from datDir while the configuration is built.
-	if request.DatDir != "" {
-		os.Setenv(platform.NormalizeEnvName(platform.AssetLocation), request.DatDir)
-	}
+	setAssetDir(request.DatDir)
 	if request.MaxMemory > 0 {
 		debug.SetMemoryLimit(request.MaxMemory)
 	}

@@ -5,7 +5,6 @@
 #include "commerce/updatechecker.h"
 #include "core/clock.h"
 #include "core/navigator.h"
-#include "core/startupoptions.h"
 #include "root/approot.h"
 #include "ui/messagebar.h"
 
@@ -218,10 +217,9 @@ QCoro::Task<> HomeController::runRefresh()
         if (!shown)
             co_return;
         m_refreshing = false;
-        // The first landing after start-up connects by itself when the user asked for it.
-        if (root()->startupOptions().takeAutoConnect() && !account->isExpired() &&
-            vpn()->state() == VPNProvider::VPNConnectionState::Disconnected)
-            vpn()->connectInRememberedMode(); // runs on its own; the screen follows the state
+        // The landing after start-up connects by itself when the user asked for it.
+        if (!account->isExpired())
+            vpn()->autoConnectAfterStartup(); // runs on its own; the screen follows the state
         if (answered) {
             auto check = checkExpiryDialog();
             co_await std::move(check);
