@@ -17,6 +17,12 @@ if git grep -nP 'QLatin1String\("[^"]*[^\x00-\x7F]' -- '*.cpp' '*.h'; then
     echo "lint: non-ASCII text in QLatin1String (use QStringLiteral)" >&2
     exit 1
 fi
+# Preference keys are named once, in app/core/preferencekeys.h: the application reads and writes the
+# store only through those keys, never by a name spelled at the call.
+if git grep -nE '(\.|->)(get|set)(Bool|Int|Text|TextList)\(' -- app host ':!app/core/preferences.*'; then
+    echo "lint: a preference read or written by name (use the keys of app/core/preferencekeys.h)" >&2
+    exit 1
+fi
 # A QML Text or Label showing a bound value (a model or controller value, a property passed on) must set
 # its textFormat: Qt's automatic rich text would turn a tag in outside data into markup.
 mapfile -t qml < <(git ls-files '*.qml')

@@ -13,9 +13,9 @@ namespace velmora {
 
 namespace {
 
-const QStringList kCachedKeys{QStringLiteral("cached_userId"), QStringLiteral("cached_vipExpireTime"),
-                              QStringLiteral("cached_vipLevel"), QStringLiteral("cached_userIdentity"),
-                              QStringLiteral("cached_userEmail")};
+const QStringList kCachedKeys{Pref::cachedUserId.text(), Pref::cachedVipExpireTime.text(),
+                              Pref::cachedVipLevel.text(), Pref::cachedUserIdentity.text(),
+                              Pref::cachedUserEmail.text()};
 
 QString boolText(bool value)
 {
@@ -63,37 +63,34 @@ AuthProvider *AuthProvider::create(QQmlEngine *qmlEngine, QJSEngine *)
 QCoro::Task<> AuthProvider::_loadAuthState()
 {
     QPointer<AuthProvider> self(this);
-    m_isAuthenticated = m_preferences.getBool(QStringLiteral("isAuthenticated")).value_or(false);
-    m_userEmail = m_preferences.getText(QStringLiteral("userEmail"));
-    const std::optional<QString> accessToken = co_await m_protectedStore.read(QStringLiteral("accessToken"));
-    const std::optional<QString> refreshToken =
-        co_await m_protectedStore.read(QStringLiteral("refreshToken"));
+    m_isAuthenticated = m_preferences.value(Pref::isAuthenticated);
+    m_userEmail = m_preferences.get(Pref::userEmail);
+    const std::optional<QString> accessToken = co_await m_protectedStore.read(Pref::accessToken.text());
+    const std::optional<QString> refreshToken = co_await m_protectedStore.read(Pref::refreshToken.text());
     if (!self)
         co_return;
     m_accessToken = accessToken;
     m_refreshToken = refreshToken;
     // A saved login is never a first launch, whatever an earlier run left in "isFirstLaunch" (a guest
     // registration that failed before the user signed in with an account of their own).
-    m_isFirstLaunch =
-        m_preferences.getBool(QStringLiteral("isFirstLaunch")).value_or(true) && !m_isAuthenticated;
+    m_isFirstLaunch = m_preferences.value(Pref::isFirstLaunch) && !m_isAuthenticated;
     if (m_accessToken)
         m_apiClient.setTokens(*m_accessToken, m_refreshToken.value_or(QString()));
 
-    m_rememberPassword = m_preferences.getBool(QStringLiteral("rememberPassword")).value_or(false);
-    m_savedAccount = m_preferences.getText(QStringLiteral("savedAccount")).value_or(QString());
-    const std::optional<QString> savedPassword =
-        co_await m_protectedStore.read(QStringLiteral("savedPassword"));
+    m_rememberPassword = m_preferences.value(Pref::rememberPassword);
+    m_savedAccount = m_preferences.value(Pref::savedAccount);
+    const std::optional<QString> savedPassword = co_await m_protectedStore.read(Pref::savedPassword.text());
     if (!self)
         co_return;
     m_savedPassword = savedPassword.value_or(QString());
 
     if (m_isAuthenticated) {
-        m_userId = m_preferences.getText(QStringLiteral("cached_userId"));
-        m_vipExpireTime = m_preferences.getText(QStringLiteral("cached_vipExpireTime"));
-        m_vipLevel = m_preferences.getText(QStringLiteral("cached_vipLevel"));
-        m_subUrl = m_preferences.getText(QStringLiteral("subUrl"));
-        m_userIdentity = m_preferences.getText(QStringLiteral("cached_userIdentity"));
-        if (const auto cachedEmail = m_preferences.getText(QStringLiteral("cached_userEmail")))
+        m_userId = m_preferences.get(Pref::cachedUserId);
+        m_vipExpireTime = m_preferences.get(Pref::cachedVipExpireTime);
+        m_vipLevel = m_preferences.get(Pref::cachedVipLevel);
+        m_subUrl = m_preferences.get(Pref::subscriptionUrl);
+        m_userIdentity = m_preferences.get(Pref::cachedUserIdentity);
+        if (const auto cachedEmail = m_preferences.get(Pref::cachedUserEmail))
             m_userEmail = cachedEmail;
         if (m_vipExpireTime && !m_vipExpireTime->isEmpty()) {
             const auto remaining = Membership::computeRemaining(*m_vipExpireTime);
@@ -148,9 +145,9 @@ QCoro::Task<> AuthProvider::logout()
     m_apiClient.clearToken();
 
     QStringList keys = kCachedKeys;
-    keys << QStringLiteral("isAuthenticated") << QStringLiteral("userEmail") << QStringLiteral("userPhone")
-         << QStringLiteral("accessToken") << QStringLiteral("refreshToken") << QStringLiteral("subUrl")
-         << QStringLiteral("newSubUrl");
+    keys << Pref::isAuthenticated.text() << Pref::userEmail.text() << Pref::userPhone.text()
+         << Pref::accessToken.text() << Pref::refreshToken.text() << Pref::subscriptionUrl.text()
+         << Pref::retargetedSubscriptionUrl.text();
     for (const QString &key : std::as_const(keys))
         co_await removeKey(m_preferences, m_protectedStore, key);
 
@@ -174,10 +171,9 @@ void AuthProvider::forcedLogout()
     clearLoginFields(); // the subscription URL stays
     m_apiClient.clearToken();
 
-    QStringList keys{QStringLiteral("isAuthenticated"), QStringLiteral("userEmail"),
-                     QStringLiteral("userPhone"), QStringLiteral("accessToken"),
-                     QStringLiteral("refreshToken")};
-    keys << kCachedKeys << QStringLiteral("newSubUrl");
+    QStringList keys{Pref::isAuthenticated.text(), Pref::userEmail.text(), Pref::userPhone.text(),
+                     Pref::accessToken.text(), Pref::refreshToken.text()};
+    keys << kCachedKeys << Pref::retargetedSubscriptionUrl.text();
     for (const QString &key : std::as_const(keys))
         removeKey(m_preferences, m_protectedStore, key); // started, not awaited
     emit changed();

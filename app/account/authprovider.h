@@ -122,7 +122,6 @@ signals:
 private:
     QCoro::Task<> _loadAuthState();
     void clearLoginFields();
-    QCoro::Task<> persistText(QString key, QString value);
     QCoro::Task<bool> applyUserInfo(ApiResponse<QJsonObject> response);
     void setRemainingToZero();
 

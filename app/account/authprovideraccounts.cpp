@@ -57,14 +57,6 @@ std::optional<QString> strictText(const QJsonObject &data, const QString &key)
 
 } // namespace
 
-QCoro::Task<> AuthProvider::persistText(QString key, QString value)
-{
-    if (Preferences::isProtectedKey(key))
-        co_await m_protectedStore.write(key, value);
-    else
-        m_preferences.setText(key, value);
-}
-
 QCoro::Task<ApiResponse<QJsonObject>> AuthProvider::registerGuest()
 {
     const DeviceIdentity identity = co_await getDeviceInfo(*m_accountSettings.deviceInformation);
@@ -112,17 +104,16 @@ QCoro::Task<ApiResponse<QJsonObject>> AuthProvider::autoRegister(DeviceIdentity 
             m_refreshToken = textForm(data, QStringLiteral("refresh_token"));
             m_userId = textForm(data, QStringLiteral("userId"));
 
-            m_preferences.setBool(QStringLiteral("isAuthenticated"), true);
-            m_preferences.setBool(QStringLiteral("isFirstLaunch"), false);
-            m_preferences.setText(QStringLiteral("savedAccount"), m_savedAccount);
-            co_await m_protectedStore.write(QStringLiteral("savedPassword"), m_savedPassword);
-            co_await m_protectedStore.write(QStringLiteral("accessToken"), m_accessToken.value_or(QString()));
-            co_await m_protectedStore.write(QStringLiteral("refreshToken"),
-                                            m_refreshToken.value_or(QString()));
+            m_preferences.set(Pref::isAuthenticated, true);
+            m_preferences.set(Pref::isFirstLaunch, false);
+            m_preferences.set(Pref::savedAccount, m_savedAccount);
+            co_await m_protectedStore.write(Pref::savedPassword.text(), m_savedPassword);
+            co_await m_protectedStore.write(Pref::accessToken.text(), m_accessToken.value_or(QString()));
+            co_await m_protectedStore.write(Pref::refreshToken.text(), m_refreshToken.value_or(QString()));
             if (!self)
                 co_return result;
-            m_preferences.setText(QStringLiteral("userId"), m_userId.value_or(QString()));
-            m_preferences.setBool(QStringLiteral("rememberPassword"), true);
+            m_preferences.set(Pref::userId, m_userId.value_or(QString()));
+            m_preferences.set(Pref::rememberPassword, true);
             m_rememberPassword = true;
             if (m_accessToken)
                 m_apiClient.setTokens(*m_accessToken, m_refreshToken.value_or(QString()));
@@ -158,22 +149,22 @@ QCoro::Task<ApiResponse<QJsonObject>> AuthProvider::login(QString account, QStri
             m_userId = userId;
             m_refreshToken = refreshToken;
 
-            m_preferences.setBool(QStringLiteral("isAuthenticated"), true);
-            m_preferences.setBool(QStringLiteral("isFirstLaunch"), false);
-            m_preferences.setText(QStringLiteral("userEmail"), m_userEmail.value_or(QString()));
-            co_await m_protectedStore.write(QStringLiteral("accessToken"), accessToken.value_or(QString()));
-            m_preferences.setText(QStringLiteral("userId"), userId.value_or(QString()));
-            co_await m_protectedStore.write(QStringLiteral("refreshToken"), refreshToken.value_or(QString()));
+            m_preferences.set(Pref::isAuthenticated, true);
+            m_preferences.set(Pref::isFirstLaunch, false);
+            m_preferences.set(Pref::userEmail, m_userEmail.value_or(QString()));
+            co_await m_protectedStore.write(Pref::accessToken.text(), accessToken.value_or(QString()));
+            m_preferences.set(Pref::userId, userId.value_or(QString()));
+            co_await m_protectedStore.write(Pref::refreshToken.text(), refreshToken.value_or(QString()));
             if (!self)
                 co_return result;
-            m_preferences.setBool(QStringLiteral("rememberPassword"), rememberPassword);
+            m_preferences.set(Pref::rememberPassword, rememberPassword);
             m_rememberPassword = rememberPassword;
 
             if (rememberPassword) {
                 m_savedAccount = account;
                 m_savedPassword = password;
-                m_preferences.setText(QStringLiteral("savedAccount"), account);
-                co_await m_protectedStore.write(QStringLiteral("savedPassword"), password);
+                m_preferences.set(Pref::savedAccount, account);
+                co_await m_protectedStore.write(Pref::savedPassword.text(), password);
                 logLine(QStringLiteral("=== Login - Saving credentials ==="));
                 logLine(QStringLiteral("rememberPassword: true"));
                 logLine(QStringLiteral("savedAccount: ") + account);
@@ -181,8 +172,8 @@ QCoro::Task<ApiResponse<QJsonObject>> AuthProvider::login(QString account, QStri
             } else {
                 m_savedAccount.clear();
                 m_savedPassword.clear();
-                m_preferences.remove(QStringLiteral("savedAccount"));
-                co_await m_protectedStore.remove(QStringLiteral("savedPassword"));
+                m_preferences.remove(Pref::savedAccount);
+                co_await m_protectedStore.remove(Pref::savedPassword.text());
                 logLine(QStringLiteral("=== Login - Clearing credentials ==="));
             }
             if (self)
@@ -264,8 +255,8 @@ QCoro::Task<> AuthProvider::rememberCredentials(QString account, QString passwor
 {
     m_savedAccount = account;
     m_savedPassword = password;
-    m_preferences.setText(QStringLiteral("savedAccount"), account);
-    co_await m_protectedStore.write(QStringLiteral("savedPassword"), password);
+    m_preferences.set(Pref::savedAccount, account);
+    co_await m_protectedStore.write(Pref::savedPassword.text(), password);
     emit changed();
 }
 

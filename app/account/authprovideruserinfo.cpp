@@ -111,7 +111,7 @@ QCoro::Task<bool> AuthProvider::applyUserInfo(ApiResponse<QJsonObject> response)
 
     if (m_userEmail && !m_userEmail->isEmpty() && m_rememberPassword) {
         m_savedAccount = *m_userEmail;
-        m_preferences.setText(QStringLiteral("savedAccount"), m_savedAccount);
+        m_preferences.set(Pref::savedAccount, m_savedAccount);
     }
     logLine(QStringLiteral("vipExpireTime: ") + orNull(m_vipExpireTime));
     logLine(QStringLiteral("vipLevel: ") + orNull(m_vipLevel));
@@ -121,10 +121,10 @@ QCoro::Task<bool> AuthProvider::applyUserInfo(ApiResponse<QJsonObject> response)
 
     if (m_subUrl && !m_subUrl->isEmpty()) {
         // A manual source switch re-targets the URL for as long as this login lasts.
-        const std::optional<QString> retargeted = m_preferences.getText(QStringLiteral("newSubUrl"));
+        const std::optional<QString> retargeted = m_preferences.get(Pref::retargetedSubscriptionUrl);
         if (retargeted && !retargeted->isEmpty())
             m_subUrl = retargeted;
-        m_preferences.setText(QStringLiteral("subUrl"), *m_subUrl);
+        m_preferences.set(Pref::subscriptionUrl, *m_subUrl);
     }
 
     if (!m_vipExpireTime || m_vipExpireTime->isEmpty()) {
@@ -139,15 +139,15 @@ QCoro::Task<bool> AuthProvider::applyUserInfo(ApiResponse<QJsonObject> response)
         setRemainingToZero();
     }
 
-    const std::pair<const char *, std::optional<QString>> cache[] = {
-        {"cached_userId", m_userId},
-        {"cached_vipExpireTime", m_vipExpireTime},
-        {"cached_vipLevel", m_vipLevel},
-        {"cached_userIdentity", m_userIdentity},
-        {"cached_userEmail", m_userEmail}};
+    const std::pair<const PreferenceKey<QString> &, const std::optional<QString> &> cache[] = {
+        {Pref::cachedUserId, m_userId},
+        {Pref::cachedVipExpireTime, m_vipExpireTime},
+        {Pref::cachedVipLevel, m_vipLevel},
+        {Pref::cachedUserIdentity, m_userIdentity},
+        {Pref::cachedUserEmail, m_userEmail}};
     for (const auto &[key, value] : cache) {
         if (value)
-            m_preferences.setText(QLatin1String(key), *value);
+            m_preferences.set(key, *value);
     }
     logLine(QStringLiteral("=== 用户信息已缓存到本地 ==="));
     emit changed();

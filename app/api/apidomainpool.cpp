@@ -15,11 +15,6 @@
 namespace velmora {
 
 namespace {
-const QString kDomainsKey = QStringLiteral("api_domains_cache");
-const QString kIndexKey = QStringLiteral("api_domain_index");
-const QString kSubUrlKey = QStringLiteral("subUrl");
-const QString kNewSubUrlKey = QStringLiteral("newSubUrl");
-const QString kSelectedNodeKey = QStringLiteral("selectedNodeName");
 
 QString listText(const QStringList &list)
 {
@@ -80,12 +75,12 @@ ApiDomainPool::ApiDomainPool(Preferences &preferences, const DeploymentSettings 
 
 void ApiDomainPool::restoreDomains()
 {
-    const QStringList cached = m_preferences.getTextList(kDomainsKey).value_or(QStringList());
+    const QStringList cached = m_preferences.value(Pref::apiDomains);
     if (!cached.isEmpty()) {
         m_domains = cached;
         logLine(QStringLiteral("从缓存加载域名列表: ") + listText(cached));
     }
-    const qint64 index = m_preferences.getInt(kIndexKey).value_or(0);
+    const qint64 index = m_preferences.value(Pref::apiDomainIndex);
     m_index = (index >= 0 && index < m_domains.size()) ? int(index) : 0;
 }
 
@@ -103,7 +98,7 @@ QString ApiDomainPool::maskedDomain(const QString &domain)
 
 void ApiDomainPool::saveIndex()
 {
-    m_preferences.setInt(kIndexKey, m_index);
+    m_preferences.set(Pref::apiDomainIndex, qint64(m_index));
 }
 
 bool ApiDomainPool::advanceAfterFailure(int failedAttempt)
@@ -204,7 +199,7 @@ void ApiDomainPool::replaceDomains(const QStringList &domains)
     m_domains = domains;
     m_index = std::max(0, int(m_domains.indexOf(current)));
     // The index is left for the next request that gets a reply to save.
-    m_preferences.setTextList(kDomainsKey, m_domains);
+    m_preferences.set(Pref::apiDomains, m_domains);
 }
 
 QCoro::Task<> ApiDomainPool::switchSource(int position)
@@ -221,7 +216,7 @@ QCoro::Task<> ApiDomainPool::retargetSubscriptionUrl()
     // Error texts here never quote either URL: the subscription URL is a secret of the user.
     QString error;
     try {
-        const QString subscriptionUrl = m_preferences.getText(kSubUrlKey).value_or(QString());
+        const QString subscriptionUrl = m_preferences.value(Pref::subscriptionUrl);
         if (subscriptionUrl.isEmpty())
             co_return;
         QUrl target(subscriptionUrl, QUrl::StrictMode);
@@ -240,9 +235,9 @@ QCoro::Task<> ApiDomainPool::retargetSubscriptionUrl()
         const QString retargeted = target.toString(QUrl::FullyEncoded);
 
         logLine(QStringLiteral("源切换后更新 subUrl"));
-        m_preferences.setText(kSubUrlKey, retargeted);
-        m_preferences.setText(kNewSubUrlKey, retargeted);
-        const std::optional<QString> nodeName = m_preferences.getText(kSelectedNodeKey);
+        m_preferences.set(Pref::subscriptionUrl, retargeted);
+        m_preferences.set(Pref::retargetedSubscriptionUrl, retargeted);
+        const std::optional<QString> nodeName = m_preferences.get(Pref::selectedNodeName);
         if (m_reinitializer)
             co_await m_reinitializer(nodeName, retargeted);
     } catch (const std::exception &caught) {

@@ -30,8 +30,8 @@ QString Preferences::defaultFilePath()
 
 bool Preferences::isProtectedKey(const QString &key)
 {
-    return key == QLatin1String("accessToken") || key == QLatin1String("refreshToken") ||
-           key == QLatin1String("savedPassword");
+    return key == Pref::accessToken.text() || key == Pref::refreshToken.text() ||
+           key == Pref::savedPassword.text();
 }
 
 void Preferences::load()

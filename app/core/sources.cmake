@@ -3,7 +3,7 @@
 list(APPEND APP_SOURCES
     core/clock.h core/clock.cpp
     core/deploymentsettings.h core/deploymentsettings.cpp
-    core/preferences.h core/preferences.cpp
+    core/preferencekeys.h core/preferences.h core/preferences.cpp
     core/startupoptions.h core/startupoptions.cpp
     core/platformchannel.h
     core/firebasecore.h core/firebasecore.cpp

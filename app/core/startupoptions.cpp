@@ -19,12 +19,12 @@ bool StartupOptions::startsMinimized(const QStringList &arguments)
 
 bool StartupOptions::autostart() const
 {
-    return m_preferences.getBool(kAutostartKey).value_or(false);
+    return m_preferences.value(Pref::autostart);
 }
 
 bool StartupOptions::autoConnect() const
 {
-    return m_preferences.getBool(kAutoConnectKey).value_or(false);
+    return m_preferences.value(Pref::autoConnect);
 }
 
 bool StartupOptions::setAutostart(bool on)
@@ -34,14 +34,14 @@ bool StartupOptions::setAutostart(bool on)
         logLine(on ? QStringLiteral("开机启动设置失败") : QStringLiteral("开机启动取消失败"));
         return false;
     }
-    m_preferences.setBool(kAutostartKey, on);
+    m_preferences.set(Pref::autostart, on);
     logLine(on ? QStringLiteral("已开启开机启动") : QStringLiteral("已关闭开机启动"));
     return true;
 }
 
 void StartupOptions::setAutoConnect(bool on)
 {
-    m_preferences.setBool(kAutoConnectKey, on);
+    m_preferences.set(Pref::autoConnect, on);
 }
 
 void StartupOptions::refreshEntry()

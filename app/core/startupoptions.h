@@ -17,8 +17,6 @@ class Preferences;
 class StartupOptions final
 {
 public:
-    static inline const QString kAutostartKey = QStringLiteral("autostart");
-    static inline const QString kAutoConnectKey = QStringLiteral("autoConnect");
     // Started by the autostart entry: the window starts minimised (hidden in the tray, where there is one).
     static inline const QString kMinimizedArgument = QStringLiteral("--minimized");
 

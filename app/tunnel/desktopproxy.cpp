@@ -80,7 +80,7 @@ std::optional<QJsonObject> DesktopProxy::remembered() const
 {
     if (!m_preferences)
         return std::nullopt;
-    const std::optional<QString> text = m_preferences->getText(kRememberedKey);
+    const std::optional<QString> text = m_preferences->get(Pref::savedDesktopProxy);
     const QJsonDocument document = text ? QJsonDocument::fromJson(text->toUtf8()) : QJsonDocument();
     if (!document.isObject())
         return std::nullopt;
@@ -92,10 +92,10 @@ void DesktopProxy::store(const QJsonObject &record)
     if (!m_preferences)
         return;
     if (!record.isEmpty())
-        m_preferences->setText(kRememberedKey,
-                               QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact)));
-    else if (m_preferences->getText(kRememberedKey))
-        m_preferences->remove(kRememberedKey);
+        m_preferences->set(Pref::savedDesktopProxy,
+                           QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact)));
+    else if (m_preferences->get(Pref::savedDesktopProxy))
+        m_preferences->remove(Pref::savedDesktopProxy);
 }
 
 void DesktopProxy::reportUnremembered(const QJsonObject &current, const QJsonObject &record) const

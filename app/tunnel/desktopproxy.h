@@ -22,9 +22,6 @@ class Preferences;
 class DesktopProxy final
 {
 public:
-    // The preference that holds the desktop's own settings while its proxy points at the core.
-    static inline const QString kRememberedKey = QStringLiteral("savedDesktopProxy");
-
     // Without settings nothing of the desktop is managed; without preferences nothing is remembered.
     DesktopProxy(Preferences *preferences, std::shared_ptr<DesktopProxySettings> settings);
 

@@ -164,7 +164,7 @@ std::optional<ProxySettings> SystemProxy::remembered() const
 {
     if (!m_preferences)
         return std::nullopt;
-    const std::optional<QString> text = m_preferences->getText(kRememberedKey);
+    const std::optional<QString> text = m_preferences->get(Pref::savedSystemProxy);
     return text ? parseRecord(*text) : std::nullopt;
 }
 
@@ -190,9 +190,9 @@ void SystemProxy::remember(const std::optional<ProxySettings> &settings)
     if (!m_preferences || settings == remembered())
         return;
     if (settings)
-        m_preferences->setText(kRememberedKey, recordText(*settings));
+        m_preferences->set(Pref::savedSystemProxy, recordText(*settings));
     else
-        m_preferences->remove(kRememberedKey);
+        m_preferences->remove(Pref::savedSystemProxy);
     if (m_listener)
         m_listener(settings);
 }

@@ -42,8 +42,6 @@ public:
     // The core's HTTP entrance and the destinations that never go through it.
     static inline const QString kProxyServer = QStringLiteral("127.0.0.1:10809");
     static inline const QString kProxyOverride = QStringLiteral("localhost;127.*;10.*;192.168.*;<local>");
-    // The preference that holds the user's own values while the proxy points at the core.
-    static inline const QString kRememberedKey = QStringLiteral("savedSystemProxy");
 
     // The nine arguments of one `reg add` of a value under the Internet Settings key.
     static QStringList regAddArguments(const QString &valueName, const QString &type, const QString &data);

@@ -17,7 +17,6 @@ namespace velmora {
 using namespace std::chrono_literals;
 
 namespace {
-const QString kSelectedNodeName = QStringLiteral("selectedNodeName");
 
 QString errorText(const std::exception &error)
 {
@@ -98,8 +97,8 @@ QCoro::Task<> VPNProvider::initialize()
 
 QCoro::Task<bool> VPNProvider::initAsyncTasks(quint64 generation)
 {
-    const std::optional<QString> subscriptionUrl = m_context.preferences.getText(QStringLiteral("subUrl"));
-    const std::optional<QString> savedNodeName = m_context.preferences.getText(kSelectedNodeName);
+    const std::optional<QString> subscriptionUrl = m_context.preferences.get(Pref::subscriptionUrl);
+    const std::optional<QString> savedNodeName = m_context.preferences.get(Pref::selectedNodeName);
     logLine(QStringLiteral("_initAsyncTasks savedNodeName: ") +
             savedNodeName.value_or(QStringLiteral("null")));
     auto initialization = m_context.core.initialize(savedNodeName, subscriptionUrl);
@@ -241,7 +240,7 @@ QCoro::Task<bool> VPNProvider::switchNode(QString nodeName)
             co_return false;
         }
         logLine(QStringLiteral("节点切换成功"));
-        m_context.preferences.setText(kSelectedNodeName, nodeName);
+        m_context.preferences.set(Pref::selectedNodeName, nodeName);
         logLine(QStringLiteral("已保存选中节点: ") + nodeName);
         co_return true;
     } catch (const std::exception &error) {
@@ -260,11 +259,11 @@ QCoro::Task<VPNProvider::ModeSwitch> VPNProvider::switchMode(VPNMode mode)
     // A second tap on the same mode waited behind the first one, which has done it.
     if (mode == m_mode)
         co_return ModeSwitch::AlreadyCurrent;
-    const std::optional<QString> savedNodeName = m_context.preferences.getText(kSelectedNodeName);
+    const std::optional<QString> savedNodeName = m_context.preferences.get(Pref::selectedNodeName);
     auto change = m_context.core.setMode(wireText(mode), savedNodeName);
     if (co_await std::move(change)) {
         m_mode = mode;
-        m_context.preferences.setText(kLastModeKey, wireText(mode));
+        m_context.preferences.set(Pref::lastVpnMode, wireText(mode));
         notify();
         logLine(QStringLiteral("模式切换成功"));
         co_return ModeSwitch::Switched;

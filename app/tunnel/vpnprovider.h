@@ -90,9 +90,6 @@ public:
         Failed,         // the core host could not restart in it; the mode stays, the state follows the core
     };
 
-    // The mode of the last successful mode switch, kept for the auto-connect after start-up; a start
-    // of its own still begins in smart mode.
-    static inline const QString kLastModeKey = QStringLiteral("lastVpnMode");
     // The latency test on opening the node list runs at most this often.
     static constexpr std::chrono::milliseconds kMeasureInterval{60000};
 

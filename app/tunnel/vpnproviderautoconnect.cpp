@@ -11,15 +11,12 @@
 
 namespace velmora {
 
-namespace {
-const QString kSubscriptionUrl = QStringLiteral("subUrl");
-const QString kSelectedNodeName = QStringLiteral("selectedNodeName");
-} // namespace
+namespace {} // namespace
 
 QCoro::Task<> VPNProvider::connectInRememberedMode()
 {
     QPointer<VPNProvider> self(this);
-    const bool global = m_context.preferences.getText(kLastModeKey) == wireText(VPNMode::Global);
+    const bool global = m_context.preferences.get(Pref::lastVpnMode) == wireText(VPNMode::Global);
     logLine(QStringLiteral("=== 启动后自动连接 ==="));
     if (global) {
         auto change = switchMode(VPNMode::Global);
@@ -62,7 +59,7 @@ QCoro::Task<bool> VPNProvider::retrySubscriptionForNodes()
     const quint64 generation = m_generation;
     std::chrono::milliseconds wait = kFirstNodesRetry;
     while (!m_selectedNode) {
-        const std::optional<QString> url = m_context.preferences.getText(kSubscriptionUrl);
+        const std::optional<QString> url = m_context.preferences.get(Pref::subscriptionUrl);
         if (!url || url->isEmpty())
             co_return false; // nothing to fetch: no retry gives a node
         logLine(QStringLiteral("没有可用节点，%1 秒后重新获取订阅").arg(wait.count() / 1000));
@@ -72,8 +69,8 @@ QCoro::Task<bool> VPNProvider::retrySubscriptionForNodes()
             co_return false;
         if (m_selectedNode)
             break; // another initialisation brought the nodes meanwhile
-        auto fetch = m_context.core.initialize(m_context.preferences.getText(kSelectedNodeName),
-                                               m_context.preferences.getText(kSubscriptionUrl));
+        auto fetch = m_context.core.initialize(m_context.preferences.get(Pref::selectedNodeName),
+                                               m_context.preferences.get(Pref::subscriptionUrl));
         co_await std::move(fetch);
         if (!self || generation != m_generation)
             co_return false;

@@ -9,7 +9,6 @@
 namespace velmora {
 
 namespace {
-const QString kSelectedNodeName = QStringLiteral("selectedNodeName");
 
 const ServerNode *findByName(const QList<ServerNode> &nodes, const QString &name)
 {
@@ -38,7 +37,7 @@ QCoro::Task<bool> VPNProvider::loadNodes()
         logLine(QStringLiteral("成功加载 ") + QString::number(m_nodes.size()) + QStringLiteral(" 个节点"));
 
         if (!m_selectedNode) {
-            const QString saved = m_context.preferences.getText(kSelectedNodeName).value_or(QString());
+            const QString saved = m_context.preferences.value(Pref::selectedNodeName);
             logLine(QStringLiteral("上次保存的节点: ") + saved);
             const ServerNode *restored = saved.isEmpty() ? nullptr : findByName(m_nodes, saved);
             if (restored) {
@@ -79,7 +78,7 @@ QCoro::Task<> VPNProvider::clearSelectedNode()
 {
     logLine(QStringLiteral("=== clearSelectedNode: 清空已选节点 ==="));
     m_selectedNode.reset();
-    m_context.preferences.remove(kSelectedNodeName);
+    m_context.preferences.remove(Pref::selectedNodeName);
     notify();
     co_return;
 }

@@ -125,7 +125,7 @@ private slots:
         QCOMPARE(desktop.gnome(http, QStringLiteral("host")), QStringLiteral("'127.0.0.1'"));
         QCOMPARE(desktop.gnome(http, QStringLiteral("port")), QStringLiteral("10809"));
         const QString preferences = test::ClientProcess::preferencesFile(session.home.path());
-        QVERIFY(Preferences(preferences).getText(DesktopProxy::kRememberedKey));
+        QVERIFY(Preferences(preferences).get(Pref::savedDesktopProxy));
         if (usersOwnSince) // the user points the desktop at a proxy of their own while connected
             desktop.setGnome(http, QStringLiteral("host"), QStringLiteral("'proxy.corp.example'"));
 
@@ -135,7 +135,7 @@ private slots:
         QCOMPARE(client.process().exitStatus(), exit);
         if (usersOwnSince) {
             // The guard has run once it has forgotten the record: the settings now are the user's.
-            QTRY_VERIFY_WITH_TIMEOUT(!Preferences(preferences).getText(DesktopProxy::kRememberedKey), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!Preferences(preferences).get(Pref::savedDesktopProxy), 10000);
             QCOMPARE(desktop.gnome(base, QStringLiteral("mode")), QStringLiteral("'manual'"));
             QCOMPARE(desktop.gnome(http, QStringLiteral("host")), QStringLiteral("'proxy.corp.example'"));
             return;
@@ -166,8 +166,8 @@ private slots:
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("preferences.json"));
         if (remembered)
-            Preferences(file).setText(SystemProxy::kRememberedKey,
-                                      SystemProxy::recordText(test::FixedProxySettings::companyProxy()));
+            Preferences(file).set(Pref::savedSystemProxy,
+                                  SystemProxy::recordText(test::FixedProxySettings::companyProxy()));
         Sleeper client;
         QProcess guard;
         guard.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -182,7 +182,7 @@ private slots:
         QVERIFY(guard.waitForFinished(10000));
         QCOMPARE(guard.exitCode(), 0);
         QCOMPARE(regCommands(tools), writes);
-        QVERIFY(!Preferences(file).getText(SystemProxy::kRememberedKey));
+        QVERIFY(!Preferences(file).get(Pref::savedSystemProxy));
     }
 
     void aGuardEndedFirstDoesNothing()

@@ -87,7 +87,7 @@ private slots:
         QVERIFY(options.setAutostart(false));
         QVERIFY(!QFile::exists(file));
         QVERIFY(!entry->isInstalled());
-        QCOMPARE(preferences.getBool(StartupOptions::kAutostartKey), std::optional(false));
+        QCOMPARE(preferences.get(Pref::autostart), std::optional(false));
         QVERIFY(entry->remove()); // nothing left to remove
         moved.refreshEntry();     // off: nothing written
         QVERIFY(!QFile::exists(file));
@@ -104,7 +104,7 @@ private slots:
                                QStringLiteral("/opt/velmora/torvik"));
         QVERIFY(!options.setAutostart(true));
         QVERIFY(!options.autostart());
-        QVERIFY(!preferences.getBool(StartupOptions::kAutostartKey));
+        QVERIFY(!preferences.get(Pref::autostart));
     }
 
     // Owed from a landing with the switch on until a connect on a real node has run.
@@ -125,8 +125,7 @@ private slots:
         options.setAutoConnect(true);
         options.disarmAutoConnect();
         QVERIFY(!options.autoConnectDue());
-        QCOMPARE(Preferences(preferences.filePath()).getBool(StartupOptions::kAutoConnectKey),
-                 std::optional(true));
+        QCOMPARE(Preferences(preferences.filePath()).get(Pref::autoConnect), std::optional(true));
         QVERIFY(StartupOptions::startsMinimized({QStringLiteral("--minimized")}));
         QVERIFY(!StartupOptions::startsMinimized({}));
     }

@@ -120,7 +120,7 @@ private slots:
         QCOMPARE(kdeState(desktop), usersKde);
         QCOMPARE(gnomeWrites(desktop).first(), kBase + QStringLiteral(" mode"));
         QVERIFY(!proxy->rememberedDesktop());
-        QVERIFY(!rig.preferences.getText(DesktopProxy::kRememberedKey));
+        QVERIFY(!rig.preferences.get(Pref::savedDesktopProxy));
         QVERIFY(log.lines().contains(QStringLiteral("桌面代理已关闭，已恢复用户原有的代理设置")));
     }
 
@@ -165,7 +165,7 @@ private slots:
             QCoro::waitFor(dying->enable());
             QCOMPARE(desktop.gnome(kBase, QStringLiteral("mode")), QStringLiteral("'manual'"));
             if (rememberedLost)
-                rig.preferences.remove(DesktopProxy::kRememberedKey);
+                rig.preferences.remove(Pref::savedDesktopProxy);
         }                    // dies without a switch-off
         if (usersOwnSince) { // the user points the desktop at a proxy of their own
             desktop.setGnome(kHttp, QStringLiteral("host"), QStringLiteral("'proxy.corp.example'"));
@@ -186,7 +186,7 @@ private slots:
         }
         if (!logged.isEmpty())
             QVERIFY2(log.lines().contains(logged), qPrintable(log.lines().join(QLatin1Char('\n'))));
-        QVERIFY(!Preferences(rig.preferences.filePath()).getText(DesktopProxy::kRememberedKey));
+        QVERIFY(!Preferences(rig.preferences.filePath()).get(Pref::savedDesktopProxy));
     }
 
     // A write-back the desktop accepts but does not store (gsettings without a session bus exits 0) or
@@ -231,7 +231,7 @@ private slots:
                 .switchOffBlocking();
             QCOMPARE(gnomeState(desktop), users);
         }
-        QVERIFY(!Preferences(rig.preferences.filePath()).getText(DesktopProxy::kRememberedKey));
+        QVERIFY(!Preferences(rig.preferences.filePath()).get(Pref::savedDesktopProxy));
     }
 
     // A switch-on the desktop does not store is read back and reported, not announced as done.

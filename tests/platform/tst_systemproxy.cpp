@@ -161,7 +161,7 @@ private slots:
 
         QVERIFY(QCoro::waitFor(proxy.enable()));
         QCOMPARE(proxy.remembered().has_value(), remembered);
-        QCOMPARE(preferences.getText(SystemProxy::kRememberedKey).has_value(), remembered);
+        QCOMPARE(preferences.get(Pref::savedSystemProxy).has_value(), remembered);
         if (remembered)
             QCOMPARE(proxy.remembered(), before);
         // The switch-on is the same whatever the user had.
@@ -176,7 +176,7 @@ private slots:
         QCOMPARE(calls.mid(0, calls.size() - 1), switchOff);
         checkRefreshCall(calls.last());
         QVERIFY(!proxy.remembered());
-        QVERIFY(!preferences.getText(SystemProxy::kRememberedKey));
+        QVERIFY(!preferences.get(Pref::savedSystemProxy));
         if (remembered)
             QCOMPARE(registry.values(), *before);
 
@@ -224,7 +224,7 @@ private slots:
             QTemporaryDir dir;
             Preferences preferences(dir.filePath(QStringLiteral("preferences.json")));
             if (remembered)
-                preferences.setText(SystemProxy::kRememberedKey, SystemProxy::recordText(*remembered));
+                preferences.set(Pref::savedSystemProxy, SystemProxy::recordText(*remembered));
             registry.set(atSwitchOff);
             SystemProxy proxy(&preferences, registry.reader());
             if (blocking)
@@ -246,7 +246,7 @@ private slots:
         QTemporaryDir dir;
         Preferences preferences(dir.filePath(QStringLiteral("preferences.json")));
         const ProxySettings users{0u, std::string("corp:3128"), std::string("*.corp.example")};
-        preferences.setText(SystemProxy::kRememberedKey, SystemProxy::recordText(users));
+        preferences.set(Pref::savedSystemProxy, SystemProxy::recordText(users));
         registry.set({0u, kOurs.toStdString(), kOurBypass.toStdString()}); // "ProxyEnable" alone written back
         SystemProxy proxy(&preferences, registry.reader());
         QVERIFY(QCoro::waitFor(proxy.enable()));
@@ -279,7 +279,7 @@ private slots:
         proxy.switchOffBlocking(); // the entry sequence's step
         QCOMPARE(tools.callsOf(QStringLiteral("reg")).size(), 3);
         QCOMPARE(tools.calls().first(), regCall("ProxyEnable", "REG_DWORD", QStringLiteral("1")));
-        QVERIFY(!Preferences(file).getText(SystemProxy::kRememberedKey));
+        QVERIFY(!Preferences(file).get(Pref::savedSystemProxy));
         QFile::remove(tools.recordFile());
         proxy.switchOffBlocking(); // the next start: the plain switch-off again
         QCOMPARE(tools.calls(), QList<QStringList>{regCall("ProxyEnable", "REG_DWORD", QStringLiteral("0"))});

@@ -94,7 +94,7 @@ private slots:
         QTemporaryDir dir;
         const QString prefsPath = dir.filePath(QStringLiteral("preferences.json"));
         Preferences(prefsPath).setText(
-            SystemProxy::kRememberedKey,
+            Pref::savedSystemProxy.text(),
             SystemProxy::recordText({1u, std::string("proxy.corp.example:8080"), std::nullopt}));
         AppRootConfig config;
         config.settings = test::offlineSettings();
@@ -110,7 +110,7 @@ private slots:
                  (QStringList{"ProxyServer", "/t", "REG_SZ", "/d", "proxy.corp.example:8080", "/f"}));
         QCOMPARE(reg.at(2), (QStringList{"delete", reg.at(0).at(1), "/v", "ProxyOverride", "/f"}));
         QVERIFY(tools.callsOf(QStringLiteral("powershell")).isEmpty());
-        QVERIFY(!root.preferences().getText(SystemProxy::kRememberedKey));
+        QVERIFY(!root.preferences().get(Pref::savedSystemProxy));
     }
 
     void missingRegToolIsSwallowed()

@@ -89,7 +89,8 @@ const QByteArray kSmartWithApi =
     R"j({"type":"field","outboundTag":"direct","domain":["geosite:private","geosite:cn","domain:alidns.test",)j"
     R"j("domain:dohpod.test","domain:dotpod.test","domain:360.test"]},)j"
     R"j({"type":"field","outboundTag":"proxy","domain":["geosite:google"]},)j"
-    R"j({"type":"field","network":"tcp,udp","outboundTag":"proxy"}]})j" + kTrafficCounting + "}";
+    R"j({"type":"field","network":"tcp,udp","outboundTag":"proxy"}]})j" +
+    kTrafficCounting + "}";
 
 const QByteArray kSmartWithoutApi =
     "{" + kLog + R"j(,"dns":{)j" + kSmartHosts +
@@ -109,7 +110,8 @@ const QByteArray kSmartWithoutApi =
     R"j({"type":"field","outboundTag":"direct","domain":["geosite:private","geosite:cn","domain:alidns.test",)j"
     R"j("domain:dohpod.test","domain:dotpod.test","domain:360.test"]},)j"
     R"j({"type":"field","outboundTag":"proxy","domain":["geosite:google"]},)j"
-    R"j({"type":"field","network":"tcp,udp","outboundTag":"proxy"}]})j" + kTrafficCounting + "}";
+    R"j({"type":"field","network":"tcp,udp","outboundTag":"proxy"}]})j" +
+    kTrafficCounting + "}";
 
 // In the global DNS object the API entries are the hosts with "api." removed, not registrable parts.
 const QByteArray kGlobalWithApi =
@@ -124,7 +126,8 @@ const QByteArray kGlobalWithApi =
     R"j({"type":"field","ip":["geoip:private"],"outboundTag":"direct"},)j"
     R"j({"type":"field","outboundTag":"direct","domain":["regexp:(^|\\.)example\\.com$","regexp:(^|\\.)example\\.com$",)j"
     R"j("regexp:(^|\\.)other\\.net$"]},)j"
-    R"j({"type":"field","network":"tcp,udp","outboundTag":"proxy"}]})j" + kTrafficCounting + "}";
+    R"j({"type":"field","network":"tcp,udp","outboundTag":"proxy"}]})j" +
+    kTrafficCounting + "}";
 
 const QByteArray kGlobalWithoutApi =
     "{" + kLog +
@@ -135,7 +138,8 @@ const QByteArray kGlobalWithoutApi =
     R"j(,"routing":{"domainStrategy":"AsIs","rules":[)j"
     R"j({"type":"field","port":"443","network":"udp","outboundTag":"block"},)j"
     R"j({"type":"field","ip":["geoip:private"],"outboundTag":"direct"},)j"
-    R"j({"type":"field","network":"tcp,udp","outboundTag":"proxy"}]})j" + kTrafficCounting + "}";
+    R"j({"type":"field","network":"tcp,udp","outboundTag":"proxy"}]})j" +
+    kTrafficCounting + "}";
 
 QJsonObject realitySettings(const QJsonObject &config)
 {

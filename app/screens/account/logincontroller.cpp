@@ -14,7 +14,6 @@
 namespace velmora {
 
 namespace {
-const QString kAgreeToTermsKey = QStringLiteral("agreeToTerms");
 constexpr double kMessageSeconds = 4;
 } // namespace
 
@@ -24,7 +23,7 @@ LoginController::LoginController(QObject *parent)
 
 void LoginController::rootSet()
 {
-    if (root()->preferences().getBool(kAgreeToTermsKey).value_or(false)) {
+    if (root()->preferences().value(Pref::agreeToTerms)) {
         m_agreedToTerms = true;
         emit agreedToTermsChanged();
     }
@@ -109,7 +108,7 @@ void LoginController::setAgreedToTerms(bool agreed)
     }
     // The store writes before it returns; nothing here waits on the outcome.
     if (root())
-        root()->preferences().setBool(kAgreeToTermsKey, agreed);
+        root()->preferences().set(Pref::agreeToTerms, agreed);
 }
 
 void LoginController::setBusy(bool busy)
