@@ -19,7 +19,7 @@ if git grep -nP 'QLatin1String\("[^"]*[^\x00-\x7F]' -- '*.cpp' '*.h'; then
 fi
 # Preference keys are named once, in app/core/preferencekeys.h: the application reads and writes the
 # store only through those keys, never by a name spelled at the call.
-if git grep -nE '(\.|->)(get|set)(Bool|Int|Text|TextList)\(' -- app host ':!app/core/preferences.*'; then
+if git grep -nE '[Pp]ref(erence)?s(\(\))?(\.|->)(get|set)(Bool|Int|Text|TextList)\(' -- app host ':!app/core/preferences.*'; then
     echo "lint: a preference read or written by name (use the keys of app/core/preferencekeys.h)" >&2
     exit 1
 fi
