@@ -20,7 +20,7 @@ Popup {
     // Escape counts as a tap beside it. A dialog a tap beside it cannot close takes Escape as its first
     // button ("稍后再说"), the keyboard's cancel; a progress has no buttons and ignores it.
     closePolicy: service.dismissable ? Popup.CloseOnPressOutside | Popup.CloseOnEscape : Popup.NoAutoClose
-    padding: 24
+    padding: Theme.space300
     onClosed: if (service.open)
         service.dismiss()
 
@@ -31,16 +31,16 @@ Popup {
     }
 
     Overlay.modal: Rectangle {
-        color: Qt.rgba(0, 0, 0, 0.55)
+        color: Theme.scrim
     }
     background: Rectangle {
         color: Theme.surface
-        radius: 16
+        radius: Theme.radius200
         border.color: Theme.border
     }
 
     contentItem: ColumnLayout {
-        spacing: 16
+        spacing: Theme.space200
         Keys.onEscapePressed: event => {
             if (!popup.service.dismissable && !popup.service.busy && popup.service.buttons.length > 0)
                 popup.service.choose(0);
@@ -56,11 +56,11 @@ Popup {
             text: popup.service.title
             color: Theme.text
             font.pixelSize: Theme.fontTitle
-            font.bold: true
+            font.weight: Theme.weightBold
             wrapMode: Text.Wrap
         }
         RowLayout {
-            spacing: 14
+            spacing: Theme.space175
             Layout.fillWidth: true
             // A plain accent arc: the style's spinner fades in and reads faintly on the dark surface.
             Canvas {
@@ -103,8 +103,8 @@ Popup {
         ColumnLayout {
             visible: popup.service.details.length > 0 || popup.service.warning.length > 0
             Layout.fillWidth: true
-            Layout.topMargin: -6
-            spacing: 6
+            Layout.topMargin: -Theme.space075
+            spacing: Theme.space075
             Repeater {
                 model: popup.service.details
                 delegate: Text {
@@ -121,19 +121,19 @@ Popup {
                 objectName: "dialogWarning"
                 visible: text.length > 0
                 Layout.fillWidth: true
-                Layout.topMargin: 4
+                Layout.topMargin: Theme.space050
                 textFormat: Text.PlainText
                 text: popup.service.warning
                 color: Theme.danger
                 font.pixelSize: Theme.fontSmall
-                font.bold: true
+                font.weight: Theme.weightBold
                 wrapMode: Text.Wrap
             }
         }
         RowLayout {
             visible: popup.service.buttons.length > 0
             Layout.alignment: Qt.AlignRight
-            spacing: 10
+            spacing: Theme.space125
             Repeater {
                 id: buttons
                 model: popup.service.buttons
@@ -146,21 +146,21 @@ Popup {
                     Accessible.name: modelData
                     onClicked: popup.service.choose(index)
                     FocusRing {
-                        controlRadius: 10
+                        controlRadius: Theme.radius125
                     }
                     contentItem: Text {
                         textFormat: Text.PlainText
                         text: parent.text
                         color: parent.confirming ? Theme.text : Theme.textSecondary
                         font.pixelSize: Theme.fontBody
-                        font.bold: parent.confirming
+                        font.weight: parent.confirming ? Theme.weightBold : Theme.weightRegular
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                     }
                     background: Rectangle {
                         implicitWidth: 88
                         implicitHeight: 38
-                        radius: 10
+                        radius: Theme.radius125
                         color: !parent.confirming ? Theme.surfaceRaised : popup.service.dangerConfirm ? Theme.danger : Theme.accentDeep
                     }
                 }

@@ -19,7 +19,7 @@ Item {
         id: back
         objectName: "backButton"
         anchors.left: parent.left
-        anchors.leftMargin: 16
+        anchors.leftMargin: Theme.space200
         anchors.verticalCenter: parent.verticalCenter
         width: 40
         height: 40
@@ -28,7 +28,7 @@ Item {
         Accessible.name: "返回"
         onClicked: AppRoot.navigator.requestBack()
         background: Rectangle {
-            radius: 12
+            radius: Theme.radius150
             color: back.down ? Theme.surfaceRaised : back.hovered ? Theme.surface : "transparent"
             border.color: back.hovered ? Theme.border : "transparent"
         }
@@ -40,7 +40,7 @@ Item {
                 antialiasing: true
                 ShapePath {
                     strokeColor: Theme.text
-                    strokeWidth: 2.2
+                    strokeWidth: Theme.iconStrokeBold
                     fillColor: "transparent"
                     capStyle: ShapePath.RoundCap
                     joinStyle: ShapePath.RoundJoin
@@ -62,15 +62,15 @@ Item {
     Text {
         objectName: "pageTitle"
         anchors.left: back.right
-        anchors.leftMargin: 12
+        anchors.leftMargin: Theme.space150
         anchors.right: actionRow.left
-        anchors.rightMargin: 12
+        anchors.rightMargin: Theme.space150
         anchors.verticalCenter: parent.verticalCenter
         textFormat: Text.PlainText
         text: header.title
         color: Theme.text
         font.pixelSize: Theme.fontTitle
-        font.bold: true
+        font.weight: Theme.weightBold
         elide: Text.ElideRight
         Accessible.role: Accessible.Heading
         Accessible.name: text
@@ -79,9 +79,9 @@ Item {
     Row {
         id: actionRow
         anchors.right: parent.right
-        anchors.rightMargin: 16
+        anchors.rightMargin: Theme.space200
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 8
+        spacing: Theme.space100
     }
 
     Rectangle {

@@ -40,11 +40,11 @@ Popup {
     }
 
     Overlay.modal: Rectangle {
-        color: Qt.rgba(0, 0, 0, 0.6)
+        color: Theme.scrimDeep
     }
     background: Rectangle {
         color: Theme.surface
-        radius: 18
+        radius: Theme.radius225
         border.color: Theme.border
         // The card form carries the brand stripe along its top edge.
         Rectangle {
@@ -53,10 +53,10 @@ Popup {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.topMargin: 1
-            anchors.leftMargin: 22
-            anchors.rightMargin: 22
+            anchors.leftMargin: Theme.space275
+            anchors.rightMargin: Theme.space275
             height: 3
-            radius: 1.5
+            radius: height / 2
             gradient: BlueGradient {
             }
         }
@@ -67,15 +67,15 @@ Popup {
 
         RowLayout {
             Layout.fillWidth: true
-            Layout.topMargin: 24
-            Layout.leftMargin: 24
-            Layout.rightMargin: 24
-            spacing: 12
+            Layout.topMargin: Theme.space300
+            Layout.leftMargin: Theme.space300
+            Layout.rightMargin: Theme.space300
+            spacing: Theme.space150
             Rectangle {
                 Layout.preferredWidth: 40
                 Layout.preferredHeight: 40
-                radius: 12
-                color: Qt.rgba(0.13, 0.83, 0.93, 0.14)
+                radius: Theme.radius150
+                color: Theme.tint(Theme.accent, Theme.alpha14)
                 SvgIcon {
                     anchors.centerIn: parent
                     path: AccountIcons.link
@@ -89,7 +89,7 @@ Popup {
                 text: "绑定账号"
                 color: Theme.text
                 font.pixelSize: Theme.fontTitle
-                font.bold: true
+                font.weight: Theme.weightBold
             }
         }
 
@@ -111,7 +111,7 @@ Popup {
                 x: 24
                 y: 20
                 width: body.width - 48
-                spacing: 12
+                spacing: Theme.space150
 
                 FormField {
                     id: accountField
@@ -140,7 +140,7 @@ Popup {
                 }
                 RowLayout {
                     Layout.fillWidth: true
-                    spacing: 10
+                    spacing: Theme.space125
                     FormField {
                         onAccepted: controller.confirm()
                         inPopup: true
@@ -175,10 +175,10 @@ Popup {
 
         RowLayout {
             Layout.fillWidth: true
-            Layout.margins: 16
-            Layout.leftMargin: 24
-            Layout.rightMargin: 24
-            spacing: 10
+            Layout.margins: Theme.space200
+            Layout.leftMargin: Theme.space300
+            Layout.rightMargin: Theme.space300
+            spacing: Theme.space125
             Item {
                 Layout.fillWidth: true
             }
@@ -199,13 +199,13 @@ Popup {
                     verticalAlignment: Text.AlignVCenter
                 }
                 FocusRing {
-                    controlRadius: 12
+                    controlRadius: Theme.radius150
                 }
                 background: Rectangle {
                     implicitWidth: 92
                     implicitHeight: 42
-                    radius: 12
-                    color: cancel.hovered && cancel.enabled ? Theme.surfaceRaised : Qt.rgba(1, 1, 1, 0.05)
+                    radius: Theme.radius150
+                    color: cancel.hovered && cancel.enabled ? Theme.surfaceRaised : Theme.fillSubtle
                     border.color: Theme.border
                 }
             }

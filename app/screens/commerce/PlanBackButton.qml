@@ -10,7 +10,7 @@ TapButton {
     Accessible.name: "返回"
     onClicked: AppRoot.navigator.requestBack()
     background: Rectangle {
-        radius: 12
+        radius: Theme.radius150
         color: back.down ? Theme.surfaceRaised : back.hovered ? Theme.surface : "transparent"
         border.color: back.hovered ? Theme.border : "transparent"
     }

@@ -22,7 +22,7 @@ Popup {
     focus: true
     visible: shown
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
-    padding: 24
+    padding: Theme.space300
     onClosed: if (shown)
         closeRequested()
 
@@ -31,28 +31,28 @@ Popup {
     }
 
     Overlay.modal: Rectangle {
-        color: Qt.rgba(0, 0, 0, 0.55)
+        color: Theme.scrim
     }
     background: Rectangle {
         color: Theme.surface
-        radius: 18
+        radius: Theme.radius225
         border.color: Theme.border
     }
 
     contentItem: ColumnLayout {
         // The popup itself is no item: its content carries its name for tests and automation.
         objectName: frame.objectName
-        spacing: 18
+        spacing: Theme.space225
         Accessible.role: Accessible.Dialog
         Accessible.name: frame.title
         RowLayout {
-            spacing: 12
+            spacing: Theme.space150
             Rectangle {
                 visible: frame.glyph.length > 0
                 Layout.preferredWidth: 38
                 Layout.preferredHeight: 38
                 radius: 11
-                color: Qt.rgba(frame.iconColor.r, frame.iconColor.g, frame.iconColor.b, 0.16)
+                color: Theme.tint(frame.iconColor, Theme.alpha16)
                 SvgIcon {
                     anchors.centerIn: parent
                     size: 22
@@ -66,7 +66,7 @@ Popup {
                 text: frame.title
                 color: Theme.text
                 font.pixelSize: Theme.fontTitle
-                font.bold: true
+                font.weight: Theme.weightBold
             }
         }
         Flickable {
@@ -89,7 +89,7 @@ Popup {
                 x: bodyArea.ringRoom
                 y: bodyArea.ringRoom
                 width: bodyArea.width - 2 * bodyArea.ringRoom
-                spacing: 14
+                spacing: Theme.space175
             }
         }
     }

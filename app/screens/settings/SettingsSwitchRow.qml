@@ -24,8 +24,8 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        radius: 14
-        color: area.pressed ? Theme.surfaceRaised : area.containsMouse ? Qt.rgba(1, 1, 1, 0.03) : "transparent"
+        radius: Theme.radius175
+        color: area.pressed ? Theme.surfaceRaised : area.containsMouse ? Theme.fillFaint : "transparent"
         Rectangle {
             visible: row.divided
             anchors.top: parent.top
@@ -54,7 +54,7 @@ Item {
         width: row.compact ? 30 : 36
         height: width
         radius: row.compact ? 8 : 10
-        color: Qt.rgba(row.iconColor.r, row.iconColor.g, row.iconColor.b, 0.14)
+        color: Theme.tint(row.iconColor, Theme.alpha14)
         LineGlyph {
             anchors.centerIn: parent
             size: row.compact ? 17 : 20
@@ -77,7 +77,7 @@ Item {
             text: row.title
             color: Theme.text
             font.pixelSize: row.compact ? Theme.fontSmall : Theme.fontBody
-            font.bold: true
+            font.weight: Theme.weightBold
             elide: Text.ElideRight
         }
         Text {
@@ -132,7 +132,7 @@ Item {
             Rectangle {
                 width: 20
                 height: 20
-                radius: 10
+                radius: Theme.radius125
                 y: 3
                 x: toggle.checked ? parent.width - width - 3 : 3
                 color: Theme.text
