@@ -6,7 +6,7 @@ import Velmora
 // Draws the one open dialog of the root's dialog service: a title, a text, smaller detail lines and a
 // red warning when given, and its buttons, the last one confirming (red when it is a dangerous
 // choice), or a spinner for a progress dialog.
-Popup {
+PopupFrame {
     id: popup
     property DialogService service: AppRoot.dialogs
 
@@ -14,30 +14,16 @@ Popup {
     parent: Overlay.overlay
     anchors.centerIn: parent
     width: Math.min(380, parent ? parent.width - 48 : 380)
-    modal: true
-    focus: true
     visible: service.open
     // Escape counts as a tap beside it. A dialog a tap beside it cannot close takes Escape as its first
     // button ("稍后再说"), the keyboard's cancel; a progress has no buttons and ignores it.
     closePolicy: service.dismissable ? Popup.CloseOnPressOutside | Popup.CloseOnEscape : Popup.NoAutoClose
-    padding: Theme.space300
     onClosed: if (service.open)
         service.dismiss()
 
     // The confirming button has the focus, as a dialog's default button; for a dangerous choice "取消".
-    PopupFocus {
-        popup: popup
-        initial: () => buttons.count > 0 ? buttons.itemAt(popup.service.dangerConfirm ? 0 : buttons.count - 1) : null
-    }
-
-    Overlay.modal: Rectangle {
-        color: Theme.scrim
-    }
-    background: Rectangle {
-        color: Theme.surface
-        radius: Theme.radius200
-        border.color: Theme.border
-    }
+    initialFocus: () => buttons.count > 0 ? buttons.itemAt(popup.service.dangerConfirm ? 0 : buttons.count - 1) : null
+    panelRadius: Theme.radius200
 
     contentItem: ColumnLayout {
         spacing: Theme.space200

@@ -18,7 +18,7 @@ TapButton {
     background: Rectangle {
         radius: Theme.radius150
         color: button.filled ? (button.down ? Qt.darker(button.fill, 1.2) : button.outlined && button.hovered ? Qt.lighter(button.fill, 1.12) : button.fill) : button.outlined ? (button.down ? Theme.border : button.hovered ? Theme.surfaceHover : Theme.surfaceRaised) : (button.down || button.hovered ? Theme.border : Theme.surfaceRaised)
-        border.width: button.outlined ? 1 : 0
+        border.width: button.outlined ? Theme.strokeHairline : 0
         border.color: button.outlined && !button.filled ? Theme.border : "transparent"
     }
     contentItem: Item {

@@ -43,7 +43,7 @@ Column {
         height: root.boxHeight
         radius: Theme.radius175
         color: input.activeFocus ? Theme.fillFieldFocus : Theme.fillField
-        border.width: input.activeFocus || failing ? 1.5 : 1
+        border.width: input.activeFocus || failing ? Theme.strokeEmphasis : Theme.strokeHairline
         border.color: failing ? Theme.danger : input.activeFocus ? Theme.accent : Theme.border
         Behavior on border.color  {
             ColorAnimation {
@@ -69,7 +69,7 @@ Column {
             text: root.label
             x: input.x
             y: box.floating ? root.captionTop : (box.height - height) / 2
-            font.pixelSize: box.floating ? 12 : Theme.fontBody
+            font.pixelSize: box.floating ? Theme.fontCaption : Theme.fontBody
             color: box.failing ? Theme.danger : input.activeFocus ? Theme.accent : Theme.textDim
             Behavior on y  {
                 NumberAnimation {
@@ -90,10 +90,10 @@ Column {
             anchors.left: icon.right
             anchors.leftMargin: Theme.space150
             anchors.right: eye.visible ? eye.left : trailingSlot.width > 0 ? trailingSlot.left : parent.right
-            anchors.rightMargin: !eye.visible && trailingSlot.width > 0 ? 8 : 12
+            anchors.rightMargin: !eye.visible && trailingSlot.width > 0 ? Theme.space100 : Theme.space150
             anchors.top: parent.top
             anchors.bottom: parent.bottom
-            topPadding: root.boxHeight >= 56 ? 24 : 20
+            topPadding: root.boxHeight >= 56 ? Theme.space300 : Theme.space250
             bottomPadding: root.textBottomPadding
             leftPadding: 0
             rightPadding: 0

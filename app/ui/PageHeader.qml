@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import Velmora
 
 // The title bar of a page opened over another: a back button that asks the navigator to go back (the
@@ -15,48 +14,12 @@ Item {
 
     implicitHeight: 68
 
-    TapButton {
+    BackButton {
         id: back
-        objectName: "backButton"
         anchors.left: parent.left
         anchors.leftMargin: Theme.space200
         anchors.verticalCenter: parent.verticalCenter
-        width: 40
-        height: 40
         enabled: header.backEnabled
-        opacity: enabled ? 1 : 0.4
-        Accessible.name: "返回"
-        onClicked: AppRoot.navigator.requestBack()
-        background: Rectangle {
-            radius: Theme.radius150
-            color: back.down ? Theme.surfaceRaised : back.hovered ? Theme.surface : "transparent"
-            border.color: back.hovered ? Theme.border : "transparent"
-        }
-        contentItem: Item {
-            Shape {
-                anchors.centerIn: parent
-                width: 20
-                height: 20
-                antialiasing: true
-                ShapePath {
-                    strokeColor: Theme.text
-                    strokeWidth: Theme.iconStrokeBold
-                    fillColor: "transparent"
-                    capStyle: ShapePath.RoundCap
-                    joinStyle: ShapePath.RoundJoin
-                    startX: 13
-                    startY: 4
-                    PathLine {
-                        x: 7
-                        y: 10
-                    }
-                    PathLine {
-                        x: 13
-                        y: 16
-                    }
-                }
-            }
-        }
     }
 
     Text {

@@ -6,7 +6,7 @@ import Velmora
 // "绑定账号": turns the guest account into a regular one with an e-mail address, a password and a code.
 // A plan screen declares one with its `form` (HomeForm.Home on the account card, HomeForm.Accelerate in the header) and
 // calls show(); it draws over whatever page declares it. The controller holds the state and decides.
-Popup {
+PopupFrame {
     id: dialog
     objectName: "BindAccountDialog"
     property alias form: controller.form
@@ -26,39 +26,26 @@ Popup {
     anchors.centerIn: parent
     width: Math.min(card ? 440 : 400, parent ? parent.width - 48 : 440)
     height: Math.min(implicitHeight, parent ? parent.height - 48 : implicitHeight)
-    modal: true
-    focus: true
     visible: controller.opened
     // A binding under way cannot be walked away from; otherwise a tap beside the dialog closes it.
     closePolicy: controller.binding ? Popup.NoAutoClose : Popup.CloseOnPressOutside | Popup.CloseOnEscape
     onClosed: controller.dismissed()
     padding: 0
 
-    PopupFocus {
-        popup: dialog
-        initial: accountField.field
-    }
-
-    Overlay.modal: Rectangle {
-        color: Theme.scrimDeep
-    }
-    background: Rectangle {
-        color: Theme.surface
-        radius: Theme.radius225
-        border.color: Theme.border
-        // The card form carries the brand stripe along its top edge.
-        Rectangle {
-            visible: dialog.card
-            anchors.top: parent.top
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.topMargin: 1
-            anchors.leftMargin: Theme.space275
-            anchors.rightMargin: Theme.space275
-            height: 3
-            radius: height / 2
-            gradient: BlueGradient {
-            }
+    initialFocus: accountField.field
+    scrim: Theme.scrimDeep
+    // The card form carries the brand stripe along its top edge.
+    panelData: Rectangle {
+        visible: dialog.card
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.topMargin: 1
+        anchors.leftMargin: Theme.space275
+        anchors.rightMargin: Theme.space275
+        height: 3
+        radius: height / 2
+        gradient: BlueGradient {
         }
     }
 

@@ -27,7 +27,7 @@ CheckBox {
         implicitHeight: 20
         radius: Theme.radius075
         color: box.checked ? Theme.accentDeep : box.hovered ? Theme.fillHover : "transparent"
-        border.width: box.checked ? 0 : 1.5
+        border.width: box.checked ? 0 : Theme.strokeEmphasis
         border.color: box.hovered ? Theme.accent : Theme.borderStrong
 
         LineGlyph {

@@ -5,7 +5,7 @@ import Velmora
 // The details of one item as a modal bottom sheet: a panel that opens at 90 % of the window's height and
 // is dragged by its handle between 50 % and 95 %, with the title, the time, the picture and the full
 // text in a scrolling area, and a fixed row with the link button (when the item has a link) and "关闭".
-Popup {
+PopupFrame {
     id: sheet
     objectName: "activityDetailsSheet"
     property ActivityCenterController controller
@@ -21,21 +21,13 @@ Popup {
     width: parent ? parent.width : 0
     height: parent ? parent.height : 0
     padding: 0
-    modal: true
-    focus: true
     visible: controller ? controller.detailsOpen : false
     closePolicy: Popup.CloseOnEscape
     onAboutToShow: fraction = 0.9
     onClosed: if (controller)
         controller.closeDetails()
 
-    PopupFocus {
-        popup: sheet
-    }
-
-    Overlay.modal: Rectangle {
-        color: Theme.scrim
-    }
+    // The sheet draws its own panel inside its content.
     background: Item {
     }
 

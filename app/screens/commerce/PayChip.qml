@@ -26,9 +26,9 @@ ChoiceButton {
         verticalAlignment: Text.AlignVCenter
     }
     background: Rectangle {
-        radius: chip.outlined ? 12 : 19
+        radius: chip.outlined ? Theme.radius150 : height / 2
         color: chip.filled ? Theme.accent : chip.chosen ? Theme.tint(Theme.accent, Theme.alpha12) : chip.hovered ? Theme.surfaceRaised : Theme.fillChip
         border.color: chip.chosen ? Theme.accent : Theme.border
-        border.width: chip.chosen && chip.outlined ? 1.5 : 1
+        border.width: chip.chosen && chip.outlined ? Theme.strokeEmphasis : Theme.strokeHairline
     }
 }

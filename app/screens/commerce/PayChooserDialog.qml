@@ -7,7 +7,7 @@ import Velmora
 // platforms under "支付平台", the payment types with their icons under "支付类型", and "立即支付". On the
 // plans page: platform chips, type chips, the proxy warning and "确认支付". A tap beside it counts as
 // "取消".
-Popup {
+PopupFrame {
     id: dialog
     objectName: "payChooser"
     property PayChooser chooser
@@ -18,26 +18,12 @@ Popup {
     anchors.centerIn: parent
     width: Math.min(460, parent ? parent.width - 48 : 460)
     height: Math.min(implicitHeight, parent ? parent.height - 32 : implicitHeight)
-    modal: true
-    focus: true
     visible: chooser ? chooser.opened : false
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
     onClosed: if (chooser && chooser.opened)
         chooser.cancel()
-    padding: Theme.space300
 
-    PopupFocus {
-        popup: dialog
-    }
-
-    Overlay.modal: Rectangle {
-        color: Theme.scrimDeep
-    }
-    background: Rectangle {
-        color: Theme.surface
-        radius: Theme.radius225
-        border.color: Theme.border
-    }
+    scrim: Theme.scrimDeep
 
     contentItem: ColumnLayout {
         objectName: "payChooserContent"

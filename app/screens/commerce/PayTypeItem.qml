@@ -17,7 +17,7 @@ ChoiceButton {
         radius: Theme.radius150
         color: item.chosen ? Theme.tint(Theme.accent, Theme.alpha12) : item.hovered ? Theme.surfaceRaised : Theme.fillFaint
         border.color: item.chosen ? Theme.accent : Theme.border
-        border.width: item.chosen ? 1.5 : 1
+        border.width: item.chosen ? Theme.strokeEmphasis : Theme.strokeHairline
     }
     contentItem: Item {
         PayIcon {

@@ -68,7 +68,7 @@ ChoiceButton {
                 color: Theme.tint(card.accent, card.selected ? Theme.alpha10 : Theme.alpha02)
             }
         }
-        border.width: card.selected ? 2.5 : 1
+        border.width: card.selected ? 2.5 : Theme.strokeHairline
         border.color: card.selected ? card.accent : Theme.borderFaint
     }
 

@@ -43,7 +43,7 @@ ChoiceButton {
         anchors.fill: parent
         radius: Theme.radius200
         color: Theme.tint(card.accent, card.selected ? Theme.alpha16 : Theme.alpha04)
-        border.width: card.selected ? 2 : 1
+        border.width: card.selected ? Theme.strokeHeavy : Theme.strokeHairline
         border.color: card.selected ? card.accent : Theme.border
     }
 

@@ -49,7 +49,7 @@ Rectangle {
             Layout.fillWidth: true
             Layout.leftMargin: Theme.space150
             Layout.rightMargin: Theme.space250
-            PlanBackButton {
+            BackButton {
                 id: back
             }
             Item {

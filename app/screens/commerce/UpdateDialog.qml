@@ -6,7 +6,7 @@ import Velmora
 // The update dialog of the home screen's page, opened by its version check: the orange update icon
 // with "发现新版本", the version line when the version is known, "更新内容:" with the description, and
 // "稍后更新" / "立即更新". Only its buttons close it; Escape is "稍后更新", the keyboard's cancel.
-Popup {
+PopupFrame {
     id: dialog
     objectName: "updateDialog"
     property UpdateDialogController dialogController
@@ -15,25 +15,11 @@ Popup {
 
     anchors.centerIn: parent
     width: Math.min(440, parent ? parent.width - 48 : 440)
-    modal: true
-    focus: true
     visible: dialogController ? dialogController.opened : false
     closePolicy: Popup.NoAutoClose
     padding: Theme.space325
 
-    PopupFocus {
-        popup: dialog
-    }
-
-    Overlay.modal: Rectangle {
-        color: Theme.scrim
-    }
-    background: Rectangle {
-        objectName: "updateDialogFrame"
-        color: Theme.surface
-        radius: Theme.radius225
-        border.color: Theme.border
-    }
+    panelName: "updateDialogFrame"
 
     contentItem: ColumnLayout {
         objectName: "updateDialogContent"

@@ -52,7 +52,7 @@ Rectangle {
                     radius: Theme.radius125
                     color: item.current ? Theme.tint(Theme.accent, Theme.alpha16) : (item.down ? Theme.surfaceRaised : "transparent")
                     border.color: item.current ? Theme.accent : "transparent"
-                    border.width: item.current ? 1 : 0
+                    border.width: item.current ? Theme.strokeHairline : 0
                 }
                 contentItem: Item {
                     Row {

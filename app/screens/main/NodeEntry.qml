@@ -31,7 +31,7 @@ TapButton {
         radius: Theme.radius175
         color: entry.down ? Theme.surfaceRaised : Theme.surface
         border.color: entry.highlighted ? Theme.success : Theme.border
-        border.width: entry.highlighted ? 2 : 1
+        border.width: entry.highlighted ? Theme.strokeHeavy : Theme.strokeHairline
     }
 
     contentItem: RowLayout {

@@ -34,7 +34,7 @@ RowButton {
         height: parent.height
         radius: Theme.radius175
         color: row.selected ? Theme.tint(Theme.blue, Theme.alpha16) : row.hovered ? Theme.surfaceRaised : Theme.surface
-        border.width: row.selected ? 2 : 1
+        border.width: row.selected ? Theme.strokeHeavy : Theme.strokeHairline
         border.color: row.selected ? Theme.blue : Theme.border
 
         Rectangle {

@@ -6,7 +6,7 @@ import Velmora
 // The frame of the settings pages' own dialogs: modal, an icon and a title, then the dialog's content
 // (scrolling when the window is too low for it). `shown` follows the page controller; a tap outside or
 // Escape asks to close.
-Popup {
+PopupFrame {
     id: frame
     property string title
     property string glyph
@@ -18,26 +18,10 @@ Popup {
     anchors.centerIn: parent
     width: Math.min(440, parent ? parent.width - 48 : 440)
     height: Math.min(implicitHeight, parent ? parent.height - 48 : implicitHeight)
-    modal: true
-    focus: true
     visible: shown
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
-    padding: Theme.space300
     onClosed: if (shown)
         closeRequested()
-
-    PopupFocus {
-        popup: frame
-    }
-
-    Overlay.modal: Rectangle {
-        color: Theme.scrim
-    }
-    background: Rectangle {
-        color: Theme.surface
-        radius: Theme.radius225
-        border.color: Theme.border
-    }
 
     contentItem: ColumnLayout {
         // The popup itself is no item: its content carries its name for tests and automation.

@@ -42,26 +42,9 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 0
 
-            TapButton {
+            BackButton {
                 id: back
-                objectName: "backButton"
-                Layout.preferredWidth: 40
-                Layout.preferredHeight: 40
                 Layout.leftMargin: -Theme.space100
-                Accessible.name: "返回"
-                onClicked: AppRoot.navigator.requestBack()
-                background: Rectangle {
-                    radius: Theme.radius150
-                    color: back.down ? Theme.surfaceRaised : back.hovered ? Theme.fillHover : "transparent"
-                }
-                contentItem: Item {
-                    LineGlyph {
-                        anchors.centerIn: parent
-                        size: 22
-                        strokeWidth: Theme.iconStrokeBold
-                        path: SettingsIcons.back
-                    }
-                }
             }
 
             // The account card.

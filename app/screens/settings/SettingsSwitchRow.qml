@@ -49,11 +49,11 @@ Item {
         id: badge
         visible: !row.compact
         anchors.left: parent.left
-        anchors.leftMargin: row.compact ? 12 : 16
+        anchors.leftMargin: row.compact ? Theme.space150 : Theme.space200
         anchors.verticalCenter: parent.verticalCenter
         width: row.compact ? 30 : 36
         height: width
-        radius: row.compact ? 8 : 10
+        radius: row.compact ? Theme.radius100 : Theme.radius125
         color: Theme.tint(row.iconColor, Theme.alpha14)
         LineGlyph {
             anchors.centerIn: parent
@@ -66,9 +66,9 @@ Item {
     Column {
         id: texts
         anchors.left: row.compact ? parent.left : badge.right
-        anchors.leftMargin: row.compact ? 16 : 14
+        anchors.leftMargin: row.compact ? Theme.space200 : Theme.space175
         anchors.right: toggle.left
-        anchors.rightMargin: row.compact ? 8 : 12
+        anchors.rightMargin: row.compact ? Theme.space100 : Theme.space150
         anchors.verticalCenter: parent.verticalCenter
         spacing: 3
         Text {
@@ -96,7 +96,7 @@ Item {
     Switch {
         id: toggle
         anchors.right: parent.right
-        anchors.rightMargin: row.compact ? 12 : 16
+        anchors.rightMargin: row.compact ? Theme.space150 : Theme.space200
         anchors.verticalCenter: parent.verticalCenter
         padding: 0
         implicitWidth: 46

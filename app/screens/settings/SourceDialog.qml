@@ -42,7 +42,7 @@ SettingsDialogFrame {
                 radius: Theme.radius150
                 color: source.current ? Theme.tint(Theme.cyan, Theme.alpha12) : source.down ? Theme.border : Theme.background
                 border.color: source.current ? Theme.cyan : source.hovered ? Theme.border : Theme.borderVeil
-                border.width: source.current ? 2 : 1
+                border.width: source.current ? Theme.strokeHeavy : Theme.strokeHairline
             }
             contentItem: RowLayout {
                 spacing: Theme.space150
