@@ -144,6 +144,8 @@ QtObject {
 
     // Spacing (gaps, margins, paddings) in steps of the 8-point unit: space100 is one unit, space050 half.
     readonly property int space025: 2
+    // Between the lines of a two-line label.
+    readonly property int spaceTight: 3
     readonly property int space050: 4
     readonly property int space075: 6
     readonly property int space100: 8
@@ -158,6 +160,8 @@ QtObject {
     readonly property int space325: 26
     readonly property int space350: 28
     readonly property int space400: 32
+    // A list row's divider starts under its text, past the row's icon.
+    readonly property int dividerInset: 68
 
     // Corner radii on the same steps; radius is the controls' own. A round item takes half its height.
     readonly property int radius050: 4

@@ -40,7 +40,7 @@ PopupFrame {
         anchors.top: parent.top
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.topMargin: 1
+        anchors.topMargin: Theme.strokeHairline
         anchors.leftMargin: Theme.space275
         anchors.rightMargin: Theme.space275
         height: 3

@@ -127,7 +127,7 @@ ChoiceButton {
         anchors.bottom: parent.bottom
         anchors.leftMargin: Theme.space225
         anchors.bottomMargin: Theme.space150
-        spacing: 3
+        spacing: Theme.spaceTight
         Text {
             anchors.baseline: price.baseline
             text: "¥"

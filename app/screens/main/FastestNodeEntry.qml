@@ -41,7 +41,7 @@ TapButton {
             anchors.right: parent.right
             anchors.rightMargin: Theme.space175
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 3
+            spacing: Theme.spaceTight
             Text {
                 textFormat: Text.PlainText
                 width: parent.width

@@ -18,7 +18,7 @@ Item {
         anchors.top: parent.top
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.leftMargin: 68
+        anchors.leftMargin: Theme.dividerInset
         height: 1
         color: Theme.border
     }

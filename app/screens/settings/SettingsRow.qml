@@ -24,7 +24,7 @@ TapButton {
             anchors.top: parent.top
             anchors.left: parent.left
             anchors.right: parent.right
-            anchors.leftMargin: 68
+            anchors.leftMargin: Theme.dividerInset
             height: 1
             color: Theme.border
         }
@@ -54,7 +54,7 @@ TapButton {
             anchors.right: chevron.left
             anchors.rightMargin: Theme.space150
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 3
+            spacing: Theme.spaceTight
             Text {
                 width: parent.width
                 textFormat: Text.PlainText

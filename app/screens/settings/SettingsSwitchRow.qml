@@ -31,7 +31,7 @@ Item {
             anchors.top: parent.top
             anchors.left: parent.left
             anchors.right: parent.right
-            anchors.leftMargin: 68
+            anchors.leftMargin: Theme.dividerInset
             height: 1
             color: Theme.border
         }
@@ -70,7 +70,7 @@ Item {
         anchors.right: toggle.left
         anchors.rightMargin: row.compact ? Theme.space100 : Theme.space150
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 3
+        spacing: Theme.spaceTight
         Text {
             textFormat: Text.PlainText
             width: parent.width
