@@ -198,7 +198,10 @@ QtObject {
     readonly property real strokeHairline: 1
     readonly property real strokeEmphasis: 1.5
     readonly property real strokeHeavy: 2
+    readonly property real iconStrokeThin: 1.5
     readonly property real iconStrokeLight: 1.8
     readonly property real iconStroke: 2
     readonly property real iconStrokeBold: 2.2
+    // The tick of a check box or a chosen card.
+    readonly property real iconStrokeCheck: 3
 }

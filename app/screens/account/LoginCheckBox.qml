@@ -35,7 +35,7 @@ CheckBox {
             visible: box.checked
             path: "M5 12.5 L10 17 L19 7"
             size: 14
-            strokeWidth: 3
+            strokeWidth: Theme.iconStrokeCheck
             color: Theme.text
         }
     }

@@ -42,7 +42,7 @@ Item {
                 visible: box.checked
                 path: AccountIcons.check
                 size: 14
-                strokeWidth: 3
+                strokeWidth: Theme.iconStrokeCheck
                 color: Theme.text
             }
         }

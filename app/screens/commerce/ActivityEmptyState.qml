@@ -19,7 +19,7 @@ Column {
             objectName: "emptyIcon"
             anchors.centerIn: parent
             size: 60
-            strokeWidth: 1.5
+            strokeWidth: Theme.iconStrokeThin
             color: Theme.grey
             // An empty tray.
             path: "M3 13 L6.5 5 L17.5 5 L21 13 L21 19 L3 19 Z M3 13 L8 13 L9.5 15.5 L14.5 15.5 L16 13 L21 13"

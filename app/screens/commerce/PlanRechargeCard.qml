@@ -88,7 +88,7 @@ ChoiceButton {
             LineGlyph {
                 anchors.centerIn: parent
                 size: 14
-                strokeWidth: 3
+                strokeWidth: Theme.iconStrokeCheck
                 color: Theme.text
                 path: PlanIcons.check
             }
@@ -108,7 +108,7 @@ ChoiceButton {
 
         RowLayout {
             Layout.fillWidth: true
-            Layout.rightMargin: corner.width + 4
+            Layout.rightMargin: corner.width + Theme.space050
             spacing: Theme.space100
             Text {
                 Layout.maximumWidth: parent.width - (gift.visible ? gift.width + 8 : 0)

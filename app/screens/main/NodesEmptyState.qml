@@ -22,7 +22,7 @@ Column {
             objectName: "emptyIcon"
             anchors.centerIn: parent
             size: 64
-            strokeWidth: 1.5
+            strokeWidth: Theme.iconStrokeThin
             color: Theme.grey
             path: "M12 3 A9 9 0 1 1 11.99 3 M3 12 L21 12 M12 3 C8.5 7 8.5 17 12 21 M12 3 C15.5 7 15.5 17 12 21 M4.5 4.5 L19.5 19.5"
         }

@@ -132,7 +132,7 @@ Item {
             Rectangle {
                 width: 20
                 height: 20
-                radius: Theme.radius125
+                radius: height / 2
                 y: 3
                 x: toggle.checked ? parent.width - width - 3 : 3
                 color: Theme.text
@@ -146,7 +146,7 @@ Item {
         contentItem: Item {
         }
         FocusRing {
-            controlRadius: 13
+            controlRadius: toggle.indicator.height / 2
         }
     }
 }
