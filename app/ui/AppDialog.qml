@@ -6,7 +6,7 @@ import Velmora
 // Draws the one open dialog of the root's dialog service: a title, a text, smaller detail lines and a
 // red warning when given, and its buttons, the last one confirming (red when it is a dangerous
 // choice), or a spinner for a progress dialog.
-Popup {
+PopupFrame {
     id: popup
     property DialogService service: AppRoot.dialogs
 
@@ -14,33 +14,19 @@ Popup {
     parent: Overlay.overlay
     anchors.centerIn: parent
     width: Math.min(380, parent ? parent.width - 48 : 380)
-    modal: true
-    focus: true
     visible: service.open
     // Escape counts as a tap beside it. A dialog a tap beside it cannot close takes Escape as its first
     // button ("稍后再说"), the keyboard's cancel; a progress has no buttons and ignores it.
     closePolicy: service.dismissable ? Popup.CloseOnPressOutside | Popup.CloseOnEscape : Popup.NoAutoClose
-    padding: 24
     onClosed: if (service.open)
         service.dismiss()
 
     // The confirming button has the focus, as a dialog's default button; for a dangerous choice "取消".
-    PopupFocus {
-        popup: popup
-        initial: () => buttons.count > 0 ? buttons.itemAt(popup.service.dangerConfirm ? 0 : buttons.count - 1) : null
-    }
-
-    Overlay.modal: Rectangle {
-        color: Qt.rgba(0, 0, 0, 0.55)
-    }
-    background: Rectangle {
-        color: Theme.surface
-        radius: 16
-        border.color: Theme.border
-    }
+    initialFocus: () => buttons.count > 0 ? buttons.itemAt(popup.service.dangerConfirm ? 0 : buttons.count - 1) : null
+    panelRadius: Theme.radius200
 
     contentItem: ColumnLayout {
-        spacing: 16
+        spacing: Theme.space200
         Keys.onEscapePressed: event => {
             if (!popup.service.dismissable && !popup.service.busy && popup.service.buttons.length > 0)
                 popup.service.choose(0);
@@ -56,11 +42,11 @@ Popup {
             text: popup.service.title
             color: Theme.text
             font.pixelSize: Theme.fontTitle
-            font.bold: true
+            font.weight: Theme.weightBold
             wrapMode: Text.Wrap
         }
         RowLayout {
-            spacing: 14
+            spacing: Theme.space175
             Layout.fillWidth: true
             // A plain accent arc: the style's spinner fades in and reads faintly on the dark surface.
             Canvas {
@@ -103,8 +89,8 @@ Popup {
         ColumnLayout {
             visible: popup.service.details.length > 0 || popup.service.warning.length > 0
             Layout.fillWidth: true
-            Layout.topMargin: -6
-            spacing: 6
+            Layout.topMargin: -Theme.space075
+            spacing: Theme.space075
             Repeater {
                 model: popup.service.details
                 delegate: Text {
@@ -121,19 +107,19 @@ Popup {
                 objectName: "dialogWarning"
                 visible: text.length > 0
                 Layout.fillWidth: true
-                Layout.topMargin: 4
+                Layout.topMargin: Theme.space050
                 textFormat: Text.PlainText
                 text: popup.service.warning
                 color: Theme.danger
                 font.pixelSize: Theme.fontSmall
-                font.bold: true
+                font.weight: Theme.weightBold
                 wrapMode: Text.Wrap
             }
         }
         RowLayout {
             visible: popup.service.buttons.length > 0
             Layout.alignment: Qt.AlignRight
-            spacing: 10
+            spacing: Theme.space125
             Repeater {
                 id: buttons
                 model: popup.service.buttons
@@ -146,21 +132,21 @@ Popup {
                     Accessible.name: modelData
                     onClicked: popup.service.choose(index)
                     FocusRing {
-                        controlRadius: 10
+                        controlRadius: Theme.radius125
                     }
                     contentItem: Text {
                         textFormat: Text.PlainText
                         text: parent.text
                         color: parent.confirming ? Theme.text : Theme.textSecondary
                         font.pixelSize: Theme.fontBody
-                        font.bold: parent.confirming
+                        font.weight: parent.confirming ? Theme.weightBold : Theme.weightRegular
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                     }
                     background: Rectangle {
                         implicitWidth: 88
                         implicitHeight: 38
-                        radius: 10
+                        radius: Theme.radius125
                         color: !parent.confirming ? Theme.surfaceRaised : popup.service.dangerConfirm ? Theme.danger : Theme.accentDeep
                     }
                 }

@@ -6,7 +6,7 @@ import Velmora
 Gradient {
     id: gradient
     property color from: Theme.accent
-    property color to: Theme.blueDeep
+    property color to: Theme.gradientEnd
 
     orientation: Gradient.Horizontal
     GradientStop {

@@ -29,7 +29,7 @@ Rectangle {
         width: badge.size * 0.46
         height: badge.size * 0.6
         ShapePath {
-            fillColor: Theme.white
+            fillColor: Theme.onBrand
             strokeColor: "transparent"
             startX: bolt.width * 0.62
             startY: 0

@@ -16,16 +16,16 @@ TapButton {
     hoverEnabled: true
 
     background: Rectangle {
-        radius: 12
+        radius: Theme.radius150
         color: button.filled ? (button.down ? Qt.darker(button.fill, 1.2) : button.outlined && button.hovered ? Qt.lighter(button.fill, 1.12) : button.fill) : button.outlined ? (button.down ? Theme.border : button.hovered ? Theme.surfaceHover : Theme.surfaceRaised) : (button.down || button.hovered ? Theme.border : Theme.surfaceRaised)
-        border.width: button.outlined ? 1 : 0
+        border.width: button.outlined ? Theme.strokeHairline : 0
         border.color: button.outlined && !button.filled ? Theme.border : "transparent"
     }
     contentItem: Item {
         implicitWidth: button.outlined ? label.implicitWidth + (icon.visible ? icon.width + 8 : 0) + 32 : 0
         Row {
             anchors.centerIn: parent
-            spacing: 8
+            spacing: Theme.space100
             SvgIcon {
                 id: icon
                 anchors.verticalCenter: parent.verticalCenter
@@ -42,7 +42,7 @@ TapButton {
                 text: button.text
                 color: button.filled ? Theme.text : Theme.textSecondary
                 font.pixelSize: Theme.fontBody
-                font.bold: button.filled || button.outlined
+                font.weight: (button.filled || button.outlined) ? Theme.weightBold : Theme.weightRegular
             }
         }
     }

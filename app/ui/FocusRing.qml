@@ -12,7 +12,7 @@ Rectangle {
     radius: controlRadius + 3
     z: 100
     color: "transparent"
-    border.width: 2
+    border.width: Theme.strokeHeavy
     border.color: Theme.focusRing
     visible: control !== null && control.visualFocus === true && control.enabled
 }

@@ -33,7 +33,7 @@ Column {
     signal revealToggled
     signal accepted
 
-    spacing: 6
+    spacing: Theme.space075
 
     Rectangle {
         id: box
@@ -41,9 +41,9 @@ Column {
         readonly property bool failing: root.errorText.length > 0
         width: root.width
         height: root.boxHeight
-        radius: 14
-        color: input.activeFocus ? Qt.rgba(1, 1, 1, 0.07) : Qt.rgba(1, 1, 1, 0.045)
-        border.width: input.activeFocus || failing ? 1.5 : 1
+        radius: Theme.radius175
+        color: input.activeFocus ? Theme.fillFieldFocus : Theme.fillField
+        border.width: input.activeFocus || failing ? Theme.strokeEmphasis : Theme.strokeHairline
         border.color: failing ? Theme.danger : input.activeFocus ? Theme.accent : Theme.border
         Behavior on border.color  {
             ColorAnimation {
@@ -55,11 +55,11 @@ Column {
             id: icon
             inPopup: root.inPopup
             anchors.left: parent.left
-            anchors.leftMargin: 16
+            anchors.leftMargin: Theme.space200
             anchors.verticalCenter: parent.verticalCenter
             path: root.iconPath
             size: 20
-            strokeWidth: 1.8
+            strokeWidth: Theme.iconStrokeLight
             color: box.failing && root.iconShowsError ? Theme.danger : input.activeFocus ? Theme.accent : Theme.textSecondary
         }
 
@@ -69,7 +69,7 @@ Column {
             text: root.label
             x: input.x
             y: box.floating ? root.captionTop : (box.height - height) / 2
-            font.pixelSize: box.floating ? 12 : Theme.fontBody
+            font.pixelSize: box.floating ? Theme.fontCaption : Theme.fontBody
             color: box.failing ? Theme.danger : input.activeFocus ? Theme.accent : Theme.textDim
             Behavior on y  {
                 NumberAnimation {
@@ -88,12 +88,12 @@ Column {
             id: input
             objectName: root.fieldName
             anchors.left: icon.right
-            anchors.leftMargin: 12
+            anchors.leftMargin: Theme.space150
             anchors.right: eye.visible ? eye.left : trailingSlot.width > 0 ? trailingSlot.left : parent.right
-            anchors.rightMargin: !eye.visible && trailingSlot.width > 0 ? 8 : 12
+            anchors.rightMargin: !eye.visible && trailingSlot.width > 0 ? Theme.space100 : Theme.space150
             anchors.top: parent.top
             anchors.bottom: parent.bottom
-            topPadding: root.boxHeight >= 56 ? 24 : 20
+            topPadding: root.boxHeight >= 56 ? Theme.space300 : Theme.space250
             bottomPadding: root.textBottomPadding
             leftPadding: 0
             rightPadding: 0
@@ -117,7 +117,7 @@ Column {
         Item {
             id: trailingSlot
             anchors.right: parent.right
-            anchors.rightMargin: 8
+            anchors.rightMargin: Theme.space100
             anchors.verticalCenter: parent.verticalCenter
             width: childrenRect.width
             height: parent.height
@@ -128,16 +128,16 @@ Column {
             objectName: root.fieldName + "Visibility"
             visible: root.revealable
             anchors.right: parent.right
-            anchors.rightMargin: 8
+            anchors.rightMargin: Theme.space100
             anchors.verticalCenter: parent.verticalCenter
             width: 36
             height: 36
-            ringRadius: 10
+            ringRadius: Theme.radius125
             Accessible.name: root.concealed ? "显示" + root.label : "隐藏" + root.label
             onClicked: root.revealToggled()
             background: Rectangle {
-                radius: 10
-                color: eye.hovered ? Qt.rgba(1, 1, 1, 0.08) : "transparent"
+                radius: Theme.radius125
+                color: eye.hovered ? Theme.fillHoverStrong : "transparent"
             }
             contentItem: Item {
                 LineIcon {
@@ -146,7 +146,7 @@ Column {
                     // The open eye while the text is hidden, the crossed eye while it is shown.
                     path: root.concealed ? Icons.eye : Icons.eyeOff
                     size: 20
-                    strokeWidth: 1.8
+                    strokeWidth: Theme.iconStrokeLight
                     color: eye.hovered ? Theme.text : Theme.textSecondary
                 }
             }
@@ -156,7 +156,7 @@ Column {
     Text {
         objectName: root.fieldName + "Error"
         visible: box.failing
-        leftPadding: 4
+        leftPadding: Theme.space050
         textFormat: Text.PlainText
         text: root.errorText
         color: Theme.danger

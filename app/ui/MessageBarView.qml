@@ -14,7 +14,7 @@ Rectangle {
     anchors.bottomMargin: source.shown ? 84 : -height
     width: Math.min(parent.width - 32, row.implicitWidth + 40)
     height: 48
-    radius: 10
+    radius: Theme.radius125
     visible: source.shown
     color: {
         switch (source.tone) {
@@ -30,7 +30,7 @@ Rectangle {
             return Theme.surfaceRaised;
         }
     }
-    border.color: Qt.rgba(1, 1, 1, 0.08)
+    border.color: Theme.borderSubtle
     // Read out by screen readers as it appears, wherever the focus is.
     Accessible.role: Accessible.AlertMessage
     Accessible.name: source.text
@@ -51,7 +51,7 @@ Rectangle {
     Row {
         id: row
         anchors.centerIn: parent
-        spacing: 16
+        spacing: Theme.space200
         Text {
             objectName: "messageBarText"
             anchors.verticalCenter: parent.verticalCenter
@@ -71,18 +71,18 @@ Rectangle {
             Accessible.name: text
             onClicked: bar.source.triggerAction()
             FocusRing {
-                controlRadius: 8
+                controlRadius: Theme.radius100
             }
             contentItem: Text {
                 textFormat: Text.PlainText
                 text: parent.text
                 color: Theme.text
                 font.pixelSize: Theme.fontBody
-                font.bold: true
+                font.weight: Theme.weightBold
             }
             background: Rectangle {
-                color: Qt.rgba(1, 1, 1, 0.14)
-                radius: 8
+                color: Theme.fillStrong
+                radius: Theme.radius100
             }
         }
     }

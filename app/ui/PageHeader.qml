@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import Velmora
 
 // The title bar of a page opened over another: a back button that asks the navigator to go back (the
@@ -15,62 +14,26 @@ Item {
 
     implicitHeight: 68
 
-    TapButton {
+    BackButton {
         id: back
-        objectName: "backButton"
         anchors.left: parent.left
-        anchors.leftMargin: 16
+        anchors.leftMargin: Theme.space200
         anchors.verticalCenter: parent.verticalCenter
-        width: 40
-        height: 40
         enabled: header.backEnabled
-        opacity: enabled ? 1 : 0.4
-        Accessible.name: "返回"
-        onClicked: AppRoot.navigator.requestBack()
-        background: Rectangle {
-            radius: 12
-            color: back.down ? Theme.surfaceRaised : back.hovered ? Theme.surface : "transparent"
-            border.color: back.hovered ? Theme.border : "transparent"
-        }
-        contentItem: Item {
-            Shape {
-                anchors.centerIn: parent
-                width: 20
-                height: 20
-                antialiasing: true
-                ShapePath {
-                    strokeColor: Theme.text
-                    strokeWidth: 2.2
-                    fillColor: "transparent"
-                    capStyle: ShapePath.RoundCap
-                    joinStyle: ShapePath.RoundJoin
-                    startX: 13
-                    startY: 4
-                    PathLine {
-                        x: 7
-                        y: 10
-                    }
-                    PathLine {
-                        x: 13
-                        y: 16
-                    }
-                }
-            }
-        }
     }
 
     Text {
         objectName: "pageTitle"
         anchors.left: back.right
-        anchors.leftMargin: 12
+        anchors.leftMargin: Theme.space150
         anchors.right: actionRow.left
-        anchors.rightMargin: 12
+        anchors.rightMargin: Theme.space150
         anchors.verticalCenter: parent.verticalCenter
         textFormat: Text.PlainText
         text: header.title
         color: Theme.text
         font.pixelSize: Theme.fontTitle
-        font.bold: true
+        font.weight: Theme.weightBold
         elide: Text.ElideRight
         Accessible.role: Accessible.Heading
         Accessible.name: text
@@ -79,9 +42,9 @@ Item {
     Row {
         id: actionRow
         anchors.right: parent.right
-        anchors.rightMargin: 16
+        anchors.rightMargin: Theme.space200
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 8
+        spacing: Theme.space100
     }
 
     Rectangle {

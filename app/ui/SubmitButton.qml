@@ -17,22 +17,22 @@ Button {
     Accessible.description: busy ? "正在处理" : ""
 
     FocusRing {
-        controlRadius: 14
+        controlRadius: Theme.radius175
         // Still shown while the spinner turns, so the focus is not lost from sight.
         visible: button.visualFocus
     }
 
     background: Rectangle {
-        radius: 14
+        radius: Theme.radius175
         opacity: button.busy ? 0.75 : 1
         gradient: BlueGradient {
             from: button.down ? Theme.accentPressed : Theme.accentDeep
-            to: button.down ? Theme.bluePressed : Theme.blueDeep
+            to: button.down ? Theme.gradientEndPressed : Theme.gradientEnd
         }
         Rectangle {
             anchors.fill: parent
             radius: parent.radius
-            color: Qt.rgba(1, 1, 1, button.hovered && !button.down ? 0.08 : 0)
+            color: button.hovered && !button.down ? Theme.fillHoverStrong : "transparent"
         }
     }
 
@@ -43,8 +43,8 @@ Button {
             textFormat: Text.PlainText
             text: button.text
             color: Theme.text
-            font.pixelSize: Theme.fontBody + 2
-            font.bold: true
+            font.pixelSize: Theme.fontLead
+            font.weight: Theme.weightBold
             font.letterSpacing: 2
         }
         BusyIndicator {

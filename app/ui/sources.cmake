@@ -21,6 +21,8 @@ list(APPEND APP_QML_FILES
     ui/BlueGradient.qml
     ui/PopupFocus.qml
     ui/PageFocus.qml
+    ui/PopupFrame.qml
+    ui/BackButton.qml
 )
 list(APPEND APP_SOURCES
     ui/messagebar.h ui/messagebar.cpp

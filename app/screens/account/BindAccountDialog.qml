@@ -6,7 +6,7 @@ import Velmora
 // "绑定账号": turns the guest account into a regular one with an e-mail address, a password and a code.
 // A plan screen declares one with its `form` (HomeForm.Home on the account card, HomeForm.Accelerate in the header) and
 // calls show(); it draws over whatever page declares it. The controller holds the state and decides.
-Popup {
+PopupFrame {
     id: dialog
     objectName: "BindAccountDialog"
     property alias form: controller.form
@@ -26,39 +26,26 @@ Popup {
     anchors.centerIn: parent
     width: Math.min(card ? 440 : 400, parent ? parent.width - 48 : 440)
     height: Math.min(implicitHeight, parent ? parent.height - 48 : implicitHeight)
-    modal: true
-    focus: true
     visible: controller.opened
     // A binding under way cannot be walked away from; otherwise a tap beside the dialog closes it.
     closePolicy: controller.binding ? Popup.NoAutoClose : Popup.CloseOnPressOutside | Popup.CloseOnEscape
     onClosed: controller.dismissed()
     padding: 0
 
-    PopupFocus {
-        popup: dialog
-        initial: accountField.field
-    }
-
-    Overlay.modal: Rectangle {
-        color: Qt.rgba(0, 0, 0, 0.6)
-    }
-    background: Rectangle {
-        color: Theme.surface
-        radius: 18
-        border.color: Theme.border
-        // The card form carries the brand stripe along its top edge.
-        Rectangle {
-            visible: dialog.card
-            anchors.top: parent.top
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.topMargin: 1
-            anchors.leftMargin: 22
-            anchors.rightMargin: 22
-            height: 3
-            radius: 1.5
-            gradient: BlueGradient {
-            }
+    initialFocus: accountField.field
+    scrim: Theme.scrimDeep
+    // The card form carries the brand stripe along its top edge.
+    panelData: Rectangle {
+        visible: dialog.card
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.topMargin: Theme.strokeHairline
+        anchors.leftMargin: Theme.space275
+        anchors.rightMargin: Theme.space275
+        height: 3
+        radius: height / 2
+        gradient: BlueGradient {
         }
     }
 
@@ -67,15 +54,15 @@ Popup {
 
         RowLayout {
             Layout.fillWidth: true
-            Layout.topMargin: 24
-            Layout.leftMargin: 24
-            Layout.rightMargin: 24
-            spacing: 12
+            Layout.topMargin: Theme.space300
+            Layout.leftMargin: Theme.space300
+            Layout.rightMargin: Theme.space300
+            spacing: Theme.space150
             Rectangle {
                 Layout.preferredWidth: 40
                 Layout.preferredHeight: 40
-                radius: 12
-                color: Qt.rgba(0.13, 0.83, 0.93, 0.14)
+                radius: Theme.radius150
+                color: Theme.tint(Theme.accent, Theme.alpha14)
                 SvgIcon {
                     anchors.centerIn: parent
                     path: AccountIcons.link
@@ -89,7 +76,7 @@ Popup {
                 text: "绑定账号"
                 color: Theme.text
                 font.pixelSize: Theme.fontTitle
-                font.bold: true
+                font.weight: Theme.weightBold
             }
         }
 
@@ -111,7 +98,7 @@ Popup {
                 x: 24
                 y: 20
                 width: body.width - 48
-                spacing: 12
+                spacing: Theme.space150
 
                 FormField {
                     id: accountField
@@ -140,7 +127,7 @@ Popup {
                 }
                 RowLayout {
                     Layout.fillWidth: true
-                    spacing: 10
+                    spacing: Theme.space125
                     FormField {
                         onAccepted: controller.confirm()
                         inPopup: true
@@ -175,10 +162,10 @@ Popup {
 
         RowLayout {
             Layout.fillWidth: true
-            Layout.margins: 16
-            Layout.leftMargin: 24
-            Layout.rightMargin: 24
-            spacing: 10
+            Layout.margins: Theme.space200
+            Layout.leftMargin: Theme.space300
+            Layout.rightMargin: Theme.space300
+            spacing: Theme.space125
             Item {
                 Layout.fillWidth: true
             }
@@ -199,13 +186,13 @@ Popup {
                     verticalAlignment: Text.AlignVCenter
                 }
                 FocusRing {
-                    controlRadius: 12
+                    controlRadius: Theme.radius150
                 }
                 background: Rectangle {
                     implicitWidth: 92
                     implicitHeight: 42
-                    radius: 12
-                    color: cancel.hovered && cancel.enabled ? Theme.surfaceRaised : Qt.rgba(1, 1, 1, 0.05)
+                    radius: Theme.radius150
+                    color: cancel.hovered && cancel.enabled ? Theme.surfaceRaised : Theme.fillSubtle
                     border.color: Theme.border
                 }
             }

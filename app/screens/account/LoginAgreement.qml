@@ -25,7 +25,7 @@ Item {
     Flow {
         id: line
         anchors.left: box.right
-        anchors.leftMargin: 8
+        anchors.leftMargin: Theme.space100
         anchors.right: parent.right
         anchors.top: parent.top
         anchors.topMargin: (box.implicitHeight - plain.implicitHeight) / 2
@@ -34,7 +34,7 @@ Item {
             id: plain
             text: "我已阅读并同意 "
             color: Theme.textSecondary
-            font.pixelSize: Theme.fontSmall + 1
+            font.pixelSize: Theme.fontLabel
             MouseArea {
                 anchors.fill: parent
                 cursorShape: Qt.PointingHandCursor
@@ -49,7 +49,7 @@ Item {
         Text {
             text: " 和 "
             color: Theme.textSecondary
-            font.pixelSize: Theme.fontSmall + 1
+            font.pixelSize: Theme.fontLabel
         }
         LoginTextLink {
             text: "《隐私政策》"

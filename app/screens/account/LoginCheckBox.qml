@@ -6,9 +6,9 @@ import Velmora
 // followed by its text (when it has one) in the secondary colour.
 CheckBox {
     id: box
-    spacing: 8
+    spacing: Theme.space100
     padding: 0
-    font.pixelSize: Theme.fontSmall + 1
+    font.pixelSize: Theme.fontLabel
     hoverEnabled: true
     Accessible.role: Accessible.CheckBox
     Accessible.name: text
@@ -17,7 +17,7 @@ CheckBox {
 
     FocusRing {
         anchors.fill: box.indicator
-        controlRadius: 6
+        controlRadius: Theme.radius075
     }
 
     indicator: Rectangle {
@@ -25,17 +25,17 @@ CheckBox {
         y: (box.height - height) / 2
         implicitWidth: 20
         implicitHeight: 20
-        radius: 6
-        color: box.checked ? Theme.accentDeep : box.hovered ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
-        border.width: box.checked ? 0 : 1.5
-        border.color: box.hovered ? Theme.accent : Qt.rgba(1, 1, 1, 0.35)
+        radius: Theme.radius075
+        color: box.checked ? Theme.accentDeep : box.hovered ? Theme.fillHover : "transparent"
+        border.width: box.checked ? 0 : Theme.strokeEmphasis
+        border.color: box.hovered ? Theme.accent : Theme.borderStrong
 
         LineGlyph {
             anchors.centerIn: parent
             visible: box.checked
             path: "M5 12.5 L10 17 L19 7"
             size: 14
-            strokeWidth: 3
+            strokeWidth: Theme.iconStrokeCheck
             color: Theme.text
         }
     }

@@ -19,15 +19,15 @@ Rectangle {
     gradient: Gradient {
         GradientStop {
             position: 0.0
-            color: Theme.loginTop
+            color: Theme.backdropTop
         }
         GradientStop {
             position: 0.5
-            color: Theme.loginMiddle
+            color: Theme.backdropMiddle
         }
         GradientStop {
             position: 1.0
-            color: Theme.loginBottom
+            color: Theme.backdropBottom
         }
     }
 
@@ -79,22 +79,22 @@ Rectangle {
                 BrandBadge {
                     anchors.centerIn: parent
                     size: 120
-                    radius: 60
+                    radius: width / 2
                     border.width: 4
-                    border.color: Qt.rgba(1, 1, 1, 0.14)
+                    border.color: Theme.tint(Theme.text, Theme.alpha14)
                 }
             }
             Text {
                 Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: 14
+                Layout.topMargin: Theme.space175
                 text: "Velmora加速器"
                 color: Theme.text
                 font.pixelSize: Theme.fontHero
-                font.bold: true
+                font.weight: Theme.weightBold
             }
             Text {
                 Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: 6
+                Layout.topMargin: Theme.space075
                 text: "安全快速的网络加速服务"
                 color: Theme.textSecondary
                 font.pixelSize: Theme.fontBody
@@ -102,22 +102,22 @@ Rectangle {
 
             Rectangle {
                 Layout.fillWidth: true
-                Layout.topMargin: 20
+                Layout.topMargin: Theme.space250
                 implicitHeight: form.implicitHeight + 48
-                radius: 20
-                color: Qt.rgba(0.08, 0.11, 0.18, 0.88)
+                radius: Theme.radius250
+                color: Theme.surfaceGlassDense
                 border.color: Theme.border
 
                 ColumnLayout {
                     id: form
                     anchors.fill: parent
-                    anchors.margins: 24
-                    spacing: 12
+                    anchors.margins: Theme.space300
+                    spacing: Theme.space150
 
                     FormField {
                         id: accountField
                         captionTop: 8
-                        textBottomPadding: 6
+                        textBottomPadding: Theme.space075
                         iconShowsError: false
                         Layout.fillWidth: true
                         fieldName: "accountField"
@@ -130,7 +130,7 @@ Rectangle {
                     }
                     FormField {
                         captionTop: 8
-                        textBottomPadding: 6
+                        textBottomPadding: Theme.space075
                         iconShowsError: false
                         Layout.fillWidth: true
                         fieldName: "passwordField"
@@ -148,19 +148,19 @@ Rectangle {
                             width: 40
                             height: 40
                             anchors.verticalCenter: parent.verticalCenter
-                            ringRadius: 10
+                            ringRadius: Theme.radius125
                             Accessible.name: controller.passwordHidden ? "显示密码" : "隐藏密码"
                             onClicked: controller.togglePasswordHidden()
                             background: Rectangle {
-                                radius: 10
-                                color: eye.hovered ? Qt.rgba(1, 1, 1, 0.08) : "transparent"
+                                radius: Theme.radius125
+                                color: eye.hovered ? Theme.fillHoverStrong : "transparent"
                             }
                             contentItem: Item {
                                 LineGlyph {
                                     anchors.centerIn: parent
                                     path: controller.passwordHidden ? page.eyeIcon : page.eyeOffIcon
                                     size: 20
-                                    strokeWidth: 1.8
+                                    strokeWidth: Theme.iconStrokeLight
                                     color: eye.hovered ? Theme.text : Theme.textSecondary
                                 }
                             }
@@ -168,12 +168,12 @@ Rectangle {
                     }
 
                     Row {
-                        spacing: 6
+                        spacing: Theme.space075
                         LineGlyph {
                             anchors.verticalCenter: parent.verticalCenter
                             path: page.infoIcon
                             size: 16
-                            strokeWidth: 1.8
+                            strokeWidth: Theme.iconStrokeLight
                             color: Theme.textDim
                         }
                         Text {
@@ -188,7 +188,7 @@ Rectangle {
                             text: controller.defaultPassword
                             color: Theme.textSecondary
                             font.pixelSize: Theme.fontSmall
-                            font.bold: true
+                            font.weight: Theme.weightBold
                         }
                     }
 
@@ -221,7 +221,7 @@ Rectangle {
                         spinnerName: "signInSpinner"
                         spinnerSize: 30
                         Layout.fillWidth: true
-                        Layout.topMargin: 4
+                        Layout.topMargin: Theme.space050
                         text: "登录"
                         busy: controller.busy
                         onClicked: controller.signIn()
@@ -231,8 +231,8 @@ Rectangle {
 
             Row {
                 Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: 18
-                spacing: 14
+                Layout.topMargin: Theme.space225
+                spacing: Theme.space175
                 LoginTextLink {
                     text: "新用户注册"
                     onTapped: controller.openRegistration()
@@ -241,7 +241,7 @@ Rectangle {
                     text: "|"
                     color: Theme.grey
                     opacity: 0.6
-                    font.pixelSize: Theme.fontSmall + 1
+                    font.pixelSize: Theme.fontLabel
                 }
                 LoginTextLink {
                     text: "在线客服"

@@ -7,8 +7,8 @@ TapButton {
     id: link
     signal tapped
 
-    font.pixelSize: Theme.fontSmall + 1
-    ringRadius: 4
+    font.pixelSize: Theme.fontLabel
+    ringRadius: Theme.radius050
     onClicked: tapped()
 
     contentItem: Text {
@@ -25,6 +25,6 @@ TapButton {
     background: Item {
         // A little more room to hit than the words themselves.
         anchors.fill: parent
-        anchors.margins: -4
+        anchors.margins: -Theme.space050
     }
 }

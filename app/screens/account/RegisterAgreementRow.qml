@@ -33,43 +33,43 @@ Item {
             anchors.centerIn: parent
             width: 20
             height: 20
-            radius: 6
+            radius: Theme.radius075
             color: box.checked ? Theme.accentDeep : "transparent"
-            border.width: 1.5
+            border.width: Theme.strokeEmphasis
             border.color: box.checked ? Theme.accentDeep : Theme.textDim
             LineGlyph {
                 anchors.centerIn: parent
                 visible: box.checked
                 path: AccountIcons.check
                 size: 14
-                strokeWidth: 3
+                strokeWidth: Theme.iconStrokeCheck
                 color: Theme.text
             }
         }
         contentItem: Item {
         }
         FocusRing {
-            controlRadius: 8
+            controlRadius: Theme.radius100
         }
     }
 
     Flow {
         id: words
         anchors.left: box.right
-        anchors.leftMargin: 8
+        anchors.leftMargin: Theme.space100
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         Text {
             text: "我已阅读并同意 "
             color: Theme.textSecondary
-            font.pixelSize: Theme.fontSmall + 1
+            font.pixelSize: Theme.fontLabel
         }
         Text {
             objectName: row.boxName + "Link"
             textFormat: Text.PlainText
             text: row.link
             color: Theme.accent
-            font.pixelSize: Theme.fontSmall + 1
+            font.pixelSize: Theme.fontLabel
             font.underline: true
         }
     }
@@ -77,7 +77,7 @@ Item {
     TapButton {
         objectName: row.boxName + "Page"
         anchors.fill: words
-        ringRadius: 4
+        ringRadius: Theme.radius050
         Accessible.name: row.link
         onClicked: row.opened()
     }

@@ -71,8 +71,8 @@ Rectangle {
             y: 28
             width: Math.min(flick.width - 48, 524)
             height: form.implicitHeight + 64
-            radius: 20
-            color: Qt.rgba(0.078, 0.106, 0.176, 0.82)
+            radius: Theme.radius250
+            color: Theme.surfaceGlass
             border.color: Theme.border
         }
 
@@ -81,7 +81,7 @@ Rectangle {
             x: panel.x + 32
             y: panel.y + 32
             width: panel.width - 64
-            spacing: 14
+            spacing: Theme.space175
 
             FormField {
                 id: emailField
@@ -98,7 +98,7 @@ Rectangle {
 
             RowLayout {
                 Layout.fillWidth: true
-                spacing: 10
+                spacing: Theme.space125
                 FormField {
                     onAccepted: controller.submit()
                     Layout.fillWidth: true
@@ -154,10 +154,10 @@ Rectangle {
             // The agreement box.
             Rectangle {
                 Layout.fillWidth: true
-                Layout.topMargin: 2
+                Layout.topMargin: Theme.space025
                 implicitHeight: agreements.implicitHeight + 24
-                radius: 14
-                color: Qt.rgba(1, 1, 1, 0.03)
+                radius: Theme.radius175
+                color: Theme.fillFaint
                 border.color: Theme.border
 
                 Column {
@@ -165,9 +165,9 @@ Rectangle {
                     anchors.left: parent.left
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    anchors.leftMargin: 12
-                    anchors.rightMargin: 12
-                    spacing: 6
+                    anchors.leftMargin: Theme.space150
+                    anchors.rightMargin: Theme.space150
+                    spacing: Theme.space075
                     RegisterAgreementRow {
                         width: parent.width
                         boxName: "termsBox"
@@ -190,7 +190,7 @@ Rectangle {
             SubmitButton {
                 objectName: "registerButton"
                 Layout.fillWidth: true
-                Layout.topMargin: 6
+                Layout.topMargin: Theme.space075
                 Layout.preferredHeight: 50
                 text: "注册"
                 busy: controller.busy

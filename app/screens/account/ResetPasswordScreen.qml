@@ -65,8 +65,8 @@ Rectangle {
             y: 28
             width: Math.min(flick.width - 48, 524)
             height: form.implicitHeight + 64
-            radius: 20
-            color: Qt.rgba(0.078, 0.106, 0.176, 0.82)
+            radius: Theme.radius250
+            color: Theme.surfaceGlass
             border.color: Theme.border
         }
 
@@ -75,7 +75,7 @@ Rectangle {
             x: panel.x + 32
             y: panel.y + 32
             width: panel.width - 64
-            spacing: 14
+            spacing: Theme.space175
 
             FormField {
                 id: emailField
@@ -92,7 +92,7 @@ Rectangle {
 
             RowLayout {
                 Layout.fillWidth: true
-                spacing: 10
+                spacing: Theme.space125
                 FormField {
                     onAccepted: controller.submit()
                     Layout.fillWidth: true
@@ -134,7 +134,7 @@ Rectangle {
             SubmitButton {
                 objectName: "resetButton"
                 Layout.fillWidth: true
-                Layout.topMargin: 6
+                Layout.topMargin: Theme.space075
                 Layout.preferredHeight: 50
                 text: "重置密码"
                 busy: controller.busy

@@ -16,14 +16,14 @@ Button {
     Accessible.description: spinning ? "正在发送" : ""
 
     FocusRing {
-        controlRadius: 14
+        controlRadius: Theme.radius175
     }
 
     background: Rectangle {
-        radius: 14
-        color: !button.enabled && !button.spinning ? Qt.rgba(1, 1, 1, 0.05) : button.down ? Theme.accentDeep : Qt.rgba(0.13, 0.83, 0.93, button.hovered ? 0.22 : 0.14)
-        border.width: 1
-        border.color: !button.enabled && !button.spinning ? Theme.border : Qt.rgba(0.13, 0.83, 0.93, 0.55)
+        radius: Theme.radius175
+        color: !button.enabled && !button.spinning ? Theme.fillSubtle : button.down ? Theme.accentDeep : Theme.tint(Theme.accent, button.hovered ? Theme.alpha22 : Theme.alpha14)
+        border.width: Theme.strokeHairline
+        border.color: !button.enabled && !button.spinning ? Theme.border : Theme.tint(Theme.accent, Theme.alpha55)
     }
 
     contentItem: Item {
@@ -36,8 +36,8 @@ Button {
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideRight
             color: button.enabled ? Theme.accent : Theme.textSecondary
-            font.pixelSize: Theme.fontBody - (button.counting ? 0 : 1)
-            font.bold: true
+            font.pixelSize: button.counting ? Theme.fontBody : Theme.fontLabel
+            font.weight: Theme.weightBold
         }
         BusyIndicator {
             objectName: button.objectName + "Spinner"
@@ -46,7 +46,7 @@ Button {
             running: visible
             implicitWidth: 24
             implicitHeight: 24
-            palette.dark: Theme.white
+            palette.dark: Theme.onBrand
         }
     }
 }

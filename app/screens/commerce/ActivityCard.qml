@@ -11,7 +11,7 @@ RowButton {
     required property string imageUrl
     required property string createTime
     property real cardWidth: width
-    readonly property real radius: 16
+    readonly property real radius: Theme.radius200
     signal tapped(int row)
 
     implicitHeight: frame.height + 16
@@ -27,7 +27,7 @@ RowButton {
         width: card.cardWidth
         height: column.implicitHeight
         radius: card.radius
-        color: card.down ? Theme.surfaceRaised : card.hovered ? Theme.cardHover : Theme.surface
+        color: card.down ? Theme.surfaceRaised : card.hovered ? Theme.surfaceHoverSoft : Theme.surface
 
         Column {
             id: column
@@ -53,7 +53,7 @@ RowButton {
                     x: 16
                     y: 16
                     width: parent.width - 32
-                    spacing: 8
+                    spacing: Theme.space100
 
                     Text {
                         objectName: "activityTitle"
@@ -61,8 +61,8 @@ RowButton {
                         textFormat: Text.PlainText
                         text: card.title
                         color: Theme.text
-                        font.pixelSize: Theme.fontBody + 2
-                        font.bold: true
+                        font.pixelSize: Theme.fontLead
+                        font.weight: Theme.weightBold
                         wrapMode: Text.Wrap
                         maximumLineCount: 2
                         elide: Text.ElideRight
@@ -74,7 +74,7 @@ RowButton {
                         textFormat: Text.PlainText
                         text: card.body
                         color: Theme.textSecondary
-                        font.pixelSize: Theme.fontSmall + 1
+                        font.pixelSize: Theme.fontLabel
                         lineHeight: 1.3
                         wrapMode: Text.Wrap
                         maximumLineCount: 3
@@ -87,7 +87,7 @@ RowButton {
                             objectName: "activityTime"
                             anchors.left: parent.left
                             anchors.right: more.left
-                            anchors.rightMargin: 12
+                            anchors.rightMargin: Theme.space150
                             anchors.bottom: parent.bottom
                             textFormat: Text.PlainText
                             text: card.createTime
@@ -102,7 +102,7 @@ RowButton {
                             text: "查看详情 >"
                             color: card.hovered ? Theme.accent : Theme.blue
                             font.pixelSize: Theme.fontSmall
-                            font.bold: true
+                            font.weight: Theme.weightBold
                         }
                     }
                 }
@@ -114,7 +114,7 @@ RowButton {
             anchors.fill: parent
             radius: card.radius
             color: "transparent"
-            border.color: card.hovered ? Qt.rgba(0.133, 0.827, 0.933, 0.45) : Theme.border
+            border.color: card.hovered ? Theme.tint(Theme.accent, Theme.alpha45) : Theme.border
         }
     }
     FocusRing {

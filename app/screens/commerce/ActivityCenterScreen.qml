@@ -30,7 +30,7 @@ Rectangle {
     ActivityTabBar {
         id: tabs
         anchors.top: header.bottom
-        anchors.topMargin: 16
+        anchors.topMargin: Theme.space200
         anchors.horizontalCenter: parent.horizontalCenter
         currentIndex: controller.currentTab
         onSelected: position => controller.selectTab(position)
@@ -38,7 +38,7 @@ Rectangle {
 
     StackLayout {
         anchors.top: tabs.bottom
-        anchors.topMargin: 12
+        anchors.topMargin: Theme.space150
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom

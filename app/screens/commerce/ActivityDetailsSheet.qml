@@ -5,7 +5,7 @@ import Velmora
 // The details of one item as a modal bottom sheet: a panel that opens at 90 % of the window's height and
 // is dragged by its handle between 50 % and 95 %, with the title, the time, the picture and the full
 // text in a scrolling area, and a fixed row with the link button (when the item has a link) and "关闭".
-Popup {
+PopupFrame {
     id: sheet
     objectName: "activityDetailsSheet"
     property ActivityCenterController controller
@@ -21,21 +21,13 @@ Popup {
     width: parent ? parent.width : 0
     height: parent ? parent.height : 0
     padding: 0
-    modal: true
-    focus: true
     visible: controller ? controller.detailsOpen : false
     closePolicy: Popup.CloseOnEscape
     onAboutToShow: fraction = 0.9
     onClosed: if (controller)
         controller.closeDetails()
 
-    PopupFocus {
-        popup: sheet
-    }
-
-    Overlay.modal: Rectangle {
-        color: Qt.rgba(0, 0, 0, 0.55)
-    }
+    // The sheet draws its own panel inside its content.
     background: Item {
     }
 
@@ -65,7 +57,7 @@ Popup {
             anchors.horizontalCenter: parent.horizontalCenter
             width: Math.min(parent.width, 820)
             height: parent.height * sheet.fraction
-            radius: 20
+            radius: Theme.radius250
             color: Theme.surface
             border.color: Theme.border
 
@@ -93,7 +85,7 @@ Popup {
                     anchors.centerIn: parent
                     width: 44
                     height: 5
-                    radius: 2.5
+                    radius: height / 2
                     color: drag.pressed ? Theme.accent : Theme.blueGrey
                 }
                 MouseArea {
@@ -122,7 +114,7 @@ Popup {
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.bottom: actions.top
-                anchors.bottomMargin: 12
+                anchors.bottomMargin: Theme.space150
                 contentHeight: details.implicitHeight + 8
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
@@ -131,7 +123,7 @@ Popup {
                     id: details
                     x: 28
                     width: scroller.width - 56
-                    spacing: 12
+                    spacing: Theme.space150
 
                     Text {
                         objectName: "detailTitle"
@@ -139,8 +131,8 @@ Popup {
                         textFormat: Text.PlainText
                         text: sheet.controller ? sheet.controller.detailTitle : ""
                         color: Theme.text
-                        font.pixelSize: Theme.fontTitle + 4
-                        font.bold: true
+                        font.pixelSize: Theme.fontHeadline
+                        font.weight: Theme.weightBold
                         wrapMode: Text.Wrap
                     }
                     Text {
@@ -158,16 +150,16 @@ Popup {
                         width: parent.width
                         height: !visible ? 0 : aspect > 0 ? width / aspect : 200
                         source: address
-                        radius: 14
+                        radius: Theme.radius175
                         cornerColor: Theme.surface
                     }
                     Text {
                         objectName: "detailContent"
                         width: parent.width
-                        topPadding: 4
+                        topPadding: Theme.space050
                         textFormat: Text.PlainText
                         text: sheet.controller ? sheet.controller.detailContent : ""
-                        color: Qt.rgba(1, 1, 1, 0.82)
+                        color: Theme.textBody
                         font.pixelSize: Theme.fontBody
                         lineHeight: 1.6
                         wrapMode: Text.Wrap
@@ -183,7 +175,7 @@ Popup {
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.bottom: actions.top
-                anchors.bottomMargin: 12
+                anchors.bottomMargin: Theme.space150
                 height: 1
                 color: Theme.border
                 opacity: 0.6
@@ -195,16 +187,16 @@ Popup {
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
-                anchors.leftMargin: 28
-                anchors.rightMargin: 28
-                anchors.bottomMargin: 20
-                spacing: 12
+                anchors.leftMargin: Theme.space350
+                anchors.rightMargin: Theme.space350
+                anchors.bottomMargin: Theme.space250
+                spacing: Theme.space150
 
                 DialogButton {
                     id: linkButton
                     outlined: true
                     implicitHeight: 46
-                    glyphStroke: 2.2
+                    glyphStroke: Theme.iconStrokeBold
                     objectName: "detailLinkButton"
                     visible: text.length > 0
                     width: (actions.width - actions.spacing) / 2
@@ -216,7 +208,7 @@ Popup {
                 DialogButton {
                     outlined: true
                     implicitHeight: 46
-                    glyphStroke: 2.2
+                    glyphStroke: Theme.iconStrokeBold
                     objectName: "detailCloseButton"
                     width: actions.linked ? (actions.width - actions.spacing) / 2 : actions.width
                     text: "关闭"

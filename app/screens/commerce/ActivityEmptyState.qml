@@ -6,20 +6,20 @@ Column {
     id: empty
     signal reloadClicked
 
-    spacing: 14
+    spacing: Theme.space175
 
     Rectangle {
         anchors.horizontalCenter: parent.horizontalCenter
         width: 120
         height: 120
-        radius: 60
-        color: Qt.rgba(0.612, 0.639, 0.686, 0.10)
-        border.color: Qt.rgba(0.612, 0.639, 0.686, 0.18)
+        radius: width / 2
+        color: Theme.tint(Theme.grey, Theme.alpha10)
+        border.color: Theme.tint(Theme.grey, Theme.alpha18)
         SvgIcon {
             objectName: "emptyIcon"
             anchors.centerIn: parent
             size: 60
-            strokeWidth: 1.5
+            strokeWidth: Theme.iconStrokeThin
             color: Theme.grey
             // An empty tray.
             path: "M3 13 L6.5 5 L17.5 5 L21 13 L21 19 L3 19 Z M3 13 L8 13 L9.5 15.5 L14.5 15.5 L16 13 L21 13"
@@ -34,8 +34,8 @@ Column {
         anchors.horizontalCenter: parent.horizontalCenter
         text: "暂无内容"
         color: Theme.textSecondary
-        font.pixelSize: Theme.fontTitle - 2
-        font.bold: true
+        font.pixelSize: Theme.fontSubtitle
+        font.weight: Theme.weightBold
     }
     Item {
         width: 1
@@ -52,17 +52,17 @@ Column {
         hoverEnabled: true
         onClicked: empty.reloadClicked()
         background: Rectangle {
-            radius: 12
+            radius: Theme.radius150
             color: reload.down ? Qt.darker(Theme.accentDeep, 1.15) : reload.hovered ? Theme.accent : Theme.accentDeep
         }
         contentItem: Item {
             Row {
                 anchors.centerIn: parent
-                spacing: 8
+                spacing: Theme.space100
                 SvgIcon {
                     anchors.verticalCenter: parent.verticalCenter
                     size: 18
-                    strokeWidth: 2.2
+                    strokeWidth: Theme.iconStrokeBold
                     color: Theme.text
                     path: Icons.refresh
                 }
@@ -72,7 +72,7 @@ Column {
                     text: reload.text
                     color: Theme.text
                     font.pixelSize: Theme.fontBody
-                    font.bold: true
+                    font.weight: Theme.weightBold
                 }
             }
         }

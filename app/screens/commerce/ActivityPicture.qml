@@ -7,7 +7,7 @@ import Velmora
 Item {
     id: picture
     property string source
-    property real radius: 16
+    property real radius: Theme.radius200
     property bool roundBottom: true
     property color cornerColor: Theme.background
     readonly property bool failed: image.status === Image.Error

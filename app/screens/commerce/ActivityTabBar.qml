@@ -14,7 +14,7 @@ Rectangle {
 
     width: tabWidth * labels.length + 8
     height: 48
-    radius: 14
+    radius: Theme.radius175
     color: Theme.surface
     border.color: Theme.border
 
@@ -24,7 +24,7 @@ Rectangle {
         y: 4
         width: bar.tabWidth
         height: bar.height - 8
-        radius: 10
+        radius: Theme.radius125
         gradient: Gradient {
             orientation: Gradient.Horizontal
             GradientStop {
@@ -60,7 +60,7 @@ Rectangle {
                 height: bar.height - 8
                 text: modelData
                 hoverEnabled: true
-                ringRadius: 10
+                ringRadius: Theme.radius125
                 checked: current
                 onClicked: bar.selected(index)
                 // The arrows choose the neighbouring tab and keep the focus on it.
@@ -78,8 +78,8 @@ Rectangle {
                     textFormat: Text.PlainText
                     text: tab.text
                     color: tab.current ? Theme.background : tab.hovered ? Theme.text : Theme.textSecondary
-                    font.pixelSize: Theme.fontBody + 1
-                    font.bold: true
+                    font.pixelSize: Theme.fontBodyLarge
+                    font.weight: Theme.weightBold
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                     Behavior on color  {

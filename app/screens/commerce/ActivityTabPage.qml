@@ -54,8 +54,8 @@ Item {
             }
         }
         clip: true
-        topMargin: 8
-        bottomMargin: 24
+        topMargin: Theme.space100
+        bottomMargin: Theme.space300
         boundsBehavior: Flickable.DragAndOvershootBounds
         onDragEnded: if (tabPage.pull >= tabPage.pullThreshold)
             tabPage.reloadRequested()

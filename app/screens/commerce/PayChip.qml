@@ -10,7 +10,7 @@ ChoiceButton {
     readonly property bool filled: chosen && !outlined
 
     hoverEnabled: true
-    ringRadius: 12
+    ringRadius: Theme.radius150
     checked: chosen
     implicitHeight: 38
     implicitWidth: Math.max(76, label.implicitWidth + 32)
@@ -21,14 +21,14 @@ ChoiceButton {
         text: chip.text
         color: chip.filled ? Theme.textOnAccent : chip.chosen ? Theme.accent : Theme.text
         font.pixelSize: Theme.fontBody
-        font.bold: chip.chosen
+        font.weight: chip.chosen ? Theme.weightBold : Theme.weightRegular
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
     }
     background: Rectangle {
-        radius: chip.outlined ? 12 : 19
-        color: chip.filled ? Theme.accent : chip.chosen ? Qt.rgba(0.13, 0.83, 0.93, 0.12) : chip.hovered ? Theme.surfaceRaised : Qt.rgba(1, 1, 1, 0.04)
+        radius: chip.outlined ? Theme.radius150 : height / 2
+        color: chip.filled ? Theme.accent : chip.chosen ? Theme.tint(Theme.accent, Theme.alpha12) : chip.hovered ? Theme.surfaceRaised : Theme.fillChip
         border.color: chip.chosen ? Theme.accent : Theme.border
-        border.width: chip.chosen && chip.outlined ? 1.5 : 1
+        border.width: chip.chosen && chip.outlined ? Theme.strokeEmphasis : Theme.strokeHairline
     }
 }

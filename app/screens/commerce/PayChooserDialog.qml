@@ -7,7 +7,7 @@ import Velmora
 // platforms under "支付平台", the payment types with their icons under "支付类型", and "立即支付". On the
 // plans page: platform chips, type chips, the proxy warning and "确认支付". A tap beside it counts as
 // "取消".
-Popup {
+PopupFrame {
     id: dialog
     objectName: "payChooser"
     property PayChooser chooser
@@ -18,30 +18,16 @@ Popup {
     anchors.centerIn: parent
     width: Math.min(460, parent ? parent.width - 48 : 460)
     height: Math.min(implicitHeight, parent ? parent.height - 32 : implicitHeight)
-    modal: true
-    focus: true
     visible: chooser ? chooser.opened : false
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
     onClosed: if (chooser && chooser.opened)
         chooser.cancel()
-    padding: 24
 
-    PopupFocus {
-        popup: dialog
-    }
-
-    Overlay.modal: Rectangle {
-        color: Qt.rgba(0, 0, 0, 0.6)
-    }
-    background: Rectangle {
-        color: Theme.surface
-        radius: 18
-        border.color: Theme.border
-    }
+    scrim: Theme.scrimDeep
 
     contentItem: ColumnLayout {
         objectName: "payChooserContent"
-        spacing: 14
+        spacing: Theme.space175
         Accessible.role: Accessible.Dialog
         Accessible.name: "选择支付方式"
 
@@ -51,7 +37,7 @@ Popup {
             Accessible.role: Accessible.Heading
             color: Theme.text
             font.pixelSize: Theme.fontTitle
-            font.bold: true
+            font.weight: Theme.weightBold
         }
 
         // The choices scroll when the window is too low for them; the title and the buttons stay.
@@ -73,7 +59,7 @@ Popup {
                 x: 4
                 y: 4
                 width: choices.width - 8
-                spacing: 14
+                spacing: Theme.space175
 
                 Text {
                     visible: dialog.recharge
@@ -83,7 +69,7 @@ Popup {
                 }
                 Flow {
                     Layout.fillWidth: true
-                    spacing: 10
+                    spacing: Theme.space125
                     Repeater {
                         model: dialog.chooser ? dialog.chooser.platforms : []
                         delegate: PayChip {
@@ -99,7 +85,7 @@ Popup {
 
                 Text {
                     visible: dialog.recharge
-                    Layout.topMargin: 4
+                    Layout.topMargin: Theme.space050
                     text: "支付类型"
                     color: Theme.textSecondary
                     font.pixelSize: Theme.fontSmall
@@ -107,7 +93,7 @@ Popup {
                 ColumnLayout {
                     visible: dialog.recharge
                     Layout.fillWidth: true
-                    spacing: 8
+                    spacing: Theme.space100
                     Repeater {
                         model: dialog.recharge ? dialog.chooser.types : []
                         delegate: PayTypeItem {
@@ -131,7 +117,7 @@ Popup {
                 Flow {
                     visible: !dialog.recharge
                     Layout.fillWidth: true
-                    spacing: 10
+                    spacing: Theme.space125
                     Repeater {
                         model: !dialog.recharge && dialog.chooser ? dialog.chooser.types : []
                         delegate: PayChip {
@@ -151,24 +137,24 @@ Popup {
                     visible: !dialog.recharge
                     Layout.fillWidth: true
                     Layout.preferredHeight: warningRow.implicitHeight + 24
-                    radius: 12
-                    color: Qt.rgba(0.96, 0.62, 0.04, 0.12)
-                    border.color: Qt.rgba(0.96, 0.62, 0.04, 0.55)
+                    radius: Theme.radius150
+                    color: Theme.tint(Theme.warning, Theme.alpha12)
+                    border.color: Theme.tint(Theme.warning, Theme.alpha55)
                     RowLayout {
                         id: warningRow
                         anchors.fill: parent
-                        anchors.margins: 12
-                        spacing: 10
+                        anchors.margins: Theme.space150
+                        spacing: Theme.space125
                         SvgIcon {
                             Layout.alignment: Qt.AlignTop
                             path: PlanIcons.warning
                             size: 18
-                            color: Theme.amber
+                            color: Theme.warning
                         }
                         Text {
                             Layout.fillWidth: true
                             text: "如果出现无法充值，请关闭所有代理再发起充值"
-                            color: Theme.amberLight
+                            color: Theme.warningLight
                             font.pixelSize: Theme.fontSmall
                             wrapMode: Text.Wrap
                         }
@@ -179,8 +165,8 @@ Popup {
 
         RowLayout {
             Layout.fillWidth: true
-            Layout.topMargin: 6
-            spacing: 10
+            Layout.topMargin: Theme.space075
+            spacing: Theme.space125
             Item {
                 Layout.fillWidth: true
             }
@@ -200,13 +186,13 @@ Popup {
                     verticalAlignment: Text.AlignVCenter
                 }
                 FocusRing {
-                    controlRadius: 12
+                    controlRadius: Theme.radius150
                 }
                 background: Rectangle {
                     implicitWidth: 92
                     implicitHeight: 42
-                    radius: 12
-                    color: cancel.hovered ? Theme.surfaceRaised : Qt.rgba(1, 1, 1, 0.05)
+                    radius: Theme.radius150
+                    color: cancel.hovered ? Theme.surfaceRaised : Theme.fillSubtle
                     border.color: Theme.border
                 }
             }

@@ -28,6 +28,6 @@ Item {
         visible: !icon.loaded
         path: Icons.card
         size: 18
-        color: Qt.rgba(1, 1, 1, 0.55)
+        color: Theme.iconMuted
     }
 }

@@ -9,54 +9,54 @@ ChoiceButton {
     property bool chosen: false
 
     hoverEnabled: true
-    ringRadius: 12
+    ringRadius: Theme.radius150
     checked: chosen
     implicitHeight: 48
 
     background: Rectangle {
-        radius: 12
-        color: item.chosen ? Qt.rgba(0.13, 0.83, 0.93, 0.12) : item.hovered ? Theme.surfaceRaised : Qt.rgba(1, 1, 1, 0.03)
+        radius: Theme.radius150
+        color: item.chosen ? Theme.tint(Theme.accent, Theme.alpha12) : item.hovered ? Theme.surfaceRaised : Theme.fillFaint
         border.color: item.chosen ? Theme.accent : Theme.border
-        border.width: item.chosen ? 1.5 : 1
+        border.width: item.chosen ? Theme.strokeEmphasis : Theme.strokeHairline
     }
     contentItem: Item {
         PayIcon {
             id: picture
             anchors.left: parent.left
-            anchors.leftMargin: 14
+            anchors.leftMargin: Theme.space175
             anchors.verticalCenter: parent.verticalCenter
             source: item.iconSource
         }
         Text {
             anchors.left: picture.right
-            anchors.leftMargin: 10
+            anchors.leftMargin: Theme.space125
             anchors.right: mark.left
-            anchors.rightMargin: 10
+            anchors.rightMargin: Theme.space125
             anchors.verticalCenter: parent.verticalCenter
             textFormat: Text.PlainText
             text: item.text
             color: Theme.text
             font.pixelSize: Theme.fontBody
-            font.bold: item.chosen
+            font.weight: item.chosen ? Theme.weightBold : Theme.weightRegular
             elide: Text.ElideRight
         }
         Rectangle {
             id: mark
             anchors.right: parent.right
-            anchors.rightMargin: 14
+            anchors.rightMargin: Theme.space175
             anchors.verticalCenter: parent.verticalCenter
             width: 18
             height: 18
-            radius: 9
+            radius: height / 2
             color: "transparent"
-            border.width: 2
+            border.width: Theme.strokeHeavy
             border.color: item.chosen ? Theme.accent : Theme.textDim
             Rectangle {
                 anchors.centerIn: parent
                 visible: item.chosen
                 width: 8
                 height: 8
-                radius: 4
+                radius: Theme.radius050
                 color: Theme.accent
             }
         }

@@ -13,55 +13,55 @@ Rectangle {
     signal bindClicked
 
     implicitHeight: 96
-    radius: 18
+    radius: Theme.radius225
     border.color: Theme.border
     gradient: Gradient {
         orientation: Gradient.Horizontal
         GradientStop {
             position: 0
-            color: Theme.accountCardStart
+            color: Theme.cardGradientStart
         }
         GradientStop {
             position: 1
-            color: Theme.accountCardEnd
+            color: Theme.cardGradientEnd
         }
     }
 
     RowLayout {
         anchors.fill: parent
-        anchors.leftMargin: 20
-        anchors.rightMargin: 20
-        spacing: 16
+        anchors.leftMargin: Theme.space250
+        anchors.rightMargin: Theme.space250
+        spacing: Theme.space200
 
         Rectangle {
             Layout.preferredWidth: 56
             Layout.preferredHeight: 56
-            radius: 28
+            radius: width / 2
             gradient: BlueGradient {
                 orientation: Gradient.Vertical
                 from: card.guest ? Theme.blueGrey : Theme.accent
-                to: card.guest ? Theme.slate : Theme.blueDeep
+                to: card.guest ? Theme.slate : Theme.gradientEnd
             }
             LineGlyph {
                 objectName: card.guest ? "guestAvatar" : "memberAvatar"
                 anchors.centerIn: parent
                 size: 28
-                strokeWidth: 2
+                strokeWidth: Theme.iconStroke
                 color: Theme.text
                 path: card.guest ? PlanIcons.guest : PlanIcons.person
             }
         }
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 6
+            spacing: Theme.space075
             Text {
                 objectName: "accountLine"
                 Layout.fillWidth: true
                 textFormat: Text.PlainText
                 text: card.line
                 color: Theme.text
-                font.pixelSize: 17
-                font.bold: true
+                font.pixelSize: Theme.fontLead
+                font.weight: Theme.weightBold
                 elide: Text.ElideMiddle
             }
             Text {
@@ -83,21 +83,21 @@ Rectangle {
             Accessible.name: text
             onClicked: card.bindClicked()
             FocusRing {
-                controlRadius: 20
+                controlRadius: Theme.radius250
             }
             contentItem: Text {
                 textFormat: Text.PlainText
                 text: bind.text
                 color: Theme.text
                 font.pixelSize: Theme.fontBody
-                font.bold: true
+                font.weight: Theme.weightBold
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
             }
             background: Rectangle {
                 implicitWidth: 112
                 implicitHeight: 40
-                radius: 20
+                radius: Theme.radius250
                 color: bind.down ? Theme.warningDeep : Theme.orange
                 opacity: bind.hovered ? 0.92 : 1
             }

@@ -7,7 +7,7 @@ import Velmora
 Button {
     id: button
     property color from: Theme.accent
-    property color to: Theme.blueDeep
+    property color to: Theme.gradientEnd
     property int fontSize: 17
 
     implicitHeight: 52
@@ -16,7 +16,7 @@ Button {
     Accessible.name: text
 
     FocusRing {
-        controlRadius: 14
+        controlRadius: Theme.radius175
     }
 
     contentItem: Text {
@@ -25,12 +25,12 @@ Button {
         text: button.text
         color: button.enabled ? Theme.text : Theme.textDim
         font.pixelSize: button.fontSize
-        font.bold: true
+        font.weight: Theme.weightBold
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
     }
     background: Rectangle {
-        radius: 14
+        radius: Theme.radius175
         color: Theme.surfaceRaised
         Rectangle {
             anchors.fill: parent

@@ -18,12 +18,9 @@ ChoiceButton {
     signal moveRequested(int step)
 
     readonly property color accent: subscription ? Theme.purple : Theme.accent
-    function tint(alpha) {
-        return Qt.rgba(accent.r, accent.g, accent.b, alpha);
-    }
 
     implicitHeight: 148
-    ringRadius: 16
+    ringRadius: Theme.radius200
     checked: selected
     contentItem: Item {
     }
@@ -39,49 +36,49 @@ ChoiceButton {
         visible: card.selected
         anchors.fill: parent
         anchors.margins: -7
-        radius: 23
+        radius: Theme.radius200 - anchors.margins
         color: "transparent"
         border.width: 4
-        border.color: card.tint(0.08)
+        border.color: Theme.tint(card.accent, Theme.alpha08)
     }
     Rectangle {
         visible: card.selected
         anchors.fill: parent
         anchors.margins: -3.5
-        radius: 19.5
+        radius: Theme.radius200 - anchors.margins
         color: "transparent"
         border.width: 3
-        border.color: card.tint(0.2)
+        border.color: Theme.tint(card.accent, Theme.alpha20)
     }
     Rectangle {
         anchors.fill: parent
-        radius: 16
+        radius: Theme.radius200
         color: Theme.surface
     }
     Rectangle {
         anchors.fill: parent
-        radius: 16
+        radius: Theme.radius200
         gradient: Gradient {
             GradientStop {
                 position: 0
-                color: card.tint(card.selected ? 0.24 : 0.08)
+                color: Theme.tint(card.accent, card.selected ? Theme.alpha24 : Theme.alpha08)
             }
             GradientStop {
                 position: 1
-                color: card.tint(card.selected ? 0.10 : 0.02)
+                color: Theme.tint(card.accent, card.selected ? Theme.alpha10 : Theme.alpha02)
             }
         }
-        border.width: card.selected ? 2.5 : 1
-        border.color: card.selected ? card.accent : Qt.rgba(1, 1, 1, 0.10)
+        border.width: card.selected ? 2.5 : Theme.strokeHairline
+        border.color: card.selected ? card.accent : Theme.borderFaint
     }
 
     Column {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        anchors.margins: 18
-        anchors.topMargin: 16
-        spacing: 6
+        anchors.margins: Theme.space225
+        anchors.topMargin: Theme.space200
+        spacing: Theme.space075
 
         Item {
             width: parent.width
@@ -91,17 +88,17 @@ ChoiceButton {
                 visible: badgeText.text.length > 0
                 height: parent.height
                 width: badgeText.implicitWidth + 18
-                radius: 11
-                color: card.subscription ? card.tint(0.22) : Qt.rgba(0.13, 0.77, 0.37, 0.16)
-                border.color: card.subscription ? card.tint(0.5) : Qt.rgba(0.13, 0.77, 0.37, 0.45)
+                radius: height / 2
+                color: card.subscription ? Theme.tint(card.accent, Theme.alpha22) : Theme.tint(Theme.success, Theme.alpha16)
+                border.color: card.subscription ? Theme.tint(card.accent, Theme.alpha50) : Theme.tint(Theme.success, Theme.alpha45)
                 Text {
                     id: badgeText
                     anchors.centerIn: parent
                     textFormat: Text.PlainText
                     text: card.subscription ? "自动续费" : card.giftText
                     color: card.subscription ? Theme.purpleLight : Theme.success
-                    font.pixelSize: 12
-                    font.bold: true
+                    font.pixelSize: Theme.fontCaption
+                    font.weight: Theme.weightBold
                 }
             }
         }
@@ -110,8 +107,8 @@ ChoiceButton {
             textFormat: Text.PlainText
             text: card.title
             color: Theme.text
-            font.pixelSize: 18
-            font.bold: true
+            font.pixelSize: Theme.fontSubtitle
+            font.weight: Theme.weightBold
             elide: Text.ElideRight
         }
         Text {
@@ -128,15 +125,15 @@ ChoiceButton {
     Row {
         anchors.left: parent.left
         anchors.bottom: parent.bottom
-        anchors.leftMargin: 18
-        anchors.bottomMargin: 12
-        spacing: 3
+        anchors.leftMargin: Theme.space225
+        anchors.bottomMargin: Theme.space150
+        spacing: Theme.spaceTight
         Text {
             anchors.baseline: price.baseline
             text: "¥"
             color: card.accent
-            font.pixelSize: 16
-            font.bold: true
+            font.pixelSize: Theme.fontBodyLarge
+            font.weight: Theme.weightBold
         }
         Text {
             id: price
@@ -144,8 +141,8 @@ ChoiceButton {
             textFormat: Text.PlainText
             text: card.priceText
             color: card.accent
-            font.pixelSize: 30
-            font.bold: true
+            font.pixelSize: Theme.fontHero
+            font.weight: Theme.weightBold
         }
     }
 }

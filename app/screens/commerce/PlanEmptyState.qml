@@ -5,7 +5,7 @@ import Velmora
 Column {
     id: empty
     signal reloadClicked
-    spacing: 14
+    spacing: Theme.space175
 
     LineGlyph {
         anchors.horizontalCenter: parent.horizontalCenter

@@ -4,7 +4,6 @@ import QtQuick
 // The line icons of the plan and payment screens, as SVG paths on a 24 × 24 grid (SvgIcon outside
 // scrolling content, LineGlyph inside it).
 QtObject {
-    readonly property string back: "M15 5 L8 12 L15 19"
     readonly property string info: "M12 3 A9 9 0 1 1 11.99 3 M12 11 L12 16.5 M12 7.7 L12 7.8"
     readonly property string person: "M12 3.5 A4.2 4.2 0 1 1 11.99 3.5 M4.5 20.5 C4.5 15.8 8 13.8 12 13.8 C16 13.8 19.5 15.8 19.5 20.5"
     readonly property string guest: "M10 4 A3.8 3.8 0 1 1 9.99 4 M3 20.5 C3 16.2 6.2 14.2 10 14.2 C12 14.2 13.6 14.7 14.8 15.5 M17 13.2 C17 11.4 21 11.4 21 13.4 C21 15 19 15 19 16.8 M19 19.6 L19 19.8"

@@ -21,12 +21,9 @@ ChoiceButton {
     signal moveRequested(int step)
 
     readonly property color accent: subscription ? Theme.orange : Theme.blue
-    function tint(alpha) {
-        return Qt.rgba(accent.r, accent.g, accent.b, alpha);
-    }
 
     implicitHeight: 200
-    ringRadius: 16
+    ringRadius: Theme.radius200
     checked: selected
     contentItem: Item {
     }
@@ -39,14 +36,14 @@ ChoiceButton {
 
     Rectangle {
         anchors.fill: parent
-        radius: 16
+        radius: Theme.radius200
         color: Theme.surface
     }
     Rectangle {
         anchors.fill: parent
-        radius: 16
-        color: card.tint(card.selected ? 0.16 : 0.04)
-        border.width: card.selected ? 2 : 1
+        radius: Theme.radius200
+        color: Theme.tint(card.accent, card.selected ? Theme.alpha16 : Theme.alpha04)
+        border.width: card.selected ? Theme.strokeHeavy : Theme.strokeHairline
         border.color: card.selected ? card.accent : Theme.border
     }
 
@@ -54,9 +51,9 @@ ChoiceButton {
         id: corner
         anchors.top: parent.top
         anchors.right: parent.right
-        anchors.topMargin: 14
-        anchors.rightMargin: 14
-        spacing: 8
+        anchors.topMargin: Theme.space175
+        anchors.rightMargin: Theme.space175
+        spacing: Theme.space100
         layoutDirection: Qt.RightToLeft
 
         Rectangle {
@@ -64,18 +61,18 @@ ChoiceButton {
             visible: card.subscription
             height: 22
             width: Math.min(cornerText.implicitWidth + 16, card.width / 3)
-            radius: 6
+            radius: Theme.radius075
             color: Theme.orange
             Text {
                 id: cornerText
                 anchors.fill: parent
-                anchors.leftMargin: 8
-                anchors.rightMargin: 8
+                anchors.leftMargin: Theme.space100
+                anchors.rightMargin: Theme.space100
                 textFormat: Text.PlainText
                 text: card.title
                 color: Theme.text
-                font.pixelSize: 11
-                font.bold: true
+                font.pixelSize: Theme.fontMicro
+                font.weight: Theme.weightBold
                 elide: Text.ElideRight
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
@@ -86,12 +83,12 @@ ChoiceButton {
             visible: card.selected
             width: 22
             height: 22
-            radius: 11
+            radius: height / 2
             color: card.accent
             LineGlyph {
                 anchors.centerIn: parent
                 size: 14
-                strokeWidth: 3
+                strokeWidth: Theme.iconStrokeCheck
                 color: Theme.text
                 path: PlanIcons.check
             }
@@ -103,23 +100,23 @@ ChoiceButton {
         anchors.right: parent.right
         anchors.top: parent.top
         anchors.bottom: buy.top
-        anchors.leftMargin: 18
-        anchors.rightMargin: 18
-        anchors.topMargin: 16
-        anchors.bottomMargin: 10
-        spacing: 8
+        anchors.leftMargin: Theme.space225
+        anchors.rightMargin: Theme.space225
+        anchors.topMargin: Theme.space200
+        anchors.bottomMargin: Theme.space125
+        spacing: Theme.space100
 
         RowLayout {
             Layout.fillWidth: true
-            Layout.rightMargin: corner.width + 4
-            spacing: 8
+            Layout.rightMargin: corner.width + Theme.space050
+            spacing: Theme.space100
             Text {
                 Layout.maximumWidth: parent.width - (gift.visible ? gift.width + 8 : 0)
                 textFormat: Text.PlainText
                 text: card.title
                 color: card.subscription ? Theme.orangeLight : Theme.text
-                font.pixelSize: 18
-                font.bold: true
+                font.pixelSize: Theme.fontSubtitle
+                font.weight: Theme.weightBold
                 elide: Text.ElideRight
             }
             Rectangle {
@@ -128,17 +125,17 @@ ChoiceButton {
                 visible: card.giftText.length > 0
                 Layout.preferredHeight: 20
                 Layout.preferredWidth: giftLabel.implicitWidth + 14
-                radius: 10
-                color: Qt.rgba(0.13, 0.77, 0.37, 0.18)
-                border.color: Qt.rgba(0.13, 0.77, 0.37, 0.5)
+                radius: Theme.radius125
+                color: Theme.tint(Theme.success, Theme.alpha18)
+                border.color: Theme.tint(Theme.success, Theme.alpha50)
                 Text {
                     id: giftLabel
                     anchors.centerIn: parent
                     textFormat: Text.PlainText
                     text: card.giftText
                     color: Theme.success
-                    font.pixelSize: 11
-                    font.bold: true
+                    font.pixelSize: Theme.fontMicro
+                    font.weight: Theme.weightBold
                 }
             }
             Item {
@@ -150,8 +147,8 @@ ChoiceButton {
             textFormat: Text.PlainText
             text: "￥" + card.priceText
             color: card.subscription ? card.accent : Theme.text
-            font.pixelSize: 26
-            font.bold: true
+            font.pixelSize: Theme.fontFigure
+            font.weight: Theme.weightBold
         }
         Text {
             visible: card.info.length > 0
@@ -175,26 +172,26 @@ ChoiceButton {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.margins: 16
+        anchors.margins: Theme.space200
         height: 40
         text: card.subscription ? "立即订阅" : "立即购买"
         hoverEnabled: true
         Accessible.name: text + " " + card.title
         onClicked: card.buyClicked()
         FocusRing {
-            controlRadius: 12
+            controlRadius: Theme.radius150
         }
         contentItem: Text {
             textFormat: Text.PlainText
             text: buy.text
             color: Theme.text
             font.pixelSize: Theme.fontBody
-            font.bold: true
+            font.weight: Theme.weightBold
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
         }
         background: Rectangle {
-            radius: 12
+            radius: Theme.radius150
             color: card.selected ? card.accent : Theme.greyDeep
             opacity: buy.down ? 0.8 : buy.hovered ? 0.92 : 1
         }

@@ -57,7 +57,7 @@ Rectangle {
             palette.dark: Theme.accent
             objectName: "pullReloading"
             anchors.top: parent.top
-            anchors.topMargin: 6
+            anchors.topMargin: Theme.space075
             anchors.horizontalCenter: parent.horizontalCenter
             visible: controller.loading && controller.showsPlans
             running: visible
@@ -88,7 +88,7 @@ Rectangle {
             x: 24
             y: 24
             width: content.width - 48
-            spacing: 20
+            spacing: Theme.space250
 
             PlanAccountCard {
                 objectName: "accountCard"
@@ -103,7 +103,7 @@ Rectangle {
                 text: "选择套餐"
                 color: Theme.text
                 font.pixelSize: Theme.fontTitle
-                font.bold: true
+                font.weight: Theme.weightBold
             }
 
             Item {
@@ -125,8 +125,8 @@ Rectangle {
                     objectName: "planGrid"
                     visible: controller.showsPlans
                     columns: 2
-                    columnSpacing: 12
-                    rowSpacing: 12
+                    columnSpacing: Theme.space150
+                    rowSpacing: Theme.space150
                     Repeater {
                         id: cards
                         model: controller.plans

@@ -17,11 +17,11 @@ Rectangle {
         }
         GradientStop {
             position: 0.55
-            color: Theme.plansMiddle
+            color: Theme.offerMiddle
         }
         GradientStop {
             position: 1
-            color: Theme.plansBottom
+            color: Theme.offerBottom
         }
     }
 
@@ -41,15 +41,15 @@ Rectangle {
 
     ColumnLayout {
         anchors.fill: parent
-        anchors.topMargin: 14
-        anchors.bottomMargin: 20
+        anchors.topMargin: Theme.space175
+        anchors.bottomMargin: Theme.space250
         spacing: 0
 
         RowLayout {
             Layout.fillWidth: true
-            Layout.leftMargin: 12
-            Layout.rightMargin: 20
-            PlanBackButton {
+            Layout.leftMargin: Theme.space150
+            Layout.rightMargin: Theme.space250
+            BackButton {
                 id: back
             }
             Item {
@@ -59,15 +59,15 @@ Rectangle {
                 id: bindChip
                 objectName: "bindChip"
                 visible: controller.guest
-                ringRadius: 16
+                ringRadius: Theme.radius200
                 text: "绑定账号"
                 hoverEnabled: true
                 implicitHeight: 32
                 implicitWidth: chipRow.implicitWidth + 24
                 onClicked: controller.openBinding()
                 background: Rectangle {
-                    radius: 16
-                    color: bindChip.down ? Qt.rgba(0.13, 0.83, 0.93, 0.18) : bindChip.hovered ? Qt.rgba(0.13, 0.83, 0.93, 0.10) : "transparent"
+                    radius: Theme.radius200
+                    color: bindChip.down ? Theme.tint(Theme.accent, Theme.alpha18) : bindChip.hovered ? Theme.tint(Theme.accent, Theme.alpha10) : "transparent"
                     border.color: Theme.accent
                     border.width: 1.2
                 }
@@ -75,7 +75,7 @@ Rectangle {
                     Row {
                         id: chipRow
                         anchors.centerIn: parent
-                        spacing: 6
+                        spacing: Theme.space075
                         SvgIcon {
                             anchors.verticalCenter: parent.verticalCenter
                             path: PlanIcons.link
@@ -88,7 +88,7 @@ Rectangle {
                             text: bindChip.text
                             color: Theme.accent
                             font.pixelSize: Theme.fontSmall
-                            font.bold: true
+                            font.weight: Theme.weightBold
                         }
                     }
                 }
@@ -96,16 +96,16 @@ Rectangle {
         }
 
         Text {
-            Layout.leftMargin: 20
-            Layout.topMargin: 6
+            Layout.leftMargin: Theme.space250
+            Layout.topMargin: Theme.space075
             text: "选择套餐"
             color: Theme.text
-            font.pixelSize: 28
-            font.bold: true
+            font.pixelSize: Theme.fontDisplay
+            font.weight: Theme.weightBold
         }
         Text {
-            Layout.leftMargin: 20
-            Layout.topMargin: 6
+            Layout.leftMargin: Theme.space250
+            Layout.topMargin: Theme.space075
             text: "畅享高速网络加速"
             color: Theme.textSecondary
             font.pixelSize: Theme.fontBody
@@ -114,7 +114,7 @@ Rectangle {
         Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Layout.topMargin: 14
+            Layout.topMargin: Theme.space175
 
             BusyIndicator {
 
@@ -144,8 +144,8 @@ Rectangle {
                     x: 20
                     y: 8
                     columns: 2
-                    columnSpacing: 12
-                    rowSpacing: 12
+                    columnSpacing: Theme.space150
+                    rowSpacing: Theme.space150
                     Repeater {
                         id: cards
                         model: controller.plans
@@ -173,10 +173,10 @@ Rectangle {
 
         RowLayout {
             Layout.fillWidth: true
-            Layout.leftMargin: 20
-            Layout.rightMargin: 20
-            Layout.topMargin: 12
-            spacing: 8
+            Layout.leftMargin: Theme.space250
+            Layout.rightMargin: Theme.space250
+            Layout.topMargin: Theme.space150
+            spacing: Theme.space100
             SvgIcon {
                 Layout.alignment: Qt.AlignTop
                 path: PlanIcons.info
@@ -195,9 +195,9 @@ Rectangle {
         PlanButton {
             objectName: "buyButton"
             Layout.fillWidth: true
-            Layout.leftMargin: 20
-            Layout.rightMargin: 20
-            Layout.topMargin: 12
+            Layout.leftMargin: Theme.space250
+            Layout.rightMargin: Theme.space250
+            Layout.topMargin: Theme.space150
             Layout.preferredHeight: 52
             text: "立即购买"
             enabled: controller.hasSelection

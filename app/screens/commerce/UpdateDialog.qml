@@ -6,7 +6,7 @@ import Velmora
 // The update dialog of the home screen's page, opened by its version check: the orange update icon
 // with "发现新版本", the version line when the version is known, "更新内容:" with the description, and
 // "稍后更新" / "立即更新". Only its buttons close it; Escape is "稍后更新", the keyboard's cancel.
-Popup {
+PopupFrame {
     id: dialog
     objectName: "updateDialog"
     property UpdateDialogController dialogController
@@ -15,39 +15,25 @@ Popup {
 
     anchors.centerIn: parent
     width: Math.min(440, parent ? parent.width - 48 : 440)
-    modal: true
-    focus: true
     visible: dialogController ? dialogController.opened : false
     closePolicy: Popup.NoAutoClose
-    padding: 26
+    padding: Theme.space325
 
-    PopupFocus {
-        popup: dialog
-    }
-
-    Overlay.modal: Rectangle {
-        color: Qt.rgba(0, 0, 0, 0.55)
-    }
-    background: Rectangle {
-        objectName: "updateDialogFrame"
-        color: Theme.surface
-        radius: 18
-        border.color: Theme.border
-    }
+    panelName: "updateDialogFrame"
 
     contentItem: ColumnLayout {
         objectName: "updateDialogContent"
-        spacing: 14
+        spacing: Theme.space175
         Keys.onEscapePressed: if (dialog.dialogController)
             dialog.dialogController.later()
 
         RowLayout {
-            spacing: 12
+            spacing: Theme.space150
             Rectangle {
                 Layout.preferredWidth: 40
                 Layout.preferredHeight: 40
-                radius: 12
-                color: Qt.rgba(0.976, 0.451, 0.086, 0.16)
+                radius: Theme.radius150
+                color: Theme.tint(Theme.orange, Theme.alpha16)
                 SvgIcon {
                     objectName: "updateIcon"
                     anchors.centerIn: parent
@@ -61,7 +47,7 @@ Popup {
                 text: "发现新版本"
                 color: Theme.text
                 font.pixelSize: Theme.fontTitle
-                font.bold: true
+                font.weight: Theme.weightBold
             }
         }
 
@@ -73,12 +59,12 @@ Popup {
             text: dialog.dialogController ? dialog.dialogController.versionLine : ""
             color: Theme.accent
             font.pixelSize: Theme.fontBody
-            font.bold: true
+            font.weight: Theme.weightBold
         }
 
         Text {
             Layout.fillWidth: true
-            Layout.topMargin: 2
+            Layout.topMargin: Theme.space025
             text: "更新内容:"
             color: Theme.text
             font.pixelSize: Theme.fontBody
@@ -87,13 +73,13 @@ Popup {
         Rectangle {
             Layout.fillWidth: true
             Layout.preferredHeight: Math.min(notes.implicitHeight + 24, 220)
-            radius: 12
+            radius: Theme.radius150
             color: Theme.background
             border.color: Theme.border
 
             Flickable {
                 anchors.fill: parent
-                anchors.margins: 12
+                anchors.margins: Theme.space150
                 contentHeight: notes.implicitHeight
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
@@ -104,7 +90,7 @@ Popup {
                     textFormat: Text.PlainText
                     text: dialog.dialogController ? dialog.dialogController.description : ""
                     color: Theme.textSecondary
-                    font.pixelSize: Theme.fontBody - 1
+                    font.pixelSize: Theme.fontLabel
                     lineHeight: 1.4
                     wrapMode: Text.Wrap
                 }
@@ -113,12 +99,12 @@ Popup {
 
         RowLayout {
             Layout.fillWidth: true
-            Layout.topMargin: 6
-            spacing: 12
+            Layout.topMargin: Theme.space075
+            spacing: Theme.space150
             DialogButton {
                 outlined: true
                 implicitHeight: 46
-                glyphStroke: 2.2
+                glyphStroke: Theme.iconStrokeBold
                 objectName: "updateLaterButton"
                 Layout.fillWidth: true
                 text: "稍后更新"
@@ -127,7 +113,7 @@ Popup {
             DialogButton {
                 outlined: true
                 implicitHeight: 46
-                glyphStroke: 2.2
+                glyphStroke: Theme.iconStrokeBold
                 objectName: "updateNowButton"
                 Layout.fillWidth: true
                 filled: true

@@ -17,7 +17,6 @@ list(APPEND APP_QML_FILES
     screens/commerce/PlanAccountCard.qml
     screens/commerce/PlanEmptyState.qml
     screens/commerce/PlanButton.qml
-    screens/commerce/PlanBackButton.qml
     screens/commerce/PlanIcons.qml
     screens/commerce/PayChooserDialog.qml
     screens/commerce/PayChip.qml

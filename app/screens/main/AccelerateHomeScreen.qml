@@ -35,8 +35,8 @@ Rectangle {
             anchors.top: parent.top
             anchors.left: parent.left
             anchors.right: parent.right
-            anchors.margins: 24
-            spacing: 12
+            anchors.margins: Theme.space300
+            spacing: Theme.space150
 
             BrandBadge {
                 size: 40
@@ -47,7 +47,7 @@ Rectangle {
                 text: "Velmora加速器"
                 color: Theme.text
                 font.pixelSize: Theme.fontTitle
-                font.bold: true
+                font.weight: Theme.weightBold
                 elide: Text.ElideRight
             }
 
@@ -77,14 +77,14 @@ Rectangle {
                     text: "活动"
                     color: Theme.text
                     font.pixelSize: Theme.fontBody
-                    font.bold: true
+                    font.weight: Theme.weightBold
                 }
             }
             // The remaining-time chip; tapping it refreshes the time.
             HomeChip {
                 id: remainingChip
                 objectName: "remainingTimeBlock"
-                edge: Qt.rgba(page.remainingColor.r, page.remainingColor.g, page.remainingColor.b, 0.55)
+                edge: Theme.tint(page.remainingColor, Theme.alpha55)
                 Accessible.name: controller.remainingText
                 Accessible.description: "点击刷新时间"
                 onClicked: controller.refresh()
@@ -101,7 +101,7 @@ Rectangle {
                     text: controller.remainingText
                     color: page.remainingColor
                     font.pixelSize: Theme.fontBody
-                    font.bold: true
+                    font.weight: Theme.weightBold
                 }
             }
             // After the chip, so its arrow points at it.

@@ -27,7 +27,7 @@ TapButton {
         control: button
         anchors.fill: face
         controlRadius: face.radius
-        anchors.margins: -6
+        anchors.margins: -Theme.space075
     }
 
     // Soft glow in the state's colour.
@@ -46,7 +46,7 @@ TapButton {
         radius: width / 2
         color: "transparent"
         border.color: button.tint
-        border.width: 2
+        border.width: Theme.strokeHeavy
         opacity: 0.25
     }
     // Rotating arc while busy.
@@ -126,7 +126,7 @@ TapButton {
 
         Column {
             anchors.centerIn: parent
-            spacing: 10
+            spacing: Theme.space125
             Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 56
@@ -137,7 +137,7 @@ TapButton {
                     path: Icons.power
                     color: button.tint
                     size: 56
-                    strokeWidth: 2.2
+                    strokeWidth: Theme.iconStrokeBold
                 }
                 BusyIndicator {
                     anchors.fill: parent
@@ -151,8 +151,8 @@ TapButton {
                 textFormat: Text.PlainText
                 text: button.label
                 color: button.tint
-                font.pixelSize: 22
-                font.bold: true
+                font.pixelSize: Theme.fontTitleLarge
+                font.weight: Theme.weightBold
             }
         }
     }

@@ -10,24 +10,24 @@ TapButton {
     objectName: "fastestNodeEntry"
     height: 60
     text: "自动选择最快节点"
-    ringRadius: 14
+    ringRadius: Theme.radius175
     Accessible.description: measuring ? "正在测速" : "选择延迟最低的节点并连接"
 
     background: Rectangle {
-        radius: 14
-        color: entry.down ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.22) : entry.hovered ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.14) : Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.08)
+        radius: Theme.radius175
+        color: entry.down ? Theme.tint(Theme.accent, Theme.alpha22) : entry.hovered ? Theme.tint(Theme.accent, Theme.alpha14) : Theme.tint(Theme.accent, Theme.alpha08)
         border.color: Theme.accent
     }
     contentItem: Item {
         Rectangle {
             id: badge
             anchors.left: parent.left
-            anchors.leftMargin: 14
+            anchors.leftMargin: Theme.space175
             anchors.verticalCenter: parent.verticalCenter
             width: 36
             height: 36
-            radius: 10
-            color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.18)
+            radius: Theme.radius125
+            color: Theme.tint(Theme.accent, Theme.alpha18)
             LineGlyph {
                 anchors.centerIn: parent
                 size: 20
@@ -37,18 +37,18 @@ TapButton {
         }
         Column {
             anchors.left: badge.right
-            anchors.leftMargin: 14
+            anchors.leftMargin: Theme.space175
             anchors.right: parent.right
-            anchors.rightMargin: 14
+            anchors.rightMargin: Theme.space175
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 3
+            spacing: Theme.spaceTight
             Text {
                 textFormat: Text.PlainText
                 width: parent.width
                 text: entry.text
                 color: Theme.text
                 font.pixelSize: Theme.fontBody
-                font.bold: true
+                font.weight: Theme.weightBold
                 elide: Text.ElideRight
             }
             Text {

@@ -22,7 +22,7 @@ TapButton {
         Row {
             id: row
             anchors.centerIn: parent
-            spacing: 6
+            spacing: Theme.space075
         }
     }
 }

@@ -51,19 +51,19 @@ Rectangle {
                 y: 20
                 width: Math.min(content.width - 48, 560)
                 height: content.contentHeight - 40
-                spacing: 14
+                spacing: Theme.space175
 
                 // Activity banner.
                 TapButton {
                     objectName: "activityEntry"
                     Layout.fillWidth: true
                     Layout.preferredHeight: 54
-                    ringRadius: 14
+                    ringRadius: Theme.radius175
                     Accessible.name: "活动"
                     Accessible.description: "HOT"
                     onClicked: controller.tapActivity()
                     background: Rectangle {
-                        radius: 14
+                        radius: Theme.radius175
                         gradient: Gradient {
                             orientation: Gradient.Horizontal
                             GradientStop {
@@ -77,7 +77,7 @@ Rectangle {
                         }
                     }
                     contentItem: RowLayout {
-                        spacing: 10
+                        spacing: Theme.space125
                         Item {
                             Layout.preferredWidth: 8
                         }
@@ -89,21 +89,21 @@ Rectangle {
                         Text {
                             text: "活动"
                             color: Theme.text
-                            font.pixelSize: Theme.fontBody + 1
-                            font.bold: true
+                            font.pixelSize: Theme.fontBodyLarge
+                            font.weight: Theme.weightBold
                         }
                         Rectangle {
                             width: hot.implicitWidth + 12
                             height: 20
-                            radius: 10
+                            radius: Theme.radius125
                             color: Theme.danger
                             Text {
                                 id: hot
                                 anchors.centerIn: parent
                                 text: "HOT"
                                 color: Theme.text
-                                font.pixelSize: 11
-                                font.bold: true
+                                font.pixelSize: Theme.fontMicro
+                                font.weight: Theme.weightBold
                             }
                         }
                         Item {
@@ -126,25 +126,25 @@ Rectangle {
                     objectName: "remainingTimeBlock"
                     Layout.fillWidth: true
                     Layout.preferredHeight: 78
-                    ringRadius: 14
+                    ringRadius: Theme.radius175
                     Accessible.name: controller.remainingText
                     Accessible.description: (controller.expiryLine.length > 0 ? controller.expiryLine + "，" : "") + "点我刷新时间"
                     onClicked: controller.refresh()
                     background: Rectangle {
-                        radius: 14
+                        radius: Theme.radius175
                         color: remainingCard.down ? Theme.surfaceRaised : Theme.surface
                         border.color: Theme.border
                     }
                     contentItem: RowLayout {
-                        spacing: 14
+                        spacing: Theme.space175
                         Item {
                             Layout.preferredWidth: 4
                         }
                         Rectangle {
                             Layout.preferredWidth: 42
                             Layout.preferredHeight: 42
-                            radius: 21
-                            color: Qt.rgba(page.remainingColor.r, page.remainingColor.g, page.remainingColor.b, 0.15)
+                            radius: width / 2
+                            color: Theme.tint(page.remainingColor, Theme.alpha15)
                             LineGlyph {
                                 anchors.centerIn: parent
                                 path: Icons.clock
@@ -154,14 +154,14 @@ Rectangle {
                         }
                         Column {
                             Layout.fillWidth: true
-                            spacing: 4
+                            spacing: Theme.space050
                             Text {
                                 objectName: "remainingText"
                                 textFormat: Text.PlainText
                                 text: controller.remainingText
                                 color: page.remainingColor
                                 font.pixelSize: Theme.fontTitle
-                                font.bold: true
+                                font.weight: Theme.weightBold
                             }
                             Text {
                                 objectName: "expiryLine"

@@ -40,7 +40,7 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 text: modelData.label
-                ringRadius: 10
+                ringRadius: Theme.radius125
                 checked: current
                 onClicked: bar.tabTapped(index)
                 background: Item {
@@ -48,7 +48,7 @@ Rectangle {
                 contentItem: Item {
                     Column {
                         anchors.centerIn: parent
-                        spacing: 4
+                        spacing: Theme.space050
                         SvgIcon {
                             anchors.horizontalCenter: parent.horizontalCenter
                             path: tab.modelData.icon
@@ -61,7 +61,7 @@ Rectangle {
                             text: tab.text
                             color: tab.current ? Theme.accent : Theme.textSecondary
                             font.pixelSize: Theme.fontSmall
-                            font.bold: tab.current
+                            font.weight: tab.current ? Theme.weightBold : Theme.weightRegular
                         }
                     }
                 }

@@ -12,7 +12,7 @@ Rectangle {
 
     implicitWidth: 440
     implicitHeight: 52
-    radius: 14
+    radius: Theme.radius175
     color: Theme.surface
     border.color: Theme.border
 
@@ -41,7 +41,7 @@ Rectangle {
                 objectName: modelData.name
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                ringRadius: 10
+                ringRadius: Theme.radius125
                 checked: current
                 Accessible.name: modelData.label
                 Accessible.description: selector.recommendSmart && !modelData.global ? "推荐" : ""
@@ -49,15 +49,15 @@ Rectangle {
                 Keys.onLeftPressed: items.itemAt(0).forceActiveFocus(Qt.TabFocusReason)
                 Keys.onRightPressed: items.itemAt(1).forceActiveFocus(Qt.TabFocusReason)
                 background: Rectangle {
-                    radius: 10
-                    color: item.current ? Qt.rgba(0.13, 0.83, 0.93, 0.16) : (item.down ? Theme.surfaceRaised : "transparent")
+                    radius: Theme.radius125
+                    color: item.current ? Theme.tint(Theme.accent, Theme.alpha16) : (item.down ? Theme.surfaceRaised : "transparent")
                     border.color: item.current ? Theme.accent : "transparent"
-                    border.width: item.current ? 1 : 0
+                    border.width: item.current ? Theme.strokeHairline : 0
                 }
                 contentItem: Item {
                     Row {
                         anchors.centerIn: parent
-                        spacing: 8
+                        spacing: Theme.space100
                         LineGlyph {
                             anchors.verticalCenter: parent.verticalCenter
                             path: item.modelData.icon
@@ -70,22 +70,22 @@ Rectangle {
                             text: item.modelData.label
                             color: item.current ? Theme.text : Theme.textSecondary
                             font.pixelSize: Theme.fontBody
-                            font.bold: item.current
+                            font.weight: item.current ? Theme.weightBold : Theme.weightRegular
                         }
                         Rectangle {
                             visible: selector.recommendSmart && !item.modelData.global
                             anchors.verticalCenter: parent.verticalCenter
                             width: badge.implicitWidth + 10
                             height: 18
-                            radius: 9
+                            radius: height / 2
                             color: Theme.success
                             Text {
                                 id: badge
                                 anchors.centerIn: parent
                                 text: "推荐"
                                 color: Theme.text
-                                font.pixelSize: 11
-                                font.bold: true
+                                font.pixelSize: Theme.fontMicro
+                                font.weight: Theme.weightBold
                             }
                         }
                     }

@@ -21,37 +21,37 @@ TapButton {
 
     implicitWidth: 440
     implicitHeight: 64
-    leftPadding: 18
-    rightPadding: 14
-    ringRadius: 14
+    leftPadding: Theme.space225
+    rightPadding: Theme.space175
+    ringRadius: Theme.radius175
     onClicked: tapped()
     Accessible.name: hasNode ? "当前节点 " + name + (showLatency ? "，延迟 " + latencyText : "") : name
     Accessible.description: hasNode ? signalText : "点击选择一个节点"
     background: Rectangle {
-        radius: 14
+        radius: Theme.radius175
         color: entry.down ? Theme.surfaceRaised : Theme.surface
         border.color: entry.highlighted ? Theme.success : Theme.border
-        border.width: entry.highlighted ? 2 : 1
+        border.width: entry.highlighted ? Theme.strokeHeavy : Theme.strokeHairline
     }
 
     contentItem: RowLayout {
-        spacing: 14
+        spacing: Theme.space175
         Text {
             textFormat: Text.PlainText
             text: entry.flag
-            font.pixelSize: 26
+            font.pixelSize: Theme.fontFigure
             Accessible.ignored: true
         }
         Column {
             Layout.fillWidth: true
-            spacing: 2
+            spacing: Theme.space025
             Text {
                 width: parent.width
                 textFormat: Text.PlainText
                 text: entry.name
                 color: entry.hasNode ? Theme.text : Theme.textSecondary
-                font.pixelSize: Theme.fontBody + 1
-                font.bold: entry.hasNode
+                font.pixelSize: Theme.fontBodyLarge
+                font.weight: entry.hasNode ? Theme.weightBold : Theme.weightRegular
                 elide: Text.ElideRight
             }
             Text {
@@ -59,12 +59,12 @@ TapButton {
                 textFormat: Text.PlainText
                 text: entry.hasNode ? "当前节点" : "点击选择一个节点"
                 color: Theme.textDim
-                font.pixelSize: Theme.fontSmall - 1
+                font.pixelSize: Theme.fontCaption
             }
         }
         Row {
             visible: entry.showLatency && entry.hasNode
-            spacing: 8
+            spacing: Theme.space100
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 textFormat: Text.PlainText
@@ -74,7 +74,7 @@ TapButton {
             }
             Row {
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 2
+                spacing: Theme.space025
                 Repeater {
                     model: 3
                     Rectangle {

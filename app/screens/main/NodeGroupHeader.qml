@@ -13,11 +13,11 @@ Item {
         objectName: "groupTitle"
         x: (header.width - header.cardWidth) / 2 + 4
         anchors.bottom: parent.bottom
-        anchors.bottomMargin: 12
+        anchors.bottomMargin: Theme.space150
         textFormat: Text.PlainText
         text: header.section
         color: Theme.textSecondary
-        font.pixelSize: 16
-        font.bold: true
+        font.pixelSize: Theme.fontBodyLarge
+        font.weight: Theme.weightBold
     }
 }

@@ -40,9 +40,9 @@ Item {
         }
         reuseItems: true
         clip: true
-        spacing: 8
-        topMargin: 4
-        bottomMargin: 32
+        spacing: Theme.space100
+        topMargin: Theme.space050
+        bottomMargin: Theme.space400
         boundsBehavior: Flickable.DragAndOvershootBounds
         onDragEnded: if (root.pull >= root.pullThreshold && root.controller)
             root.controller.reload()

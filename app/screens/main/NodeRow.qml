@@ -32,20 +32,20 @@ RowButton {
         anchors.horizontalCenter: parent.horizontalCenter
         width: row.cardWidth
         height: parent.height
-        radius: 14
-        color: row.selected ? Qt.rgba(0.231, 0.510, 0.965, 0.16) : row.hovered ? Theme.surfaceRaised : Theme.surface
-        border.width: row.selected ? 2 : 1
+        radius: Theme.radius175
+        color: row.selected ? Theme.tint(Theme.blue, Theme.alpha16) : row.hovered ? Theme.surfaceRaised : Theme.surface
+        border.width: row.selected ? Theme.strokeHeavy : Theme.strokeHairline
         border.color: row.selected ? Theme.blue : Theme.border
 
         Rectangle {
             id: flagBadge
             anchors.left: parent.left
-            anchors.leftMargin: 14
+            anchors.leftMargin: Theme.space175
             anchors.verticalCenter: parent.verticalCenter
             width: 42
             height: 42
-            radius: 12
-            color: Qt.rgba(1, 1, 1, 0.05)
+            radius: Theme.radius150
+            color: Theme.fillSubtle
             Text {
                 objectName: "nodeFlag"
                 anchors.centerIn: parent
@@ -53,17 +53,17 @@ RowButton {
                 textFormat: Text.PlainText
                 text: row.flag
                 font.family: "Noto Color Emoji"
-                font.pixelSize: 24
+                font.pixelSize: Theme.fontHeadline
             }
         }
 
         Column {
             anchors.left: flagBadge.right
-            anchors.leftMargin: 14
+            anchors.leftMargin: Theme.space175
             anchors.right: latencyLabel.left
-            anchors.rightMargin: 14
+            anchors.rightMargin: Theme.space175
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 6
+            spacing: Theme.space075
             Text {
                 objectName: "nodeName"
                 width: parent.width
@@ -71,7 +71,7 @@ RowButton {
                 text: row.name
                 color: Theme.text
                 font.pixelSize: Theme.fontBody
-                font.bold: row.selected
+                font.weight: row.selected ? Theme.weightBold : Theme.weightRegular
                 elide: Text.ElideRight
             }
             SignalGlyph {
@@ -83,20 +83,20 @@ RowButton {
             id: latencyLabel
             objectName: "nodeLatency"
             anchors.right: mark.left
-            anchors.rightMargin: 16
+            anchors.rightMargin: Theme.space200
             anchors.verticalCenter: parent.verticalCenter
             textFormat: Text.PlainText
             text: row.latencyText
             // Not measured grey; a figure in the colour of its level; a failed test red.
             color: row.latency === 0 ? Theme.grey : row.signalLevel === 3 ? Theme.success : row.signalLevel === 2 ? Theme.orange : Theme.danger
             font.pixelSize: Theme.fontSmall
-            font.bold: row.latency !== 0
+            font.weight: (row.latency !== 0) ? Theme.weightBold : Theme.weightRegular
         }
 
         Item {
             id: mark
             anchors.right: parent.right
-            anchors.rightMargin: 18
+            anchors.rightMargin: Theme.space225
             anchors.verticalCenter: parent.verticalCenter
             width: 24
             height: 24
@@ -113,7 +113,7 @@ RowButton {
                     y: 12.5 - height / 2
                     width: 5
                     height: 2.6
-                    radius: 1.3
+                    radius: height / 2
                     antialiasing: true
                     transformOrigin: Item.Left
                     rotation: 45
@@ -124,7 +124,7 @@ RowButton {
                     y: 16 - height / 2
                     width: 10.6
                     height: 2.6
-                    radius: 1.3
+                    radius: height / 2
                     antialiasing: true
                     transformOrigin: Item.Left
                     rotation: -48.8
@@ -137,7 +137,7 @@ RowButton {
                 anchors.fill: parent
                 radius: width / 2
                 color: "transparent"
-                border.width: 2
+                border.width: Theme.strokeHeavy
                 border.color: Theme.blueGrey
             }
         }

@@ -35,12 +35,12 @@ Rectangle {
             text: nodeSelection.measuring ? "测速中" : "测速"
             // Kept enabled while it runs, so keyboard focus stays on it; a tap then does nothing.
             enabled: nodeSelection.content === NodeSelectionController.List
-            ringRadius: 12
+            ringRadius: Theme.radius150
             Accessible.name: nodeSelection.measuring ? "正在测速" : "测速"
             Accessible.description: "测量每个节点的延迟"
             onClicked: nodeSelection.measure()
             background: Rectangle {
-                radius: 12
+                radius: Theme.radius150
                 color: speedTestButton.down ? Theme.surfaceRaised : speedTestButton.hovered ? Theme.surface : "transparent"
                 border.color: Theme.border
             }
@@ -48,13 +48,13 @@ Rectangle {
                 Row {
                     id: speedTestRow
                     anchors.centerIn: parent
-                    spacing: 6
+                    spacing: Theme.space075
                     SvgIcon {
                         id: speedTestIcon
                         objectName: "speedTestIcon"
                         anchors.verticalCenter: parent.verticalCenter
                         size: 18
-                        strokeWidth: 2
+                        strokeWidth: Theme.iconStroke
                         color: nodeSelection.measuring ? Theme.grey : Theme.accent
                         path: "M4 17 A9 9 0 1 1 20 17 M12 13 L16 8.5"
                         RotationAnimation on rotation  {
@@ -85,7 +85,7 @@ Rectangle {
             Accessible.name: "刷新节点列表"
             onClicked: nodeSelection.reload()
             background: Rectangle {
-                radius: 12
+                radius: Theme.radius150
                 color: reloadButton.down ? Theme.surfaceRaised : reloadButton.hovered ? Theme.surface : "transparent"
                 border.color: reloadButton.hovered ? Theme.border : "transparent"
             }
@@ -93,7 +93,7 @@ Rectangle {
                 SvgIcon {
                     anchors.centerIn: parent
                     size: 20
-                    strokeWidth: 2.2
+                    strokeWidth: Theme.iconStrokeBold
                     color: Theme.text
                     path: "M20 12 A8 8 0 1 1 16 5.07 M12.1 6.1 L16 5.07 L15 1.2"
                 }

@@ -9,20 +9,20 @@ Column {
     signal signOutClicked
     readonly property Item firstAction: reload
 
-    spacing: 14
+    spacing: Theme.space175
 
     Rectangle {
         anchors.horizontalCenter: parent.horizontalCenter
         width: 128
         height: 128
-        radius: 64
-        color: Qt.rgba(0.612, 0.639, 0.686, 0.10)
-        border.color: Qt.rgba(0.612, 0.639, 0.686, 0.18)
+        radius: width / 2
+        color: Theme.tint(Theme.grey, Theme.alpha10)
+        border.color: Theme.tint(Theme.grey, Theme.alpha18)
         SvgIcon {
             objectName: "emptyIcon"
             anchors.centerIn: parent
             size: 64
-            strokeWidth: 1.5
+            strokeWidth: Theme.iconStrokeThin
             color: Theme.grey
             path: "M12 3 A9 9 0 1 1 11.99 3 M3 12 L21 12 M12 3 C8.5 7 8.5 17 12 21 M12 3 C15.5 7 15.5 17 12 21 M4.5 4.5 L19.5 19.5"
         }
@@ -37,7 +37,7 @@ Column {
         text: "暂无可用节点"
         color: Theme.text
         font.pixelSize: Theme.fontTitle
-        font.bold: true
+        font.weight: Theme.weightBold
     }
     Text {
         objectName: "emptyHint"
@@ -60,17 +60,17 @@ Column {
         text: "重新加载"
         onClicked: empty.reloadClicked()
         background: Rectangle {
-            radius: 12
+            radius: Theme.radius150
             color: reload.down ? Qt.darker(Theme.accentDeep, 1.15) : reload.hovered ? Theme.accent : Theme.accentDeep
         }
         contentItem: Item {
             Row {
                 anchors.centerIn: parent
-                spacing: 8
+                spacing: Theme.space100
                 SvgIcon {
                     anchors.verticalCenter: parent.verticalCenter
                     size: 18
-                    strokeWidth: 2.2
+                    strokeWidth: Theme.iconStrokeBold
                     color: Theme.text
                     path: "M20 12 A8 8 0 1 1 16 5.07 M12.1 6.1 L16 5.07 L15 1.2"
                 }
@@ -80,7 +80,7 @@ Column {
                     text: reload.text
                     color: Theme.text
                     font.pixelSize: Theme.fontBody
-                    font.bold: true
+                    font.weight: Theme.weightBold
                 }
             }
         }
@@ -95,9 +95,9 @@ Column {
         text: "退出登录"
         onClicked: empty.signOutClicked()
         background: Rectangle {
-            radius: 12
-            color: signOut.down ? Qt.rgba(0.937, 0.267, 0.267, 0.20) : signOut.hovered ? Qt.rgba(0.937, 0.267, 0.267, 0.10) : "transparent"
-            border.width: 1.5
+            radius: Theme.radius150
+            color: signOut.down ? Theme.tint(Theme.danger, Theme.alpha20) : signOut.hovered ? Theme.tint(Theme.danger, Theme.alpha10) : "transparent"
+            border.width: Theme.strokeEmphasis
             border.color: Theme.danger
         }
         contentItem: Text {
@@ -105,7 +105,7 @@ Column {
             text: signOut.text
             color: Theme.danger
             font.pixelSize: Theme.fontBody
-            font.bold: true
+            font.weight: Theme.weightBold
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
         }

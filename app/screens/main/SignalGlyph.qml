@@ -8,7 +8,7 @@ Row {
     id: glyph
     property int level
 
-    spacing: 8
+    spacing: Theme.space100
 
     Canvas {
         id: icon
@@ -39,7 +39,7 @@ Row {
     }
     Row {
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 2
+        spacing: Theme.space025
         Repeater {
             model: 3
             Rectangle {

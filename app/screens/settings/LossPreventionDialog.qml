@@ -41,7 +41,7 @@ SettingsDialogFrame {
     DialogButton {
         Layout.fillWidth: true
         objectName: "lossPreventionClose"
-        Layout.topMargin: 4
+        Layout.topMargin: Theme.space050
         text: "关闭"
         onClicked: dialog.controller.closeDialog()
     }

@@ -11,18 +11,18 @@ Rectangle {
 
     Layout.fillWidth: true
     implicitHeight: texts.implicitHeight + 24
-    radius: 12
+    radius: Theme.radius150
     color: Theme.background
     border.color: Theme.border
 
     Column {
         id: texts
         anchors.left: parent.left
-        anchors.leftMargin: 14
+        anchors.leftMargin: Theme.space175
         anchors.right: copyButton.left
-        anchors.rightMargin: 10
+        anchors.rightMargin: Theme.space125
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 4
+        spacing: Theme.space050
         Text {
             textFormat: Text.PlainText
             text: row.label
@@ -43,15 +43,15 @@ Rectangle {
         id: copyButton
         objectName: "copyButton_" + row.label
         anchors.right: parent.right
-        anchors.rightMargin: 8
+        anchors.rightMargin: Theme.space100
         anchors.verticalCenter: parent.verticalCenter
         width: 38
         height: 38
-        ringRadius: 10
+        ringRadius: Theme.radius125
         Accessible.name: "复制" + row.label
         onClicked: row.copyClicked()
         background: Rectangle {
-            radius: 10
+            radius: Theme.radius125
             color: copyButton.down ? Theme.border : copyButton.hovered ? Theme.surfaceRaised : "transparent"
         }
         contentItem: Item {

@@ -6,7 +6,7 @@ import Velmora
 // The frame of the settings pages' own dialogs: modal, an icon and a title, then the dialog's content
 // (scrolling when the window is too low for it). `shown` follows the page controller; a tap outside or
 // Escape asks to close.
-Popup {
+PopupFrame {
     id: frame
     property string title
     property string glyph
@@ -18,41 +18,25 @@ Popup {
     anchors.centerIn: parent
     width: Math.min(440, parent ? parent.width - 48 : 440)
     height: Math.min(implicitHeight, parent ? parent.height - 48 : implicitHeight)
-    modal: true
-    focus: true
     visible: shown
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
-    padding: 24
     onClosed: if (shown)
         closeRequested()
-
-    PopupFocus {
-        popup: frame
-    }
-
-    Overlay.modal: Rectangle {
-        color: Qt.rgba(0, 0, 0, 0.55)
-    }
-    background: Rectangle {
-        color: Theme.surface
-        radius: 18
-        border.color: Theme.border
-    }
 
     contentItem: ColumnLayout {
         // The popup itself is no item: its content carries its name for tests and automation.
         objectName: frame.objectName
-        spacing: 18
+        spacing: Theme.space225
         Accessible.role: Accessible.Dialog
         Accessible.name: frame.title
         RowLayout {
-            spacing: 12
+            spacing: Theme.space150
             Rectangle {
                 visible: frame.glyph.length > 0
                 Layout.preferredWidth: 38
                 Layout.preferredHeight: 38
                 radius: 11
-                color: Qt.rgba(frame.iconColor.r, frame.iconColor.g, frame.iconColor.b, 0.16)
+                color: Theme.tint(frame.iconColor, Theme.alpha16)
                 SvgIcon {
                     anchors.centerIn: parent
                     size: 22
@@ -66,7 +50,7 @@ Popup {
                 text: frame.title
                 color: Theme.text
                 font.pixelSize: Theme.fontTitle
-                font.bold: true
+                font.weight: Theme.weightBold
             }
         }
         Flickable {
@@ -89,7 +73,7 @@ Popup {
                 x: bodyArea.ringRoom
                 y: bodyArea.ringRoom
                 width: bodyArea.width - 2 * bodyArea.ringRoom
-                spacing: 14
+                spacing: Theme.space175
             }
         }
     }

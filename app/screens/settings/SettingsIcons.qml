@@ -19,6 +19,5 @@ QtObject {
     readonly property string chevron: "M9 6 L15 12 L9 18"
     readonly property string check: "M5.5 12.5 L10 17 L18.5 7.5"
     readonly property string copy: "M9 9 L20 9 L20 20 L9 20 Z M5.5 15 L4 15 L4 4 L15 4 L15 5.5"
-    readonly property string back: "M15 5 L8 12 L15 19"
     readonly property string tag: "M3 12 L12 3 L20 3 L21 4 L21 12 L12 21 Z M16.5 7.5 L16.5 7.6"
 }

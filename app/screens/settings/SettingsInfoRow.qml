@@ -18,19 +18,19 @@ Item {
         anchors.top: parent.top
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.leftMargin: 68
+        anchors.leftMargin: Theme.dividerInset
         height: 1
         color: Theme.border
     }
     Rectangle {
         id: badge
         anchors.left: parent.left
-        anchors.leftMargin: 16
+        anchors.leftMargin: Theme.space200
         anchors.verticalCenter: parent.verticalCenter
         width: 36
         height: 36
-        radius: 10
-        color: Qt.rgba(row.iconColor.r, row.iconColor.g, row.iconColor.b, 0.14)
+        radius: Theme.radius125
+        color: Theme.tint(row.iconColor, Theme.alpha14)
         LineGlyph {
             anchors.centerIn: parent
             size: 20
@@ -41,7 +41,7 @@ Item {
     Text {
         id: labelText
         anchors.left: badge.right
-        anchors.leftMargin: 14
+        anchors.leftMargin: Theme.space175
         anchors.verticalCenter: parent.verticalCenter
         textFormat: Text.PlainText
         text: row.label
@@ -51,9 +51,9 @@ Item {
     Text {
         objectName: row.objectName + "Value"
         anchors.left: labelText.right
-        anchors.leftMargin: 16
+        anchors.leftMargin: Theme.space200
         anchors.right: parent.right
-        anchors.rightMargin: 18
+        anchors.rightMargin: Theme.space225
         anchors.verticalCenter: parent.verticalCenter
         horizontalAlignment: Text.AlignRight
         textFormat: Text.PlainText

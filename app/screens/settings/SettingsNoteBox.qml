@@ -11,16 +11,16 @@ Rectangle {
 
     Layout.fillWidth: true
     implicitHeight: line.implicitHeight + 24
-    radius: 12
-    color: Qt.rgba(tint.r, tint.g, tint.b, 0.12)
-    border.color: Qt.rgba(tint.r, tint.g, tint.b, 0.35)
+    radius: Theme.radius150
+    color: Theme.tint(tint, Theme.alpha12)
+    border.color: Theme.tint(tint, Theme.alpha35)
 
     SvgIcon {
         id: glyph
         anchors.left: parent.left
-        anchors.leftMargin: 12
+        anchors.leftMargin: Theme.space150
         anchors.top: parent.top
-        anchors.topMargin: 12
+        anchors.topMargin: Theme.space150
         size: 18
         color: note.tint
         path: note.glyph
@@ -28,11 +28,11 @@ Rectangle {
     Text {
         id: line
         anchors.left: glyph.right
-        anchors.leftMargin: 10
+        anchors.leftMargin: Theme.space125
         anchors.right: parent.right
-        anchors.rightMargin: 12
+        anchors.rightMargin: Theme.space150
         anchors.top: parent.top
-        anchors.topMargin: 12
+        anchors.topMargin: Theme.space150
         textFormat: Text.PlainText
         text: note.text
         color: note.tint

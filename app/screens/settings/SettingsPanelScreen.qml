@@ -12,7 +12,7 @@ Rectangle {
     gradient: Gradient {
         GradientStop {
             position: 0.0
-            color: Theme.panelTop
+            color: Theme.backdropGlow
         }
         GradientStop {
             position: 1.0
@@ -42,48 +42,31 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 0
 
-            TapButton {
+            BackButton {
                 id: back
-                objectName: "backButton"
-                Layout.preferredWidth: 40
-                Layout.preferredHeight: 40
-                Layout.leftMargin: -8
-                Accessible.name: "返回"
-                onClicked: AppRoot.navigator.requestBack()
-                background: Rectangle {
-                    radius: 12
-                    color: back.down ? Theme.surfaceRaised : back.hovered ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
-                }
-                contentItem: Item {
-                    LineGlyph {
-                        anchors.centerIn: parent
-                        size: 22
-                        strokeWidth: 2.2
-                        path: SettingsIcons.back
-                    }
-                }
+                Layout.leftMargin: -Theme.space100
             }
 
             // The account card.
             Rectangle {
                 objectName: "accountCard"
                 Layout.fillWidth: true
-                Layout.topMargin: 8
+                Layout.topMargin: Theme.space100
                 implicitHeight: card.implicitHeight + 40
-                radius: 20
-                color: Qt.rgba(1, 1, 1, 0.05)
-                border.color: Qt.rgba(1, 1, 1, 0.08)
+                radius: Theme.radius250
+                color: Theme.fillSubtle
+                border.color: Theme.borderSubtle
 
                 Column {
                     id: card
                     anchors.centerIn: parent
                     width: parent.width - 32
-                    spacing: 10
+                    spacing: Theme.space125
                     Rectangle {
                         anchors.horizontalCenter: parent.horizontalCenter
                         width: 72
                         height: 72
-                        radius: 36
+                        radius: width / 2
                         gradient: Gradient {
                             GradientStop {
                                 position: 0.0
@@ -108,8 +91,8 @@ Rectangle {
                         textFormat: Text.PlainText
                         text: panel.accountName
                         color: Theme.text
-                        font.pixelSize: 18
-                        font.bold: true
+                        font.pixelSize: Theme.fontSubtitle
+                        font.weight: Theme.weightBold
                         elide: Text.ElideMiddle
                     }
                     Rectangle {
@@ -117,9 +100,9 @@ Rectangle {
                         readonly property color tone: panel.isMember ? Theme.success : Theme.orange
                         width: badgeText.implicitWidth + 24
                         height: 26
-                        radius: 13
-                        color: Qt.rgba(tone.r, tone.g, tone.b, 0.16)
-                        border.color: Qt.rgba(tone.r, tone.g, tone.b, 0.5)
+                        radius: height / 2
+                        color: Theme.tint(tone, Theme.alpha16)
+                        border.color: Theme.tint(tone, Theme.alpha50)
                         Text {
                             id: badgeText
                             objectName: "memberBadge"
@@ -128,7 +111,7 @@ Rectangle {
                             text: panel.badge
                             color: parent.tone
                             font.pixelSize: Theme.fontSmall
-                            font.bold: true
+                            font.weight: Theme.weightBold
                         }
                     }
                 }
@@ -136,10 +119,10 @@ Rectangle {
 
             GridLayout {
                 Layout.fillWidth: true
-                Layout.topMargin: 20
+                Layout.topMargin: Theme.space250
                 columns: 3
-                rowSpacing: 12
-                columnSpacing: 12
+                rowSpacing: Theme.space150
+                columnSpacing: Theme.space150
                 SettingsTile {
                     id: sourceTile
                     objectName: "sourceTile"
@@ -162,7 +145,7 @@ Rectangle {
                     Layout.fillWidth: true
                     text: "防丢失"
                     glyph: SettingsIcons.shield
-                    tint: Theme.amber
+                    tint: Theme.warning
                     onClicked: panel.openLossPrevention()
                 }
                 SettingsTile {
@@ -195,9 +178,9 @@ Rectangle {
             Rectangle {
                 objectName: "startupCard"
                 Layout.fillWidth: true
-                Layout.topMargin: 12
+                Layout.topMargin: Theme.space150
                 Layout.preferredHeight: 56
-                radius: 14
+                radius: Theme.radius175
                 color: Theme.surface
                 border.color: Theme.border
                 Row {
@@ -235,21 +218,21 @@ Rectangle {
                 id: signOut
                 objectName: "signOutButton"
                 Layout.fillWidth: true
-                Layout.topMargin: 24
+                Layout.topMargin: Theme.space300
                 Layout.preferredHeight: 48
                 text: "退出登录"
                 hoverEnabled: true
                 onClicked: panel.askSignOut()
                 background: Rectangle {
-                    radius: 14
-                    color: signOut.down ? Qt.rgba(0.937, 0.267, 0.267, 0.18) : signOut.hovered ? Qt.rgba(0.937, 0.267, 0.267, 0.08) : "transparent"
+                    radius: Theme.radius175
+                    color: signOut.down ? Theme.tint(Theme.danger, Theme.alpha18) : signOut.hovered ? Theme.tint(Theme.danger, Theme.alpha08) : "transparent"
                     border.color: Theme.danger
-                    border.width: 1.5
+                    border.width: Theme.strokeEmphasis
                 }
                 contentItem: Item {
                     Row {
                         anchors.centerIn: parent
-                        spacing: 8
+                        spacing: Theme.space100
                         LineGlyph {
                             anchors.verticalCenter: parent.verticalCenter
                             size: 20
@@ -262,7 +245,7 @@ Rectangle {
                             text: signOut.text
                             color: Theme.danger
                             font.pixelSize: Theme.fontBody
-                            font.bold: true
+                            font.weight: Theme.weightBold
                         }
                     }
                 }
@@ -272,7 +255,7 @@ Rectangle {
                 id: deleteAccount
                 objectName: "deleteAccountButton"
                 Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: 14
+                Layout.topMargin: Theme.space175
                 text: "注销账号"
                 hoverEnabled: true
                 onClicked: panel.askDeleteAccount()
@@ -284,18 +267,18 @@ Rectangle {
                     color: deleteAccount.hovered ? Theme.textSecondary : Theme.textDim
                     font.pixelSize: Theme.fontSmall
                     font.underline: deleteAccount.hovered
-                    padding: 6
+                    padding: Theme.space075
                 }
             }
 
             Text {
                 objectName: "versionLine"
                 Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: 6
+                Layout.topMargin: Theme.space075
                 textFormat: Text.PlainText
                 text: panel.versionLine
                 color: Theme.textDim
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontCaption
             }
         }
     }

@@ -13,18 +13,18 @@ TapButton {
     width: parent ? parent.width : 0
     implicitHeight: Math.max(68, texts.implicitHeight + 28)
     hoverEnabled: true
-    ringRadius: 14
+    ringRadius: Theme.radius175
     Accessible.description: subtitle
 
     background: Rectangle {
-        radius: 14
-        color: row.down ? Theme.surfaceRaised : row.hovered ? Qt.rgba(1, 1, 1, 0.03) : "transparent"
+        radius: Theme.radius175
+        color: row.down ? Theme.surfaceRaised : row.hovered ? Theme.fillFaint : "transparent"
         Rectangle {
             visible: row.divided
             anchors.top: parent.top
             anchors.left: parent.left
             anchors.right: parent.right
-            anchors.leftMargin: 68
+            anchors.leftMargin: Theme.dividerInset
             height: 1
             color: Theme.border
         }
@@ -34,12 +34,12 @@ TapButton {
         Rectangle {
             id: badge
             anchors.left: parent.left
-            anchors.leftMargin: 16
+            anchors.leftMargin: Theme.space200
             anchors.verticalCenter: parent.verticalCenter
             width: 36
             height: 36
-            radius: 10
-            color: Qt.rgba(row.iconColor.r, row.iconColor.g, row.iconColor.b, 0.14)
+            radius: Theme.radius125
+            color: Theme.tint(row.iconColor, Theme.alpha14)
             LineGlyph {
                 anchors.centerIn: parent
                 size: 20
@@ -50,11 +50,11 @@ TapButton {
         Column {
             id: texts
             anchors.left: badge.right
-            anchors.leftMargin: 14
+            anchors.leftMargin: Theme.space175
             anchors.right: chevron.left
-            anchors.rightMargin: 12
+            anchors.rightMargin: Theme.space150
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 3
+            spacing: Theme.spaceTight
             Text {
                 width: parent.width
                 textFormat: Text.PlainText
@@ -78,7 +78,7 @@ TapButton {
         LineGlyph {
             id: chevron
             anchors.right: parent.right
-            anchors.rightMargin: 16
+            anchors.rightMargin: Theme.space200
             anchors.verticalCenter: parent.verticalCenter
             size: 18
             color: Theme.textDim

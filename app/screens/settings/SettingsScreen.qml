@@ -37,7 +37,7 @@ Rectangle {
             y: 24
             width: Math.min(720, list.width - 48)
             anchors.horizontalCenter: parent.horizontalCenter
-            spacing: 24
+            spacing: Theme.space300
 
             SettingsSection {
                 objectName: "errorSection"

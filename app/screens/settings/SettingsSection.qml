@@ -6,21 +6,21 @@ Column {
     id: section
     property string title
     default property alias rows: card.data
-    spacing: 10
+    spacing: Theme.space125
 
     Text {
-        leftPadding: 6
+        leftPadding: Theme.space075
         textFormat: Text.PlainText
         text: section.title
         color: Theme.textSecondary
         font.pixelSize: Theme.fontSmall
-        font.bold: true
+        font.weight: Theme.weightBold
     }
 
     Rectangle {
         width: section.width
         height: card.height
-        radius: 14
+        radius: Theme.radius175
         color: Theme.surface
         border.color: Theme.border
 

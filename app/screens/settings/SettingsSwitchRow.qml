@@ -24,14 +24,14 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        radius: 14
-        color: area.pressed ? Theme.surfaceRaised : area.containsMouse ? Qt.rgba(1, 1, 1, 0.03) : "transparent"
+        radius: Theme.radius175
+        color: area.pressed ? Theme.surfaceRaised : area.containsMouse ? Theme.fillFaint : "transparent"
         Rectangle {
             visible: row.divided
             anchors.top: parent.top
             anchors.left: parent.left
             anchors.right: parent.right
-            anchors.leftMargin: 68
+            anchors.leftMargin: Theme.dividerInset
             height: 1
             color: Theme.border
         }
@@ -49,12 +49,12 @@ Item {
         id: badge
         visible: !row.compact
         anchors.left: parent.left
-        anchors.leftMargin: row.compact ? 12 : 16
+        anchors.leftMargin: row.compact ? Theme.space150 : Theme.space200
         anchors.verticalCenter: parent.verticalCenter
         width: row.compact ? 30 : 36
         height: width
-        radius: row.compact ? 8 : 10
-        color: Qt.rgba(row.iconColor.r, row.iconColor.g, row.iconColor.b, 0.14)
+        radius: row.compact ? Theme.radius100 : Theme.radius125
+        color: Theme.tint(row.iconColor, Theme.alpha14)
         LineGlyph {
             anchors.centerIn: parent
             size: row.compact ? 17 : 20
@@ -66,18 +66,18 @@ Item {
     Column {
         id: texts
         anchors.left: row.compact ? parent.left : badge.right
-        anchors.leftMargin: row.compact ? 16 : 14
+        anchors.leftMargin: row.compact ? Theme.space200 : Theme.space175
         anchors.right: toggle.left
-        anchors.rightMargin: row.compact ? 8 : 12
+        anchors.rightMargin: row.compact ? Theme.space100 : Theme.space150
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 3
+        spacing: Theme.spaceTight
         Text {
             textFormat: Text.PlainText
             width: parent.width
             text: row.title
             color: Theme.text
             font.pixelSize: row.compact ? Theme.fontSmall : Theme.fontBody
-            font.bold: true
+            font.weight: Theme.weightBold
             elide: Text.ElideRight
         }
         Text {
@@ -96,7 +96,7 @@ Item {
     Switch {
         id: toggle
         anchors.right: parent.right
-        anchors.rightMargin: row.compact ? 12 : 16
+        anchors.rightMargin: row.compact ? Theme.space150 : Theme.space200
         anchors.verticalCenter: parent.verticalCenter
         padding: 0
         implicitWidth: 46
@@ -132,7 +132,7 @@ Item {
             Rectangle {
                 width: 20
                 height: 20
-                radius: 10
+                radius: height / 2
                 y: 3
                 x: toggle.checked ? parent.width - width - 3 : 3
                 color: Theme.text
@@ -146,7 +146,7 @@ Item {
         contentItem: Item {
         }
         FocusRing {
-            controlRadius: 13
+            controlRadius: toggle.indicator.height / 2
         }
     }
 }

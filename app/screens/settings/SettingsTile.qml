@@ -9,23 +9,23 @@ TapButton {
 
     implicitHeight: 104
     hoverEnabled: true
-    ringRadius: 16
+    ringRadius: Theme.radius200
 
     background: Rectangle {
-        radius: 16
-        color: Qt.rgba(tile.tint.r, tile.tint.g, tile.tint.b, tile.down ? 0.22 : tile.hovered ? 0.16 : 0.1)
-        border.color: Qt.rgba(tile.tint.r, tile.tint.g, tile.tint.b, 0.25)
+        radius: Theme.radius200
+        color: Theme.tint(tile.tint, tile.down ? Theme.alpha22 : tile.hovered ? Theme.alpha16 : Theme.alpha10)
+        border.color: Theme.tint(tile.tint, Theme.alpha25)
     }
     contentItem: Item {
         Column {
             anchors.centerIn: parent
-            spacing: 10
+            spacing: Theme.space125
             Rectangle {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 44
                 height: 44
-                radius: 22
-                color: Qt.rgba(tile.tint.r, tile.tint.g, tile.tint.b, 0.2)
+                radius: width / 2
+                color: Theme.tint(tile.tint, Theme.alpha20)
                 LineGlyph {
                     anchors.centerIn: parent
                     size: 22

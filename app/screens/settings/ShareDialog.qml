@@ -29,7 +29,7 @@ SettingsDialogFrame {
     Rectangle {
         Layout.fillWidth: true
         implicitHeight: link.implicitHeight + 24
-        radius: 12
+        radius: Theme.radius150
         color: Theme.background
         border.color: Theme.border
         TextEdit {
@@ -38,7 +38,7 @@ SettingsDialogFrame {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            anchors.margins: 12
+            anchors.margins: Theme.space150
             textFormat: TextEdit.PlainText
             text: dialog.controller ? dialog.controller.shareLink : ""
             readOnly: true
@@ -60,10 +60,10 @@ SettingsDialogFrame {
     }
     GridLayout {
         Layout.fillWidth: true
-        Layout.topMargin: 4
+        Layout.topMargin: Theme.space050
         columns: dialog.stackedButtons ? 1 : 2
-        rowSpacing: 10
-        columnSpacing: 12
+        rowSpacing: Theme.space125
+        columnSpacing: Theme.space150
         DialogButton {
             Layout.fillWidth: true
             objectName: "shareClose"

@@ -39,18 +39,18 @@ SettingsDialogFrame {
             Accessible.name: "源" + source.modelData.number + " " + source.modelData.label
             onClicked: dialog.controller.chooseSource(index)
             background: Rectangle {
-                radius: 12
-                color: source.current ? Qt.rgba(0.024, 0.714, 0.831, 0.12) : source.down ? Theme.border : Theme.background
-                border.color: source.current ? Theme.cyan : source.hovered ? Theme.border : Qt.rgba(1, 1, 1, 0.06)
-                border.width: source.current ? 2 : 1
+                radius: Theme.radius150
+                color: source.current ? Theme.tint(Theme.cyan, Theme.alpha12) : source.down ? Theme.border : Theme.background
+                border.color: source.current ? Theme.cyan : source.hovered ? Theme.border : Theme.borderVeil
+                border.width: source.current ? Theme.strokeHeavy : Theme.strokeHairline
             }
             contentItem: RowLayout {
-                spacing: 12
+                spacing: Theme.space150
                 Rectangle {
-                    Layout.leftMargin: 12
+                    Layout.leftMargin: Theme.space150
                     Layout.preferredWidth: 28
                     Layout.preferredHeight: 28
-                    radius: 14
+                    radius: Theme.radius175
                     color: source.current ? Theme.cyan : Theme.surfaceRaised
                     Text {
                         anchors.centerIn: parent
@@ -58,7 +58,7 @@ SettingsDialogFrame {
                         text: source.modelData.number
                         color: Theme.text
                         font.pixelSize: Theme.fontSmall
-                        font.bold: true
+                        font.weight: Theme.weightBold
                     }
                 }
                 Text {
@@ -68,12 +68,12 @@ SettingsDialogFrame {
                     text: source.modelData.label
                     color: source.current ? Theme.cyan : Theme.text
                     font.pixelSize: Theme.fontBody
-                    font.bold: source.current
+                    font.weight: source.current ? Theme.weightBold : Theme.weightRegular
                     elide: Text.ElideMiddle
                 }
                 SvgIcon {
                     objectName: "sourceCheck"
-                    Layout.rightMargin: 14
+                    Layout.rightMargin: Theme.space175
                     visible: source.current
                     size: 20
                     strokeWidth: 2.4
@@ -90,7 +90,7 @@ SettingsDialogFrame {
     DialogButton {
         Layout.fillWidth: true
         objectName: "sourceClose"
-        Layout.topMargin: 4
+        Layout.topMargin: Theme.space050
         text: "关闭"
         onClicked: dialog.controller.closeDialog()
     }

@@ -10,7 +10,7 @@ WebEngineView {
     // Every load that ends (succeeded, failed or stopped); the web page's controller takes the first.
     signal loadEnded
 
-    backgroundColor: Theme.webBackground
+    backgroundColor: Theme.backgroundSunken
     // The customer-service page is a local file that starts a chat service on the web; it may reach
     // the web, but neither it nor the scripts it loads may read other local files.
     settings.localContentCanAccessRemoteUrls: true

@@ -15,7 +15,7 @@ Rectangle {
     property bool localAsset: false
     property var parameters: []
 
-    color: Theme.webBackground
+    color: Theme.backgroundSunken
 
     WebPageController {
         id: controller
