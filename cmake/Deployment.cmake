@@ -144,6 +144,10 @@ function(velmora_validate_deployment profile generated_cpp)
     _velmora_profile_url(customerService.baseUrl "${url}")
     _velmora_profile_text(value customerService websiteToken)
     _velmora_profile_text(value automationSocket)
+    string(JSON probe ERROR_VARIABLE probe_missing GET "${_velmora_profile_json}" healthProbeUrl)
+    if(NOT probe_missing)
+        _velmora_profile_url(healthProbeUrl "${probe}")
+    endif()
 
     # Embed the bytes as a hex array: no quoting rules of the profile's text can break the source.
     file(READ "${profile}" hex HEX)

@@ -1,6 +1,7 @@
 #include "account/authprovider.h"
 
 #include "api/apiclient.h"
+#include "api/apidomainpool.h"
 #include "base/log.h"
 #include "core/preferences.h"
 #include "core/qmlsingletons.h"
@@ -83,12 +84,13 @@ QCoro::Task<> AuthProvider::_loadAuthState()
     if (!self)
         co_return;
     m_savedPassword = savedPassword.value_or(QString());
+    setStoredSubscription(m_preferences.get(Pref::subscriptionUrl));
 
     if (m_isAuthenticated) {
         m_userId = m_preferences.get(Pref::cachedUserId);
         m_vipExpireTime = m_preferences.get(Pref::cachedVipExpireTime);
         m_vipLevel = m_preferences.get(Pref::cachedVipLevel);
-        m_subUrl = m_preferences.get(Pref::subscriptionUrl);
+        m_subUrl = m_storedSubscription;
         m_userIdentity = m_preferences.get(Pref::cachedUserIdentity);
         if (const auto cachedEmail = m_preferences.get(Pref::cachedUserEmail))
             m_userEmail = cachedEmail;
@@ -151,23 +153,46 @@ QCoro::Task<> AuthProvider::logout()
     for (const QString &key : std::as_const(keys))
         co_await removeKey(m_preferences, m_protectedStore, key);
 
-    if (m_coreStopper) {
-        try {
-            co_await m_coreStopper();
-        } catch (const std::exception &error) {
-            logLine(QStringLiteral("VPNService.logOut error: ") + QString::fromUtf8(error.what()));
-        }
+    if (!self)
+        co_return;
+    setStoredSubscription(std::nullopt);
+    emit signedOut();
+    emit changed();
+}
+
+void AuthProvider::setStoredSubscription(std::optional<QString> url)
+{
+    if (url == m_storedSubscription)
+        return;
+    m_storedSubscription = std::move(url);
+    emit subscriptionChanged(m_storedSubscription);
+}
+
+void AuthProvider::retargetSubscription(const QString &domain)
+{
+    // Error texts here never quote either address: the subscription address is a secret of the user.
+    if (!m_storedSubscription || m_storedSubscription->isEmpty())
+        return;
+    try {
+        const std::optional<QString> retargeted =
+            ApiDomainPool::retargetedSubscription(*m_storedSubscription, domain);
+        if (!retargeted)
+            return;
+        logLine(QStringLiteral("源切换后更新 subUrl"));
+        m_preferences.set(Pref::subscriptionUrl, *retargeted);
+        m_preferences.set(Pref::retargetedSubscriptionUrl, *retargeted);
+        m_storedSubscription = *retargeted;
+        emit subscriptionMoved(*retargeted);
+    } catch (const std::exception &error) {
+        logLine(QStringLiteral("源切换同步 subUrl 失败: ") + QString::fromUtf8(error.what()));
     }
-    if (self)
-        emit changed();
 }
 
 void AuthProvider::forcedLogout()
 {
     logLine(QStringLiteral("=== 心跳失败，强制退出登录 ==="));
     logLine(QStringLiteral("原因: 登录状态已过期"));
-    if (m_logoutHook)
-        m_logoutHook();
+    emit signedOut();
     clearLoginFields(); // the subscription URL stays
     m_apiClient.clearToken();
 

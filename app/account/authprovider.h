@@ -56,7 +56,6 @@ class AuthProvider : public QObject
     Q_PROPERTY(bool isExpired READ isExpired NOTIFY changed)
 public:
     // Stops the tunnel core during logout; installed by the tunnel once it exists.
-    using CoreStopper = std::function<QCoro::Task<>()>;
 
     AuthProvider(Preferences &preferences, ProtectedStore &protectedStore, ApiClient &apiClient,
                  AccountSettings accountSettings = {}, QObject *parent = nullptr);
@@ -75,6 +74,9 @@ public:
     std::optional<QString> vipExpireTime() const { return m_vipExpireTime; }
     std::optional<QString> vipLevel() const { return m_vipLevel; }
     std::optional<QString> subUrl() const { return m_subUrl; }
+    // The saved subscription address, which the tunnel fetches: a refresh without one keeps it, only
+    // a sign-out removes it.
+    std::optional<QString> storedSubscription() const { return m_storedSubscription; }
     std::optional<QString> userIdentity() const { return m_userIdentity; }
     std::optional<QString> invite() const { return m_invite; }
     std::optional<QString> wwwUrl() const { return m_wwwUrl; }
@@ -86,10 +88,14 @@ public:
     QCoro::Task<> whenLoaded();
     bool isLoaded() const { return m_loaded; }
 
-    // Signs out: clears the login, removes its keys and stops the tunnel core. Never fails.
+    // Signs out: clears the login and removes its keys; `signedOut` tells the tunnel. Never fails.
     QCoro::Task<> logout();
-    // Run when the backend declares the login invalid.
+    // Run when the backend declares the login invalid (the subscription address stays).
     void forcedLogout();
+    // After a manual switch of the API domain: the subscription address moves onto `domain` (its
+    // scheme, host and port), is saved, and replaces the backend's at every later refresh of this
+    // login. Nothing happens when it is there already or there is none.
+    void retargetSubscription(const QString &domain);
 
     // Account operations. None raises: failures come back as results with the message to show.
     // Guest registration on a first launch: gathers the device identity, signs and registers.
@@ -111,17 +117,24 @@ public:
     // The binding dialog remembers the new credentials it bound.
     QCoro::Task<> rememberCredentials(QString account, QString password);
 
-    void setLogoutHook(std::function<void()> hook) { m_logoutHook = std::move(hook); }
-    bool hasLogoutHook() const { return bool(m_logoutHook); }
-    void setCoreStopper(CoreStopper stopper) { m_coreStopper = std::move(stopper); }
-
 signals:
     void changed();
     void loaded();
+    // The login ended: by `logout`, or by the backend (at the start of the forced logout). Everything
+    // that belongs to it, the tunnel above all, goes with it.
+    void signedOut();
+    // The saved subscription address changed (absent: none): a refresh brought another, or the login
+    // ended. The tunnel uses it from its next start on.
+    void subscriptionChanged(const std::optional<QString> &url);
+    // A domain switch moved the saved subscription address: the tunnel's node list follows at once.
+    void subscriptionMoved(const QString &url);
+    // A refresh of the user information ended; `answered` when the backend's answer was applied.
+    void userInfoRefreshed(bool answered);
 
 private:
     QCoro::Task<> _loadAuthState();
     void clearLoginFields();
+    void setStoredSubscription(std::optional<QString> url);
     QCoro::Task<bool> applyUserInfo(ApiResponse<QJsonObject> response);
     void setRemainingToZero();
 
@@ -155,6 +168,7 @@ private:
     std::optional<QString> m_vipExpireTime;
     std::optional<QString> m_vipLevel;
     std::optional<QString> m_subUrl;
+    std::optional<QString> m_storedSubscription;
     std::optional<qint64> m_remainingDays;
     std::optional<qint64> m_remainingMinutes;
     std::optional<QString> m_userIdentity;
@@ -162,8 +176,6 @@ private:
     std::optional<QString> m_wwwUrl;
 
     bool m_loaded = false;
-    std::function<void()> m_logoutHook;
-    CoreStopper m_coreStopper;
 };
 
 } // namespace velmora

@@ -58,7 +58,10 @@ QCoro::Task<bool> AuthProvider::getUserInfo()
         ApiResponse<QJsonObject> response = co_await m_apiService.getUserInfo();
         if (!self)
             co_return false;
-        co_return co_await applyUserInfo(std::move(response));
+        const bool applied = co_await applyUserInfo(std::move(response));
+        if (self)
+            emit userInfoRefreshed(applied);
+        co_return applied;
     } catch (const ApiException &error) {
         logLine(QStringLiteral("获取用户信息失败: ") + error.message());
     } catch (const std::exception &error) {
@@ -66,8 +69,10 @@ QCoro::Task<bool> AuthProvider::getUserInfo()
     }
     // A refresh that failed says nothing about the membership: the last known remaining time (cached
     // or from the last refresh) stays, so a network fault never reads as an expired membership.
-    if (self)
+    if (self) {
         emit changed();
+        emit userInfoRefreshed(false);
+    }
     co_return false;
 }
 
@@ -103,7 +108,6 @@ QCoro::Task<bool> AuthProvider::applyUserInfo(ApiResponse<QJsonObject> response)
     m_userId = userId;
     m_vipExpireTime = expiredAt;
     m_vipLevel = vipLevel;
-    m_subUrl = subUrl;
     m_userEmail = email;
     m_userIdentity = identity;
     m_invite = invite;
@@ -116,16 +120,19 @@ QCoro::Task<bool> AuthProvider::applyUserInfo(ApiResponse<QJsonObject> response)
     logLine(QStringLiteral("vipExpireTime: ") + orNull(m_vipExpireTime));
     logLine(QStringLiteral("vipLevel: ") + orNull(m_vipLevel));
     logLine(QStringLiteral("userIdentity: ") + orNull(m_userIdentity));
-    logLine(QStringLiteral("subUrl: ") + (m_subUrl ? QStringLiteral("***") : QStringLiteral("null")));
+    logLine(QStringLiteral("subUrl: ") + (subUrl ? QStringLiteral("***") : QStringLiteral("null")));
     logLine(QStringLiteral("userEmail: ") + orNull(m_userEmail));
 
-    if (m_subUrl && !m_subUrl->isEmpty()) {
+    std::optional<QString> subscription = subUrl;
+    if (subscription && !subscription->isEmpty()) {
         // A manual source switch re-targets the URL for as long as this login lasts.
         const std::optional<QString> retargeted = m_preferences.get(Pref::retargetedSubscriptionUrl);
         if (retargeted && !retargeted->isEmpty())
-            m_subUrl = retargeted;
-        m_preferences.set(Pref::subscriptionUrl, *m_subUrl);
+            subscription = retargeted;
+        m_preferences.set(Pref::subscriptionUrl, *subscription);
+        setStoredSubscription(subscription);
     }
+    m_subUrl = subscription;
 
     if (!m_vipExpireTime || m_vipExpireTime->isEmpty()) {
         logLine(QStringLiteral("vipExpireTime为空，设置remainingDays为0"));

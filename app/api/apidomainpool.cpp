@@ -152,6 +152,7 @@ QCoro::Task<> ApiDomainPool::fetchAndSyncDomains()
         co_return;
     if (!updated)
         logLine(QStringLiteral("所有远程源均获取失败，使用缓存或默认域名"));
+    m_synced = m_domains;
     emit domainsSynced(m_domains);
 }
 
@@ -211,47 +212,22 @@ QCoro::Task<> ApiDomainPool::switchSource(int position)
     co_return;
 }
 
-QCoro::Task<> ApiDomainPool::retargetSubscriptionUrl()
+std::optional<QString> ApiDomainPool::retargetedSubscription(const QString &subscriptionUrl,
+                                                             const QString &domain)
 {
-    // Error texts here never quote either URL: the subscription URL is a secret of the user.
-    QString error;
-    try {
-        const QString subscriptionUrl = m_preferences.value(Pref::subscriptionUrl);
-        if (subscriptionUrl.isEmpty())
-            co_return;
-        QUrl target(subscriptionUrl, QUrl::StrictMode);
-        const QUrl domain(currentDomain(), QUrl::StrictMode);
-        if (!target.isValid())
-            throw failure(QStringLiteral("the saved subscription URL is not a valid URL"));
-        if (!domain.isValid() || domain.host().isEmpty())
-            throw failure(QStringLiteral("the current API domain is not a valid URL"));
-        if (target.host() == domain.host())
-            co_return;
-
-        target.setScheme(domain.scheme());
-        target.setHost(domain.host());
-        const int port = domain.port();
-        target.setPort(port == defaultPort(domain.scheme()) ? -1 : port);
-        const QString retargeted = target.toString(QUrl::FullyEncoded);
-
-        logLine(QStringLiteral("源切换后更新 subUrl"));
-        m_preferences.set(Pref::subscriptionUrl, retargeted);
-        m_preferences.set(Pref::retargetedSubscriptionUrl, retargeted);
-        const std::optional<QString> nodeName = m_preferences.get(Pref::selectedNodeName);
-        if (m_reinitializer)
-            co_await m_reinitializer(nodeName, retargeted);
-    } catch (const std::exception &caught) {
-        error = QString::fromUtf8(caught.what());
-    } catch (...) {
-        error = QStringLiteral("unknown error");
-    }
-    if (!error.isEmpty())
-        logLine(QStringLiteral("源切换同步 subUrl 失败: ") + error);
-}
-
-void ApiDomainPool::setSubscriptionReinitializer(SubscriptionReinitializer reinitializer)
-{
-    m_reinitializer = std::move(reinitializer);
+    QUrl target(subscriptionUrl, QUrl::StrictMode);
+    const QUrl base(domain, QUrl::StrictMode);
+    if (!target.isValid())
+        throw std::invalid_argument("the saved subscription URL is not a valid URL");
+    if (!base.isValid() || base.host().isEmpty())
+        throw std::invalid_argument("the current API domain is not a valid URL");
+    if (target.host() == base.host())
+        return std::nullopt;
+    target.setScheme(base.scheme());
+    target.setHost(base.host());
+    const int port = base.port();
+    target.setPort(port == defaultPort(base.scheme()) ? -1 : port);
+    return target.toString(QUrl::FullyEncoded);
 }
 
 } // namespace velmora

@@ -22,12 +22,6 @@ class ApiDomainPool final : public QObject
 public:
     static constexpr std::chrono::milliseconds kDefaultHostListLimit{10000};
 
-    // Re-initialises the tunnel after a source switch moved the subscription to another host: the
-    // node chosen last (absent when none) and the new subscription URL. The tunnel installs it;
-    // until then nothing happens.
-    using SubscriptionReinitializer =
-        std::function<QCoro::Task<>(std::optional<QString> nodeName, QString subscriptionUrl)>;
-
     // A pool without remote host-list locations (the refresh then keeps the restored list).
     ApiDomainPool(Preferences &preferences, QString defaultDomain, QObject *parent = nullptr);
     // The deployment's default domain, host-list locations and host-list key.
@@ -62,16 +56,19 @@ public:
     // Refreshes the list from the remote host list (first location that gives a list wins), then
     // emits domainsSynced with the list in use, whatever happened.
     QCoro::Task<> fetchAndSyncDomains();
+    // The list of the last domainsSynced (absent before the first refresh ended).
+    std::optional<QStringList> syncedDomains() const { return m_synced; }
 
     // Manual choice from the settings pages: a position inside the list becomes current and is
-    // saved (others change nothing). The page then has the subscription URL follow the current domain
-    // (retargetSubscriptionUrl) once, if it is still shown.
+    // saved (others change nothing). The page then has the subscription address follow the current
+    // domain (AuthProvider::retargetSubscription) once, if it is still shown.
     QCoro::Task<> switchSource(int position);
-    // Moves the saved subscription URL onto the current domain's scheme, host and port when its host
-    // differs, and re-initialises the tunnel with it. Errors are logged, never raised.
-    QCoro::Task<> retargetSubscriptionUrl();
+    // `subscriptionUrl` moved onto `domain`'s scheme, host and port; absent when its host is that
+    // domain's already. Throws std::invalid_argument, with a text quoting neither address, when
+    // either is not a valid URL.
+    static std::optional<QString> retargetedSubscription(const QString &subscriptionUrl,
+                                                         const QString &domain);
 
-    void setSubscriptionReinitializer(SubscriptionReinitializer reinitializer);
     void setHostListLimit(std::chrono::milliseconds limit) { m_hostListLimit = limit; }
 
 signals:
@@ -92,7 +89,7 @@ private:
     QStringList m_hostListUrls;
     QString m_hostListKey;
     std::chrono::milliseconds m_hostListLimit = kDefaultHostListLimit;
-    SubscriptionReinitializer m_reinitializer;
+    std::optional<QStringList> m_synced;
 };
 
 } // namespace velmora

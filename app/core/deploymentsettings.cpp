@@ -59,6 +59,9 @@ DeploymentSettings DeploymentSettings::fromJson(const QByteArray &json)
     s.customerServiceBaseUrl = text(cs, "baseUrl");
     s.customerServiceWebsiteToken = text(cs, "websiteToken");
     s.automationSocket = text(root, "automationSocket");
+    s.healthProbeUrl = root.contains(QLatin1String("healthProbeUrl"))
+                           ? text(root, "healthProbeUrl")
+                           : QStringLiteral("https://www.gstatic.com/generate_204");
     return s;
 }
 

@@ -49,6 +49,8 @@ struct DeploymentSettings
     QString customerServiceBaseUrl;
     QString customerServiceWebsiteToken;
     QString automationSocket;
+    // Fetched through the tunnel after every connect; 200 or 204 means traffic flows.
+    QString healthProbeUrl;
 
     // The profile this build was configured with (validated at configure time).
     static const DeploymentSettings &builtIn();

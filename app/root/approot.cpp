@@ -9,9 +9,9 @@
 #include "core/startupoptions.h"
 #include "platform/protectedstore.h"
 #include "platform/urllauncher.h"
+#include "tunnel/corehost.h"
 #include "tunnel/systemproxy.h"
 #include "tunnel/vpnprovider.h"
-#include "tunnel/windowsxrayservice.h"
 #include "ui/dialogservice.h"
 #include "ui/messagebar.h"
 
@@ -23,12 +23,6 @@ namespace velmora {
 
 namespace {
 const char kRootProperty[] = "_velmoraRoot";
-
-// The pool's and the auth holder's hooks want no result from the core host.
-QCoro::Task<> discardResult(QCoro::Task<bool> task)
-{
-    co_await std::move(task);
-}
 } // namespace
 
 AppRoot::AppRoot(AppRootConfig config, QObject *parent)
@@ -47,8 +41,8 @@ AppRoot::AppRoot(AppRootConfig config, QObject *parent)
 AppRoot::~AppRoot()
 {
     // The core host (a child) goes after this destructor; it must not keep a dangling proxy.
-    if (m_xrayService)
-        m_xrayService->setSystemProxy(nullptr);
+    if (m_coreHost)
+        m_coreHost->setSystemProxy(nullptr);
 }
 
 void AppRoot::attachTo(QQmlEngine *engine)
@@ -122,12 +116,6 @@ ApiDomainPool &AppRoot::domainPool()
 {
     if (!m_domainPool) {
         m_domainPool = new ApiDomainPool(preferences(), m_config.settings, this);
-        connect(m_domainPool, &ApiDomainPool::domainsSynced, this,
-                [this](const QStringList &domains) { xrayService()->setApiDomains(domains); });
-        m_domainPool->setSubscriptionReinitializer([this](std::optional<QString> nodeName,
-                                                          QString subscriptionUrl) {
-            return discardResult(xrayService()->initialize(std::move(nodeName), std::move(subscriptionUrl)));
-        });
     }
     return *m_domainPool;
 }
@@ -180,7 +168,12 @@ AuthProvider *AppRoot::authProvider()
                                 m_config.deviceInformation};
         m_authProvider =
             new AuthProvider(preferences(), protectedStore(), apiClient(), std::move(account), this);
-        m_authProvider->setCoreStopper([this] { return discardResult(xrayService()->disconnect()); });
+        // One way out of a login: the tunnel session resets (before the first frame there is none,
+        // and no tunnel can run).
+        connect(m_authProvider, &AuthProvider::signedOut, this, [this] {
+            if (m_vpnProvider)
+                m_vpnProvider->reset();
+        });
         QJSEngine::setObjectOwnership(m_authProvider, QJSEngine::CppOwnership);
     }
     return m_authProvider;
@@ -190,29 +183,39 @@ VPNProvider *AppRoot::vpnProvider()
 {
     if (!m_vpnProvider) {
         m_vpnProvider = new VPNProvider(
-            {*xrayService(), preferences(), apiClient(), m_buildNumber, &startupOptions()}, this);
+            {*coreHost(), preferences(), apiClient(), m_buildNumber, &startupOptions()}, this);
         QJSEngine::setObjectOwnership(m_vpnProvider, QJSEngine::CppOwnership);
+        // The session's inputs: the account's subscription and membership, the pool's domains.
+        AuthProvider *auth = authProvider();
+        ApiDomainPool &pool = domainPool();
+        if (const std::optional<QStringList> domains = pool.syncedDomains())
+            m_vpnProvider->setApiDomains(*domains);
+        m_vpnProvider->setSubscription(auth->storedSubscription());
+        connect(&pool, &ApiDomainPool::domainsSynced, m_vpnProvider, &VPNProvider::setApiDomains);
+        connect(auth, &AuthProvider::subscriptionChanged, m_vpnProvider, &VPNProvider::setSubscription);
+        connect(auth, &AuthProvider::subscriptionMoved, m_vpnProvider, &VPNProvider::moveSubscription);
+        connect(auth, &AuthProvider::userInfoRefreshed, m_vpnProvider, [this, auth](bool answered) {
+            // The home form a sign-up leads to never stops the tunnel on expiry.
+            const bool signUpForm = navigator()->stack().contains(Navigator::Screen::HomeScreen);
+            m_vpnProvider->followMembership(answered, auth->isExpired(), !signUpForm);
+        });
     }
     return m_vpnProvider;
 }
 
-WindowsXrayService *AppRoot::xrayService()
+CoreHost *AppRoot::coreHost()
 {
-    if (!m_xrayService) {
-        m_xrayService = new WindowsXrayService(m_config.settings, m_config.xrayDirectory, this);
-        m_xrayService->setSystemProxy(&systemProxy());
+    if (!m_coreHost) {
+        m_coreHost = new CoreHost(m_config.settings, m_config.xrayDirectory, this);
+        m_coreHost->setSystemProxy(&systemProxy());
     }
-    return m_xrayService;
+    return m_coreHost;
 }
 
 void AppRoot::onFirstFrame()
 {
-    AuthProvider *auth = authProvider();
-    QPointer<VPNProvider> vpn = vpnProvider();
-    auth->setLogoutHook([vpn] {
-        if (vpn)
-            vpn->reset();
-    });
+    authProvider();
+    vpnProvider();
 }
 
 void AppRoot::onApplicationStateChanged(Qt::ApplicationState state)

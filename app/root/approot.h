@@ -32,7 +32,7 @@ class StartupOptions;
 class SystemProxy;
 class UrlLauncher;
 class VPNProvider;
-class WindowsXrayService;
+class CoreHost;
 
 struct AppRootConfig
 {
@@ -85,16 +85,15 @@ public:
     StartupOptions &startupOptions();
     AuthProvider *authProvider();
     VPNProvider *vpnProvider();
-    // The core host, created on first use. Its three callers (the pool's handover of the API
-    // domains, the pool's re-initialisation after a source switch, the logout's core stop) are wired
-    // where the pool and the auth holder are created, so none is lost before the host exists.
-    WindowsXrayService *xrayService();
+    // The core host, created on first use; the tunnel holder is its only client.
+    CoreHost *coreHost();
 
     // The build part of the application version, read once at start-up; absent when unreadable.
     std::optional<QString> buildNumber() const { return m_buildNumber; }
     void setBuildNumber(std::optional<QString> buildNumber) { m_buildNumber = std::move(buildNumber); }
 
-    // After the first frame: creates the tunnel holder and makes a forced logout reset it.
+    // After the first frame: creates the account and tunnel holders (the tunnel's follows the account
+    // from then on: its subscription, its refreshes, its sign-out).
     void onFirstFrame();
     // Back in the foreground: the tunnel state is re-read from the core host.
     void onApplicationStateChanged(Qt::ApplicationState state);
@@ -111,7 +110,7 @@ private:
     DialogService *m_dialogs = nullptr;
     AuthProvider *m_authProvider = nullptr;
     VPNProvider *m_vpnProvider = nullptr;
-    WindowsXrayService *m_xrayService = nullptr;
+    CoreHost *m_coreHost = nullptr;
     std::optional<QString> m_buildNumber;
     Qt::ApplicationState m_applicationState = Qt::ApplicationInactive;
 };

@@ -4,7 +4,7 @@ list(APPEND APP_SOURCES
     tunnel/proxyguard.h tunnel/proxyguard.cpp
     tunnel/operationqueue.h tunnel/operationqueue.cpp
     tunnel/vpnprovider.h tunnel/vpnprovider.cpp tunnel/vpnprovidernodes.cpp tunnel/vpnproviderheartbeat.cpp
-    tunnel/vpnproviderlatency.cpp tunnel/vpnproviderautoconnect.cpp
+    tunnel/vpnproviderlatency.cpp tunnel/vpnprovidermembership.cpp tunnel/vpnproviderautoconnect.cpp
     tunnel/latencyprobe.h tunnel/latencyprobe.cpp
     tunnel/latencytester.h tunnel/latencytester.cpp
     tunnel/hostlookupgate.h tunnel/hostlookupgate.cpp
@@ -22,5 +22,7 @@ list(APPEND APP_SOURCES
 )
 list(APPEND APP_SOURCES
     tunnel/xraycorelibrary.h tunnel/xraycorelibrary.cpp
-    tunnel/windowsxrayservice.h tunnel/windowsxrayservice.cpp
+    tunnel/corehost.h tunnel/corehost.cpp
+    tunnel/coreworker.h tunnel/coreworker.cpp
+    tunnel/tunnelmonitor.h tunnel/tunnelmonitor.cpp
 )

@@ -26,7 +26,7 @@ enum class Verdict
 // A probe's answer status that counts as success.
 bool isSuccessStatus(int status);
 // A clock this far from the backend's makes a REALITY server refuse the handshake.
-constexpr qint64 kClockSkewLimitMs = 90 * 1000;
+constexpr qint64 kClockSkewLimitMs = qint64{90} * 1000;
 
 struct Evidence
 {

@@ -1,11 +1,14 @@
 #include "tunnel/vpnprovider.h"
 
+#include "api/apiclient.h"
 #include "base/log.h"
 #include "core/preferences.h"
 #include "core/qmlsingletons.h"
 #include "core/startupoptions.h"
-#include "tunnel/windowsxrayservice.h"
+#include "tunnel/corehost.h"
+#include "tunnel/tunnelmonitor.h"
 
+#include <QCoroSignal>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <qcorotimer.h>
@@ -40,7 +43,15 @@ TunnelTiming TunnelTiming::real()
 VPNProvider::VPNProvider(VPNProviderContext context, QObject *parent)
     : QObject(parent)
     , m_context(std::move(context))
-{}
+{
+    ApiClient *api = &m_context.apiClient;
+    m_monitor = new TunnelMonitor(
+        {m_context.core, [api] { return api->clockOffsetMs(); }, m_context.core.settings().healthProbeUrl},
+        this);
+    // Every start of the core gets a fresh check and fresh figures; a stop ends the polling.
+    QObject::connect(&m_context.core, &CoreHost::coreStarted, m_monitor, &TunnelMonitor::follow);
+    QObject::connect(&m_context.core, &CoreHost::coreStopped, m_monitor, &TunnelMonitor::stop);
+}
 
 VPNProvider::~VPNProvider()
 {
@@ -68,6 +79,11 @@ QString VPNProvider::textOf(VPNMode mode)
     return QStringLiteral("VPNMode.") + wireText(mode);
 }
 
+XrayConfig::Mode VPNProvider::coreMode(VPNMode mode)
+{
+    return mode == VPNMode::Global ? XrayConfig::Mode::Global : XrayConfig::Mode::Smart;
+}
+
 QString VPNProvider::wireText(VPNMode mode)
 {
     return mode == VPNMode::Global ? QStringLiteral("global") : QStringLiteral("smart");
@@ -77,9 +93,13 @@ QCoro::Task<> VPNProvider::initialize()
 {
     if (m_initialized || m_initializing) {
         logLine(QStringLiteral("VPNProvider already initialized or initializing"));
+        // A caller that awaits the start-up gets it finished, whoever began it.
+        if (m_initializing)
+            co_await qCoro(this, &VPNProvider::initializationEnded);
         co_return;
     }
     m_initializing = true;
+    QPointer<VPNProvider> self(this);
     const quint64 generation = m_generation;
     logLine(QStringLiteral("=== VPNProvider initialize ==="));
     m_channel.setHandler([this](const QString &method, const QVariantMap &arguments) {
@@ -88,21 +108,25 @@ QCoro::Task<> VPNProvider::initialize()
     auto tasks = initAsyncTasks(generation);
     const bool current = co_await std::move(tasks);
     // A sign-out while it waited: the results belong to the old account and are dropped.
-    if (!current || generation != m_generation)
+    if (!self || !current || generation != m_generation)
         co_return;
     m_initialized = true;
     m_initializing = false;
     startHeartbeat();
+    emit initializationEnded();
 }
 
 QCoro::Task<bool> VPNProvider::initAsyncTasks(quint64 generation)
 {
-    const std::optional<QString> subscriptionUrl = m_context.preferences.get(Pref::subscriptionUrl);
+    const std::optional<QString> subscriptionUrl = m_subscriptionUrl;
     const std::optional<QString> savedNodeName = m_context.preferences.get(Pref::selectedNodeName);
     logLine(QStringLiteral("_initAsyncTasks savedNodeName: ") +
             savedNodeName.value_or(QStringLiteral("null")));
+    QPointer<VPNProvider> self(this);
     auto initialization = m_context.core.initialize(savedNodeName, subscriptionUrl);
     const bool result = co_await std::move(initialization);
+    if (!self)
+        co_return false;
     logLine(QStringLiteral("_initAsyncTasks result: ") +
             (result ? QStringLiteral("true") : QStringLiteral("false")));
     if (generation != m_generation) {
@@ -111,9 +135,11 @@ QCoro::Task<bool> VPNProvider::initAsyncTasks(quint64 generation)
     }
     auto load = loadNodes();
     co_await std::move(load);
+    if (!self)
+        co_return false;
     auto sync = syncVPNState();
     co_await std::move(sync);
-    co_return generation == m_generation;
+    co_return self &&generation == m_generation;
 }
 
 void VPNProvider::toggle()
@@ -260,7 +286,7 @@ QCoro::Task<VPNProvider::ModeSwitch> VPNProvider::switchMode(VPNMode mode)
     if (mode == m_mode)
         co_return ModeSwitch::AlreadyCurrent;
     const std::optional<QString> savedNodeName = m_context.preferences.get(Pref::selectedNodeName);
-    auto change = m_context.core.setMode(wireText(mode), savedNodeName);
+    auto change = m_context.core.setMode(coreMode(mode), savedNodeName);
     if (co_await std::move(change)) {
         m_mode = mode;
         m_context.preferences.set(Pref::lastVpnMode, wireText(mode));
@@ -282,25 +308,14 @@ QCoro::Task<> VPNProvider::syncVPNState()
 
 void VPNProvider::followCoreStatus()
 {
-    try {
-        const QString status = m_context.core.status();
-        logLine(QStringLiteral("syncVPNState - 当前VPN状态: ") + status);
-        VPNConnectionState next = VPNConnectionState::Disconnected;
-        if (status == QLatin1String("connected"))
-            next = VPNConnectionState::Connected;
-        else if (status == QLatin1String("connecting"))
-            next = VPNConnectionState::Connecting;
-        else if (status == QLatin1String("disconnecting"))
-            next = VPNConnectionState::Disconnecting;
-        // "connecting" and "disconnecting" notify even when unchanged; the others only on a change.
-        const bool transient =
-            next == VPNConnectionState::Connecting || next == VPNConnectionState::Disconnecting;
-        if (transient || next != m_state) {
-            m_state = next;
-            notify();
-        }
-    } catch (const std::exception &error) {
-        logLine(QStringLiteral("同步VPN状态失败: ") + errorText(error));
+    const bool running = m_context.core.state() == CoreHost::State::Running;
+    logLine(QStringLiteral("syncVPNState - 当前VPN状态: ") +
+            (running ? QStringLiteral("connected") : QStringLiteral("disconnected")));
+    const VPNConnectionState next =
+        running ? VPNConnectionState::Connected : VPNConnectionState::Disconnected;
+    if (next != m_state) {
+        m_state = next;
+        notify();
     }
 }
 
@@ -312,7 +327,8 @@ QCoro::Task<> VPNProvider::reset()
     // An initialisation still waiting for the subscription belongs to the old account: it drops what
     // it gets, and the next account's initialisation is not refused.
     ++m_generation;
-    m_initializing = false;
+    if (std::exchange(m_initializing, false))
+        emit initializationEnded();
     m_context.core.discardSubscription();
     // The auto-connect after start-up was the signed-out account's.
     if (m_context.startupOptions)
@@ -321,6 +337,9 @@ QCoro::Task<> VPNProvider::reset()
         const OperationQueue::Turn turn = co_await m_coreOperations.turn();
         if (m_state == VPNConnectionState::Connected || m_state == VPNConnectionState::Connecting) {
             auto stop = disconnectInTurn();
+            co_await std::move(stop);
+        } else if (m_context.core.state() == CoreHost::State::Running) {
+            auto stop = m_context.core.disconnect();
             co_await std::move(stop);
         }
         m_initialized = false;

@@ -7,6 +7,7 @@
 #include "tunnel/latencyprobe.h"
 #include "tunnel/operationqueue.h"
 #include "tunnel/servernode.h"
+#include "tunnel/xrayconfig.h"
 
 #include <QElapsedTimer>
 
@@ -29,12 +30,13 @@ class ApiClient;
 class LatencyTester;
 class Preferences;
 class StartupOptions;
-class WindowsXrayService;
+class CoreHost;
+class TunnelMonitor;
 
 // What the tunnel holder works with. All must outlive it.
 struct VPNProviderContext
 {
-    WindowsXrayService &core;
+    CoreHost &core;
     Preferences &preferences;
     ApiClient &apiClient;
     std::optional<QString> buildNumber;       // "versionCode" of the heartbeat
@@ -101,8 +103,10 @@ public:
     // "VPNConnectionState.connected", "VPNMode.smart".
     static QString textOf(VPNConnectionState state);
     static QString textOf(VPNMode mode);
-    // "smart" or "global", as the core host takes it.
+    // "smart" or "global", as the preference keeps the last mode.
     static QString wireText(VPNMode mode);
+    // The configuration's mode for a tunnel mode.
+    static XrayConfig::Mode coreMode(VPNMode mode);
 
     VPNConnectionState state() const { return m_state; }
     VPNMode mode() const { return m_mode; }
@@ -155,8 +159,24 @@ public:
     // Back to the state of a fresh instance after a logout. An initialisation still waiting for the
     // subscription drops its results when they come, and the core host forgets the old subscription.
     QCoro::Task<> reset();
-    // Run after each refresh of the user information: stops an expired tunnel, else initialises.
+    // Stops an expired tunnel and forgets its node, else initialises.
     QCoro::Task<> applyExpiry(bool expired);
+
+    // The session's inputs, connected by the application root.
+    // The saved subscription address (absent: none), fetched at the next start-up or node load.
+    void setSubscription(const std::optional<QString> &url);
+    // The subscription moved to another API domain: the core host fetches it again now.
+    void moveSubscription(const QString &url);
+    std::optional<QString> subscription() const { return m_subscriptionUrl; }
+    // The API domains kept outside the tunnel, from the next configuration on.
+    void setApiDomains(const QStringList &domains);
+    // After each refresh of the user information, whoever asked for it: only an answer from the
+    // backend may stop an expired tunnel; a failed refresh with the last known time expired leaves
+    // everything as it is; otherwise the session initialises, and then, with the membership running,
+    // the auto-connect after start-up runs when it is owed. A second call while one runs is dropped.
+    // `stopWhenExpired` is false for the sign-up home form, whose user keeps the tunnel until it is
+    // tapped off.
+    QCoro::Task<> followMembership(bool answered, bool expired, bool stopWhenExpired = true);
 
     // Measures the latency of every node (a TCP connect to its server), the rows following as results
     // arrive; resumes when the run has ended. A run already going is joined, not restarted.
@@ -179,10 +199,15 @@ public:
     void startHeartbeat();
     void stopHeartbeat();
 
+    // The running tunnel's traffic figures and health.
+    TunnelMonitor &monitor() const { return *m_monitor; }
+
 signals:
     void changed();
     // A latency run has ended (measured everything, or dropped by a reset).
     void latencyRunEnded();
+    // A start-up has finished, or was dropped by a reset.
+    void initializationEnded();
 
 private:
     QCoro::Task<bool> initAsyncTasks(quint64 generation);
@@ -210,6 +235,8 @@ private:
     std::optional<ServerNode> m_selectedNode;
     VPNMode m_mode = VPNMode::Smart;
     QString m_message;
+    std::optional<QString> m_subscriptionUrl;
+    bool m_followingMembership = false;
     bool m_loadingNodes = false;
     bool m_needsReselect = false;
     QPointer<QTimer> m_heartbeatTimer;
@@ -219,6 +246,7 @@ private:
     bool m_initializing = false;
     quint64 m_generation = 0; // moved on by reset: work started before it drops its results
     LatencyTester *m_latencyTester = nullptr;
+    TunnelMonitor *m_monitor = nullptr;
     QElapsedTimer m_lastDueMeasure;      // start of the last run the node list's opening started
     bool m_retryingSubscription = false; // the auto-connect waits for a node
 };

@@ -3,15 +3,13 @@
 #include "base/log.h"
 #include "core/preferences.h"
 #include "core/startupoptions.h"
+#include "tunnel/corehost.h"
 #include "tunnel/vpnprovider.h"
-#include "tunnel/windowsxrayservice.h"
 
 #include <QPointer>
 #include <algorithm>
 
 namespace velmora {
-
-namespace {} // namespace
 
 QCoro::Task<> VPNProvider::connectInRememberedMode()
 {
@@ -59,8 +57,7 @@ QCoro::Task<bool> VPNProvider::retrySubscriptionForNodes()
     const quint64 generation = m_generation;
     std::chrono::milliseconds wait = kFirstNodesRetry;
     while (!m_selectedNode) {
-        const std::optional<QString> url = m_context.preferences.get(Pref::subscriptionUrl);
-        if (!url || url->isEmpty())
+        if (!m_subscriptionUrl || m_subscriptionUrl->isEmpty())
             co_return false; // nothing to fetch: no retry gives a node
         logLine(QStringLiteral("没有可用节点，%1 秒后重新获取订阅").arg(wait.count() / 1000));
         auto pause = m_timing.sleep(wait);
@@ -69,8 +66,8 @@ QCoro::Task<bool> VPNProvider::retrySubscriptionForNodes()
             co_return false;
         if (m_selectedNode)
             break; // another initialisation brought the nodes meanwhile
-        auto fetch = m_context.core.initialize(m_context.preferences.get(Pref::selectedNodeName),
-                                               m_context.preferences.get(Pref::subscriptionUrl));
+        auto fetch =
+            m_context.core.initialize(m_context.preferences.get(Pref::selectedNodeName), m_subscriptionUrl);
         co_await std::move(fetch);
         if (!self || generation != m_generation)
             co_return false;

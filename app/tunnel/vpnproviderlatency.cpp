@@ -2,9 +2,9 @@
 // results written into the node list as they arrive, the once-a-minute run on opening the node list,
 // and the fastest node.
 #include "base/log.h"
+#include "tunnel/corehost.h"
 #include "tunnel/latencytester.h"
 #include "tunnel/vpnprovider.h"
-#include "tunnel/windowsxrayservice.h"
 
 #include <QCoroSignal>
 #include <QHash>

@@ -1,8 +1,8 @@
 // The node list and selection of the tunnel holder.
 #include "base/log.h"
 #include "core/preferences.h"
+#include "tunnel/corehost.h"
 #include "tunnel/vpnprovider.h"
-#include "tunnel/windowsxrayservice.h"
 
 #include <algorithm>
 

@@ -169,10 +169,12 @@ private slots:
         Rig rig;
         rig.saveSignedInUser();
         AuthProvider &auth = rig.start();
-        int coreStops = 0;
-        auth.setCoreStopper([&]() -> QCoro::Task<> {
-            ++coreStops;
-            co_return;
+        QSignalSpy signedOut(&auth, &AuthProvider::signedOut);
+        QSignalSpy subscription(&auth, &AuthProvider::subscriptionChanged);
+        // The keys are gone by the time the tunnel hears of it.
+        bool keysGoneWhenSignedOut = false;
+        QObject::connect(&auth, &AuthProvider::signedOut, &auth, [&] {
+            keysGoneWhenSignedOut = !rig.prefs.getText(QStringLiteral("subUrl")).has_value();
         });
         QSignalSpy changed(&auth, &AuthProvider::changed);
         QCoro::waitFor(auth.logout());
@@ -182,28 +184,45 @@ private slots:
         QVERIFY(!auth.userEmail().has_value());
         QCOMPARE(auth.savedPassword(), kPassword); // remembered credentials stay
         QVERIFY(!rig.client.accessToken().has_value());
-        QCOMPARE(coreStops, 1);
+        QCOMPARE(signedOut.size(), 1);
+        QVERIFY(keysGoneWhenSignedOut);
+        QCOMPARE(subscription.size(), 1);
+        QCOMPARE(subscription.first().first().value<std::optional<QString>>(), std::nullopt);
         QCOMPARE(changed.size(), 1);
         rig.checkRemovedKeys();
         rig.checkKeptKeys();
         QVERIFY(!rig.prefs.getText(QStringLiteral("subUrl")).has_value());
     }
 
-    void logoutCompletesWhenStoppingTheCoreFails()
+    // A manual switch of the API domain moves the subscription address onto it: saved as both keys, and
+    // handed to the tunnel; neither address appears in the log.
+    void aDomainSwitchMovesTheSubscription()
     {
         Rig rig;
         rig.saveSignedInUser();
+        rig.prefs.remove(QStringLiteral("newSubUrl"));
         AuthProvider &auth = rig.start();
-        auth.setCoreStopper([]() -> QCoro::Task<> {
-            throw std::runtime_error("core not loaded");
-            co_return;
-        });
+        QSignalSpy subscription(&auth, &AuthProvider::subscriptionMoved);
         test::LogCapture log;
-        QSignalSpy changed(&auth, &AuthProvider::changed);
-        QCoro::waitFor(auth.logout());
-        QVERIFY(!auth.isAuthenticated());
-        QCOMPARE(changed.size(), 1);
-        QVERIFY(log.contains(QStringLiteral("VPNService.logOut error: core not loaded")));
+
+        auth.retargetSubscription(QStringLiteral("http://two.example:8443"));
+        const QString moved = QStringLiteral("http://two.example:8443/s/abcdef");
+        QCOMPARE(auth.storedSubscription(), std::optional(moved));
+        QCOMPARE(rig.prefs.getText(QStringLiteral("subUrl")), std::optional(moved));
+        QCOMPARE(rig.prefs.getText(QStringLiteral("newSubUrl")), std::optional(moved));
+        QCOMPARE(subscription.size(), 1);
+        QCOMPARE(subscription.first().first().toString(), moved);
+        QCOMPARE(log.lines(), QStringList{QStringLiteral("源切换后更新 subUrl")});
+
+        // Already there: nothing changes, nothing is said.
+        auth.retargetSubscription(QStringLiteral("http://two.example:8443"));
+        QCOMPARE(subscription.size(), 1);
+        // A domain that is no URL: logged without either address, the subscription stays.
+        auth.retargetSubscription(QStringLiteral("::not a url::"));
+        QCOMPARE(auth.storedSubscription(), std::optional(moved));
+        QVERIFY(log.contains(
+            QStringLiteral("源切换同步 subUrl 失败: the current API domain is not a valid URL")));
+        QVERIFY(!log.anyLineContains(QStringLiteral("abcdef")));
     }
 
     void invalidLoginForcesLogout_data()
@@ -223,7 +242,8 @@ private slots:
         rig.saveSignedInUser();
         AuthProvider &auth = rig.start();
         bool authenticatedWhenHookRan = false;
-        auth.setLogoutHook([&] { authenticatedWhenHookRan = auth.isAuthenticated(); });
+        QObject::connect(&auth, &AuthProvider::signedOut, &auth,
+                         [&] { authenticatedWhenHookRan = auth.isAuthenticated(); });
         rig.backend.setReply(QStringLiteral("/server/app/getUserInfo"),
                              test::ScriptedReply::raw(status, body, "application/json"));
 

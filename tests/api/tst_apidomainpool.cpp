@@ -243,95 +243,70 @@ private slots:
     void switchSource_data()
     {
         QTest::addColumn<int>("position");
-        QTest::addColumn<QString>("subUrl"); // empty: none saved
         QTest::addColumn<int>("expectedIndex");
         QTest::addColumn<bool>("indexSaved");
-        QTest::addColumn<QString>("expectedSubUrl"); // empty: left as it was
-
-        const QString onOne = QStringLiteral("https://one.example/api/v1/sub?token=Sx9&flag=1");
-        QTest::newRow("position == count changes nothing") << 3 << onOne << 0 << false << QString();
-        QTest::newRow("negative position changes nothing") << -1 << onOne << 0 << false << QString();
-        QTest::newRow("same host: subscription untouched")
-            << 1 << QStringLiteral("http://two.example:8080/sub?token=Sx9") << 1 << true << QString();
-        QTest::newRow("other host: scheme, host and port follow, default port not written")
-            << 1 << QStringLiteral("http://one.example:8080/api/v1/sub?token=Sx9&flag=1") << 1 << true
-            << QStringLiteral("https://two.example/api/v1/sub?token=Sx9&flag=1");
-        QTest::newRow("other host with a non-default port")
-            << 2 << onOne << 2 << true
-            << QStringLiteral("http://three.example:8443/api/v1/sub?token=Sx9&flag=1");
-        QTest::newRow("no subscription saved") << 2 << QString() << 2 << true << QString();
+        QTest::newRow("position == count changes nothing") << 3 << 0 << false;
+        QTest::newRow("negative position changes nothing") << -1 << 0 << false;
+        QTest::newRow("inside the list") << 2 << 2 << true;
     }
 
     void switchSource()
     {
         QFETCH(int, position);
-        QFETCH(QString, subUrl);
         QFETCH(int, expectedIndex);
         QFETCH(bool, indexSaved);
-        QFETCH(QString, expectedSubUrl);
         QTemporaryDir dir;
         Preferences prefs(dir.filePath(QStringLiteral("preferences.json")));
         prefs.setTextList(kDomainsKey,
                           {QStringLiteral("https://one.example"), QStringLiteral("https://two.example"),
                            QStringLiteral("http://three.example:8443")});
-        if (!subUrl.isEmpty())
-            prefs.setText(QStringLiteral("subUrl"), subUrl);
-        prefs.setText(QStringLiteral("selectedNodeName"), QStringLiteral("🇯🇵 东京 01"));
         ApiDomainPool pool(prefs, QStringLiteral("https://default.example"));
         pool.restoreDomains();
-        QList<std::pair<std::optional<QString>, QString>> reinitialised;
-        pool.setSubscriptionReinitializer(
-            [&reinitialised](std::optional<QString> node, QString url) -> QCoro::Task<> {
-                reinitialised.append({node, url});
-                co_return;
-            });
-        LogCapture log;
 
         QCoro::waitFor(pool.switchSource(position));
-        QVERIFY(reinitialised.isEmpty()); // the switch alone only moves the index
-        QCoro::waitFor(pool.retargetSubscriptionUrl());
-
         QCOMPARE(pool.currentIndex(), expectedIndex);
         QCOMPARE(prefs.getInt(kIndexKey).has_value(), indexSaved);
-        if (expectedSubUrl.isEmpty()) {
-            QCOMPARE(prefs.getText(QStringLiteral("subUrl")).value_or(QString()), subUrl);
-            QVERIFY(!prefs.getText(QStringLiteral("newSubUrl")));
-            QVERIFY(reinitialised.isEmpty());
-            QVERIFY(log.lines().isEmpty());
-            return;
-        }
-        QCOMPARE(prefs.getText(QStringLiteral("subUrl")), std::optional(expectedSubUrl));
-        QCOMPARE(prefs.getText(QStringLiteral("newSubUrl")), std::optional(expectedSubUrl));
-        QCOMPARE(reinitialised.size(), 1);
-        QCOMPARE(reinitialised.first().first, std::optional(QStringLiteral("🇯🇵 东京 01")));
-        QCOMPARE(reinitialised.first().second, expectedSubUrl);
-        QCOMPARE(log.lines(), QStringList{QStringLiteral("源切换后更新 subUrl")});
-        QVERIFY(!log.anyLineContains(QStringLiteral("Sx9")));
     }
 
-    void failedReinitialisationIsLoggedAndTheSwitchStays()
+    void theSubscriptionFollowsAnotherDomain_data()
     {
-        QTemporaryDir dir;
-        Preferences prefs(dir.filePath(QStringLiteral("preferences.json")));
-        prefs.setTextList(kDomainsKey,
-                          {QStringLiteral("https://one.example"), QStringLiteral("https://two.example")});
-        prefs.setText(QStringLiteral("subUrl"), QStringLiteral("https://one.example/sub?token=Sx9"));
-        ApiDomainPool pool(prefs, QStringLiteral("https://default.example"));
-        pool.restoreDomains();
-        pool.setSubscriptionReinitializer([](std::optional<QString>, QString) -> QCoro::Task<> {
-            throw std::runtime_error("core not loaded");
-            co_return;
-        });
-        LogCapture log;
+        QTest::addColumn<QString>("subUrl");
+        QTest::addColumn<QString>("domain");
+        QTest::addColumn<QString>("expected"); // empty: it stays where it is
+        const QString onOne = QStringLiteral("https://one.example/api/v1/sub?token=Sx9&flag=1");
+        QTest::newRow("same host: untouched") << QStringLiteral("http://two.example:8080/sub?token=Sx9")
+                                              << QStringLiteral("https://two.example") << QString();
+        QTest::newRow("other host: scheme, host and port follow, default port not written")
+            << QStringLiteral("http://one.example:8080/api/v1/sub?token=Sx9&flag=1")
+            << QStringLiteral("https://two.example")
+            << QStringLiteral("https://two.example/api/v1/sub?token=Sx9&flag=1");
+        QTest::newRow("other host with a non-default port")
+            << onOne << QStringLiteral("http://three.example:8443")
+            << QStringLiteral("http://three.example:8443/api/v1/sub?token=Sx9&flag=1");
+    }
 
-        QCoro::waitFor(pool.switchSource(1));
-        QCoro::waitFor(pool.retargetSubscriptionUrl());
+    void theSubscriptionFollowsAnotherDomain()
+    {
+        QFETCH(QString, subUrl);
+        QFETCH(QString, domain);
+        QFETCH(QString, expected);
+        const std::optional<QString> moved = ApiDomainPool::retargetedSubscription(subUrl, domain);
+        QCOMPARE(moved, expected.isEmpty() ? std::nullopt : std::optional(expected));
+    }
 
-        QCOMPARE(pool.currentIndex(), 1);
-        QCOMPARE(prefs.getText(QStringLiteral("subUrl")),
-                 std::optional(QStringLiteral("https://two.example/sub?token=Sx9")));
-        QCOMPARE(log.lines(), (QStringList{QStringLiteral("源切换后更新 subUrl"),
-                                           QStringLiteral("源切换同步 subUrl 失败: core not loaded")}));
+    void anInvalidAddressIsRefusedWithoutQuotingIt()
+    {
+        for (const auto &[subUrl, domain] :
+             {std::pair{QStringLiteral("https://one.example/sub?token=Sx9"), QStringLiteral("::nothing::")},
+              std::pair{QStringLiteral("http://[broken/sub?token=Sx9"),
+                        QStringLiteral("https://two.example")}}) {
+            try {
+                ApiDomainPool::retargetedSubscription(subUrl, domain);
+                QFAIL("no error");
+            } catch (const std::invalid_argument &error) {
+                QVERIFY(!QString::fromUtf8(error.what()).contains(QStringLiteral("Sx9")));
+            }
+        }
     }
 };
 

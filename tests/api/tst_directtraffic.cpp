@@ -10,7 +10,7 @@
 #include "core/preferences.h"
 #include "offlinesettings.h"
 #include "testbackend.h"
-#include "tunnel/windowsxrayservice.h"
+#include "tunnel/corehost.h"
 
 #include <QCoroTask>
 #include <QNetworkAccessManager>
@@ -147,7 +147,7 @@ private slots:
                 .toBase64();
         m_backend->setReply(QStringLiteral("/sub/token"), test::ScriptedReply::raw(200, document));
         const DeploymentSettings settings = test::offlineSettings();
-        WindowsXrayService host(settings, m_dir.path());
+        CoreHost host(settings, m_dir.path());
         QVERIFY(QCoro::waitFor(host.initialize(std::nullopt, backendUrl() + QStringLiteral("/sub/token"))));
         QCOMPARE(requestsTo(QStringLiteral("/sub/token")), 1);
         QCOMPARE(host.links().names(), QStringList{QStringLiteral("HK")});

@@ -12,8 +12,8 @@
 #include "memoryprotectedstore.h"
 #include "root/approot.h"
 #include "standincore.h"
+#include "tunnel/corehost.h"
 #include "tunnel/vpnprovider.h"
-#include "tunnel/windowsxrayservice.h"
 
 #include <QCoroTask>
 #include <QJsonArray>

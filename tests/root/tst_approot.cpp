@@ -63,13 +63,18 @@ private slots:
         QVERIFY(other->authProvider() != root->authProvider());
     }
 
-    void firstFrameWiresTheLogoutHookToTheTunnelReset()
+    // After the first frame the tunnel holder exists, and a login the backend declares invalid resets
+    // it (through the account's one sign-out signal).
+    void afterTheFirstFrameASignOutResetsTheTunnel()
     {
         test::FakeTools tools;
         auto root = makeRoot();
+        test::LogCapture log;
         HostWindow window;
         QVERIFY(window.start(*root));
-        QTRY_VERIFY(root->authProvider()->hasLogoutHook());
+        QTRY_VERIFY_WITH_TIMEOUT(window.isRevealed(), 5000); // revealed with the first frame
+        root->authProvider()->forcedLogout();
+        QVERIFY(log.contains(QStringLiteral("=== VPNProvider reset ===")));
     }
 
     void foregroundReturnResyncsTheTunnelState()

@@ -2,7 +2,8 @@
 
 #include "backendjson.h"
 #include "core/preferences.h"
-#include "tunnel/windowsxrayservice.h"
+#include "tunnel/corehost.h"
+#include "tunnel/vpnprovider.h"
 
 #include <QCoroTask>
 #include <QTest>
@@ -52,14 +53,16 @@ void NodeSelectionRig::serveNodes(const QStringList &names, const QStringList &s
                              QString::fromUtf8(QUrl::toPercentEncoding(names.at(position))));
     }
     m_rig->backend.setReply(kSubscriptionPath, ScriptedReply::raw(200, document.toUtf8().toBase64()));
-    m_rig->root->preferences().setText(QStringLiteral("subUrl"),
-                                       m_rig->backend.baseUrl() + kSubscriptionPath);
+    // Saved as the account saves it, and handed to the tunnel as the root does.
+    const QString url = m_rig->backend.baseUrl() + kSubscriptionPath;
+    m_rig->root->preferences().setText(QStringLiteral("subUrl"), url);
+    m_rig->root->vpnProvider()->setSubscription(url);
 }
 
 void NodeSelectionRig::fetchSubscription()
 {
-    const std::optional<QString> url = m_rig->root->preferences().getText(QStringLiteral("subUrl"));
-    QVERIFY(QCoro::waitFor(m_rig->root->xrayService()->initialize(std::nullopt, url)));
+    const std::optional<QString> url = m_rig->root->vpnProvider()->subscription();
+    QVERIFY(QCoro::waitFor(m_rig->root->coreHost()->initialize(std::nullopt, url)));
 }
 
 int NodeSelectionRig::nodeLoads() const

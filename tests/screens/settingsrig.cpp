@@ -49,7 +49,7 @@ QString SettingsRig::otherDomainOf(const QString &baseUrl)
 
 QString SettingsRig::subscriptionUrl() const
 {
-    return root->preferences().getText(QStringLiteral("subUrl")).value_or(QString());
+    return root->authProvider()->storedSubscription().value_or(QString());
 }
 
 } // namespace velmora::test

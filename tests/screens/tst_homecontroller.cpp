@@ -7,8 +7,8 @@
 #include "root/approot.h"
 #include "screens/main/homecontroller.h"
 #include "signedinrig.h"
+#include "tunnel/corehost.h"
 #include "tunnel/vpnprovider.h"
-#include "tunnel/windowsxrayservice.h"
 
 #include <QCoroTask>
 #include <QSignalSpy>
@@ -81,7 +81,7 @@ class TestHomeController : public QObject
     {
         serveUser(minutes, identity);
         QVERIFY(QCoro::waitFor(auth().getUserInfo()));
-        QCoro::waitFor(vpn().initialize());
+        QCoro::waitFor(vpn().initialize()); // the start-up the answer began
     }
     void connectTunnel()
     {
@@ -125,6 +125,7 @@ private slots:
     void cleanup()
     {
         settle();
+        QTRY_VERIFY(!vpn().isInitializing());
         m_rig.reset();
         m_log.reset();
         Clock::setSource({});
@@ -166,15 +167,15 @@ private slots:
         serveUser(600);
         auto home = controller(HomeForm::Accelerate);
         QCoro::waitFor(home->runRefresh());
-        QVERIFY(vpn().isInitialized());
-        QCOMPARE(home->nodeName(), kHongKong);
+        QTRY_VERIFY(vpn().isInitialized());
+        QTRY_COMPARE(home->nodeName(), kHongKong);
         QVERIFY(!dialogs().isOpen());
         connectTunnel();
 
         // The membership ran out: the tunnel stops, the node is forgotten, the dialog asks once.
         serveUser(0, QStringLiteral("member"));
         wait(2000);
-        auto refresh = home->runRefresh(); // ends when the dialog is answered
+        QCoro::waitFor(home->runRefresh()); // the dialog is asked on its own
         QTRY_COMPARE(vpn().state(), State::Disconnected);
         QVERIFY(m_log->contains(QStringLiteral("订阅已过期，自动停止加速")));
         QCOMPARE(home->nodeName(), QStringLiteral("选择节点"));
@@ -184,8 +185,7 @@ private slots:
         dialogs().dismiss(); // a tap outside does not close it
         QVERIFY(dialogs().isOpen());
         dialogs().choose(1);
-        QCoro::waitFor(std::move(refresh));
-        QCOMPARE(root().navigator()->current(), Screen::PlansScreen);
+        QTRY_COMPARE(root().navigator()->current(), Screen::PlansScreen);
 
         wait(2000);
         QCoro::waitFor(home->runRefresh());
@@ -195,6 +195,7 @@ private slots:
 
     void theHomeFormsRefreshNeverStopsTheTunnel()
     {
+        root().navigator()->resetTo(Screen::HomeScreen);
         signIn();
         connectTunnel();
         serveUser(0);
@@ -294,7 +295,7 @@ private slots:
         QCOMPARE(bar().text(), QStringLiteral("已切换到全局模式"));
         QCOMPARE(bar().tone(), switchedTone);
         QCOMPARE(bar().durationMs(), switchedMs);
-        QVERIFY(root().xrayService()->isGlobal());
+        QVERIFY(root().coreHost()->isGlobal());
     }
 
     // The core host refuses the restart: no confirmation, a red bar of its own, and the page shows
@@ -318,7 +319,7 @@ private slots:
         QCOMPARE(bar().text(), QStringLiteral("模式切换失败"));
         QCOMPARE(bar().tone(), MessageBar::Tone::Danger);
         QVERIFY(!home->isGlobalMode());
-        QVERIFY(!root().xrayService()->isGlobal());
+        QVERIFY(!root().coreHost()->isGlobal());
         QVERIFY(!home->isConnected());
         QCOMPARE(home->buttonLabel(), buttonLabel);
     }
@@ -419,7 +420,7 @@ private slots:
         // Not started: the first refresh's own bar ("已刷新") would race with the one under test.
         auto home = controller(HomeForm::Home);
         m_rig->serveNodes({kTokyo});
-        QVERIFY(QCoro::waitFor(root().xrayService()->initialize(std::nullopt, m_rig->subscriptionUrl())));
+        QVERIFY(QCoro::waitFor(root().coreHost()->initialize(std::nullopt, m_rig->subscriptionUrl())));
         QVERIFY(QCoro::waitFor(vpn().loadNodes()));
         QVERIFY(m_log->contains(QStringLiteral("当前选中节点: 无")));
         QTRY_VERIFY(!vpn().needsReselect());

@@ -6,8 +6,8 @@
 #include "core/preferences.h"
 #include "nodeselectionrig.h"
 #include "screens/main/nodeselectioncontroller.h"
+#include "tunnel/corehost.h"
 #include "tunnel/vpnprovider.h"
-#include "tunnel/windowsxrayservice.h"
 
 #include <QCoroTask>
 #include <QSignalSpy>
@@ -231,7 +231,7 @@ private slots:
         if (!coreCalls.isEmpty())
             QCOMPARE(m_rig->core().lastServer(),
                      test::NodeSelectionRig::serverOf(positionInSubscription(node)));
-        QCOMPARE(root().xrayService()->currentNodeName(), std::optional(node));
+        QCOMPARE(root().coreHost()->currentNodeName(), std::optional(node));
         QCOMPARE(root().preferences().getText(QStringLiteral("selectedNodeName")), node);
     }
 

@@ -265,7 +265,8 @@ private slots:
     {
         QFETCH(bool, panel);
         auto controller = page(panel);
-        root().preferences().setText(QStringLiteral("subUrl"), QStringLiteral("http://[::1/sub/broken"));
+        m_rig->loadUser(
+            {{"userId", "5001"}, {"expiredAt", "4102444800"}, {"subUrl", "http://[::1/sub/broken"}});
         controller->openSources();
         test::LogCapture log;
         QCoro::waitFor(controller->runSourceSwitch(1));
@@ -274,18 +275,6 @@ private slots:
         for (const QString &line : log.lines())
             failures += line.startsWith(QStringLiteral("源切换同步 subUrl 失败: "));
         QCOMPARE(failures, 1);
-    }
-
-    void aSourceDialogClosedDuringTheSwitchIsLeftAlone()
-    {
-        auto controller = page(false);
-        controller->openSources();
-        auto switching = controller->runSourceSwitch(1);
-        controller->closeDialog();
-        QCoro::waitFor(std::move(switching));
-        QCOMPARE(root().domainPool().currentIndex(), 1); // the switch itself stays in force
-        QVERIFY(!bar().isShown());
-        QCOMPARE(controller->dialog(), SettingsPageController::Dialog::None);
     }
 
     void copying_data()

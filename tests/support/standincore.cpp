@@ -2,7 +2,7 @@
 
 #include "buildtree.h"
 
-#include "tunnel/windowsxrayservice.h"
+#include "tunnel/corehost.h"
 #include "tunnel/xraycorelibrary.h"
 
 #include <QDir>
@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
+#include <algorithm>
 
 namespace velmora::test {
 
@@ -49,8 +50,7 @@ QString StandInCore::libraryPath() const
 
 QString StandInCore::geoAssetDirectory() const
 {
-    return m_dir.filePath(QStringLiteral("data/") + WindowsXrayService::kAssetFolder +
-                          QStringLiteral("/assets/geo"));
+    return m_dir.filePath(QStringLiteral("data/") + CoreHost::kAssetFolder + QStringLiteral("/assets/geo"));
 }
 
 void StandInCore::putGeoAsset(const QString &name, const QByteArray &content) const
@@ -98,9 +98,20 @@ QList<QJsonObject> StandInCore::records() const
 QStringList StandInCore::calls() const
 {
     QStringList result;
-    for (const QJsonObject &record : records())
-        result.append(record.value(QLatin1String("call")).toString());
+    for (const QJsonObject &record : records()) {
+        const QString call = record.value(QLatin1String("call")).toString();
+        if (call != u"probe")
+            result.append(call);
+    }
     return result;
+}
+
+int StandInCore::probeCount() const
+{
+    const QList<QJsonObject> all = records();
+    return int(std::count_if(all.cbegin(), all.cend(), [](const QJsonObject &record) {
+        return record.value(QLatin1String("call")).toString() == u"probe";
+    }));
 }
 
 QJsonObject StandInCore::lastRun() const

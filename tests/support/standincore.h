@@ -38,7 +38,8 @@ public:
 
     // Every call so far, in order: "call" is "run" or "stop" (see tools/stand-in-core for the members).
     QList<QJsonObject> records() const;
-    QStringList calls() const; // the "call" member of each record
+    QStringList calls() const; // the "call" member of each start and stop record
+    int probeCount() const;    // the health probes sent through the tunnel
     void clearRecords() const;
     QJsonObject lastRun() const; // empty when nothing was started
     // The proxy outbound's server as the core read it from the last start: "address:port".

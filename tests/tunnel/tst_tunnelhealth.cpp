@@ -141,7 +141,7 @@ private slots:
     void sizeTexts()
     {
         QCOMPARE(TrafficMeter::sizeText(0), QStringLiteral("0 B"));
-        QCOMPARE(TrafficMeter::sizeText(20 * 1024 * 1024), QStringLiteral("20 MB"));
+        QCOMPARE(TrafficMeter::sizeText(qint64{20} * 1024 * 1024), QStringLiteral("20 MB"));
         QCOMPARE(TrafficMeter::sizeText(qint64(3.4 * 1024 * 1024 * 1024)), QStringLiteral("3.4 GB"));
     }
 

@@ -1,6 +1,7 @@
 // VPNProvider on a real root: the core host with the stand-in core library, fake `reg`/`powershell` on
 // PATH, and a backend on 127.0.0.1 serving the subscription and the heartbeat. The waits of connect and
 // disconnect go through a recorded timing seam, so no test sleeps.
+#include "account/authprovider.h"
 #include "backendjson.h"
 #include "core/preferences.h"
 #include "faketools.h"
@@ -10,8 +11,8 @@
 #include "root/approot.h"
 #include "standincore.h"
 #include "testbackend.h"
+#include "tunnel/corehost.h"
 #include "tunnel/vpnprovider.h"
-#include "tunnel/windowsxrayservice.h"
 
 #include <QCoroTask>
 #include <QJsonDocument>
@@ -79,7 +80,7 @@ class TestVpnProvider : public QObject
     QList<State> m_states; // every distinct state the holder announced, in order
 
     VPNProvider &vpn() { return *m_root->vpnProvider(); }
-    WindowsXrayService &host() { return *m_root->xrayService(); }
+    CoreHost &host() { return *m_root->coreHost(); }
 
     void serveNodes(const QStringList &names)
     {
@@ -147,8 +148,12 @@ private slots:
         config.xrayDirectory = m_core->executableDirectory();
         m_root = std::make_unique<AppRoot>(std::move(config));
         m_root->setBuildNumber(QStringLiteral("110"));
+        // A signed-in user with a subscription: the tunnel gets its address from the account.
+        m_root->preferences().setBool(QStringLiteral("isAuthenticated"), true);
         m_root->preferences().setText(QStringLiteral("subUrl"),
                                       m_backend->baseUrl() + QStringLiteral("/sub/") + kToken);
+        QCoro::waitFor(m_root->authProvider()->whenLoaded());
+        m_log->clear(); // the account's own start-up lines
         m_timing = {};
         vpn().setTiming(m_timing.seam());
         m_states.clear();
@@ -297,7 +302,7 @@ private slots:
         QCOMPARE(m_timing.pauses, QList<qint64>{300});
         QCOMPARE(m_core->calls().last(), QStringLiteral("stop"));
         QCOMPARE(regWrites(*m_tools), QStringList{"ProxyEnable=0"});
-        QCOMPARE(host().status(), QStringLiteral("disconnected"));
+        QCOMPARE(host().state(), CoreHost::State::Stopped);
     }
 
     void switchesWhileStoppedOnlyKeepBookkeeping()
@@ -412,8 +417,7 @@ private slots:
         const QString next = QStringLiteral("next-account-5b1d");
         m_backend->setReply(QStringLiteral("/sub/") + next,
                             test::ScriptedReply::raw(200, subscription({kUs})));
-        m_root->preferences().setText(QStringLiteral("subUrl"),
-                                      m_backend->baseUrl() + QStringLiteral("/sub/") + next);
+        vpn().setSubscription(m_backend->baseUrl() + QStringLiteral("/sub/") + next);
         initialize();
         QVERIFY(vpn().isInitialized());
         QCOMPARE(vpn().nodeCount(), 1);
@@ -434,7 +438,7 @@ private slots:
         QFETCH(bool, withNodes);
         QFETCH(bool, refuse);
         if (!withNodes)
-            m_root->preferences().remove(QStringLiteral("subUrl"));
+            vpn().setSubscription(std::nullopt);
         initialize();
         QCOMPARE(vpn().hasSelectedNode(), withNodes);
         if (refuse)
@@ -461,7 +465,7 @@ private slots:
         QTRY_VERIFY(m_log->contains(QStringLiteral("节点切换成功")));
         QCOMPARE(m_core->calls(), (QStringList{"run", "stop"}));
         QCOMPARE(regWrites(*m_tools).last(), QStringLiteral("ProxyEnable=0"));
-        QCOMPARE(host().status(), QStringLiteral("disconnected"));
+        QCOMPARE(host().state(), CoreHost::State::Stopped);
     }
 
     void theButtonClearsAnErrorBeforeItConnectsAgain()
@@ -555,12 +559,12 @@ private slots:
         // A reload that keeps the selected node keeps the selection; one that drops it asks again.
         vpn().selectServer(vpn().nodes().at(2));
         serveNodes({kHongKong, kUs});
-        QVERIFY(QCoro::waitFor(host().initialize(std::nullopt, m_root->preferences().getText("subUrl"))));
+        QVERIFY(QCoro::waitFor(host().initialize(std::nullopt, vpn().subscription())));
         QVERIFY(QCoro::waitFor(vpn().loadNodes()));
         QCOMPARE(vpn().selectedNodeName(), kUs);
         QVERIFY(!vpn().needsReselect());
         serveNodes({kHongKong, kTokyo});
-        QVERIFY(QCoro::waitFor(host().initialize(std::nullopt, m_root->preferences().getText("subUrl"))));
+        QVERIFY(QCoro::waitFor(host().initialize(std::nullopt, vpn().subscription())));
         m_log->clear();
         QVERIFY(QCoro::waitFor(vpn().loadNodes()));
         QVERIFY(!vpn().hasSelectedNode());
@@ -575,7 +579,7 @@ private slots:
 
     void loadNodesReportsAnEmptyTable()
     {
-        m_root->preferences().remove(QStringLiteral("subUrl"));
+        vpn().setSubscription(std::nullopt);
         QSignalSpy changes(&vpn(), &VPNProvider::changed);
         QVERIFY(!QCoro::waitFor(vpn().loadNodes()));
         QVERIFY(m_log->contains(QStringLiteral("获取节点列表为空")));
@@ -639,7 +643,7 @@ private slots:
         QTRY_VERIFY(m_log->contains(QStringLiteral("=== VPNProvider reset ===")));
         QTRY_COMPARE(vpn().state(), State::Disconnected);
         QVERIFY(!vpn().isInitialized());
-        QCOMPARE(host().status(), QStringLiteral("disconnected"));
+        QCOMPARE(host().state(), CoreHost::State::Stopped);
     }
 };
 

@@ -1,6 +1,6 @@
-// The application root's wiring of the core host: the domain pool's handover and its re-initialisation
-// after a source switch, and the logout's core stop, each reaching the host even before anything else
-// asked for it.
+// The tunnel session's inputs as the application root connects them: the domain pool's handover (also
+// one that ended before the session existed), the subscription moved by a source switch, the account's
+// refresh and its sign-out — each reaching the core host through the session alone.
 #include "account/authprovider.h"
 #include "api/apidomainpool.h"
 #include "core/preferences.h"
@@ -11,7 +11,8 @@
 #include "root/approot.h"
 #include "standincore.h"
 #include "testbackend.h"
-#include "tunnel/windowsxrayservice.h"
+#include "tunnel/corehost.h"
+#include "tunnel/vpnprovider.h"
 
 #include <QCoroTask>
 #include <QTemporaryDir>
@@ -46,10 +47,18 @@ private slots:
     {
         test::StandInCore core;
         auto root = makeRoot(core, test::offlineSettings());
-        // The remote list cannot be fetched here; the pool still hands over the list it has.
+        // A refresh that ended before the session existed is handed over when it comes.
         QCoro::waitFor(root->domainPool().fetchAndSyncDomains());
+        QVERIFY(root->coreHost()->apiDomains().isEmpty());
+        root->vpnProvider();
         QVERIFY(!root->domainPool().domains().isEmpty());
-        QCOMPARE(root->xrayService()->apiDomains(), root->domainPool().domains());
+        QCOMPARE(root->coreHost()->apiDomains(), root->domainPool().domains());
+        // Later ones follow at once.
+        root->preferences().setTextList(QStringLiteral("api_domains_cache"),
+                                        {QStringLiteral("https://new.example")});
+        root->domainPool().restoreDomains();
+        QCoro::waitFor(root->domainPool().fetchAndSyncDomains());
+        QCOMPARE(root->coreHost()->apiDomains(), QStringList{QStringLiteral("https://new.example")});
     }
 
     void aSourceSwitchRefetchesTheNodesFromTheNewHost()
@@ -65,30 +74,54 @@ private slots:
         settings.apiDefaultDomain = backend.baseUrl();
         auto root = makeRoot(core, settings);
         // Saved on another host of the same machine, so the switch moves it onto the pool's domain.
+        root->preferences().setBool(QStringLiteral("isAuthenticated"), true);
         root->preferences().setText(QStringLiteral("subUrl"),
                                     QStringLiteral("http://localhost:%1/sub/").arg(backend.port()) + kToken);
         root->preferences().setText(QStringLiteral("selectedNodeName"), kNode);
+        QCoro::waitFor(root->authProvider()->whenLoaded());
+        VPNProvider *vpn = root->vpnProvider();
+        QCoro::waitFor(vpn->initialize());
+        const auto fetches = [&backend] {
+            QList<test::RecordedRequest> subscriptions;
+            for (const test::RecordedRequest &request : backend.requests())
+                if (request.path.startsWith(QLatin1String("/sub/")))
+                    subscriptions.append(request);
+            return subscriptions;
+        };
+        QCOMPARE(fetches().size(), 1);
+        QVERIFY(fetches().first().header("Host").startsWith("localhost"));
         test::LogCapture log;
 
         QCoro::waitFor(root->domainPool().switchSource(0));
-        QCoro::waitFor(root->domainPool().retargetSubscriptionUrl());
-        QCOMPARE(backend.requests().size(), 1);
-        QCOMPARE(root->xrayService()->links().names(), QStringList{kNode});
-        QCOMPARE(root->xrayService()->currentNodeName(), kNode);
-        QVERIFY(log.contains(QStringLiteral("=== WindowsXrayService initialize ===")));
+        root->authProvider()->retargetSubscription(root->domainPool().currentDomain());
+        QTRY_COMPARE(fetches().size(), 2);
+        QVERIFY(fetches().last().header("Host").startsWith("127.0.0.1"));
+        QTRY_VERIFY(log.contains(QStringLiteral("=== WindowsXrayService initialize ===")));
+        QCOMPARE(root->coreHost()->links().names(), QStringList{kNode});
+        QCOMPARE(root->coreHost()->currentNodeName(), kNode);
         QVERIFY(!log.anyLineContains(kToken));
     }
 
-    void logoutStopsTheCore()
+    void signingOutStopsARunningTunnelOnly()
     {
         test::StandInCore core;
         test::FakeTools tools;
         auto root = makeRoot(core, test::offlineSettings());
+        VPNProvider *vpn = root->vpnProvider();
+        // Nothing runs: a sign-out has nothing to stop.
         QCoro::waitFor(root->authProvider()->logout());
-        QCOMPARE(core.calls(), QStringList{QStringLiteral("stop")});
-        const QList<QStringList> reg = tools.callsOf(QStringLiteral("reg"));
-        QCOMPARE(reg.size(), 1);
-        QCOMPARE(reg[0].value(3) + QLatin1Char('=') + reg[0].value(7), QStringLiteral("ProxyEnable=0"));
+        QVERIFY(core.calls().isEmpty());
+
+        LinkTable links;
+        links.insert(
+            kNode,
+            QStringLiteral("vless://5f8b3c1e-1111-4a2b-9c3d-0123456789ab@203.0.113.5:443?sni=a.example#n"));
+        root->coreHost()->adoptLinks(links, std::nullopt);
+        QVERIFY(QCoro::waitFor(root->coreHost()->connect(std::nullopt)));
+        QCoro::waitFor(root->authProvider()->logout());
+        QTRY_COMPARE(core.calls(), (QStringList{QStringLiteral("run"), QStringLiteral("stop")}));
+        QCOMPARE(vpn->state(), VPNProvider::VPNConnectionState::Disconnected);
+        QTRY_VERIFY(root->coreHost()->state() == CoreHost::State::Stopped);
     }
 };
 

@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
@@ -41,6 +42,11 @@
 #else
 #define STANDIN_EXPORT extern "C" __attribute__((visibility("default")))
 #endif
+
+namespace {
+// The real core answers its entry points one at a time whatever the calling thread; so does this one.
+std::mutex g_calls;
+} // namespace
 
 namespace {
 
@@ -154,6 +160,7 @@ ordered_json start(ordered_json &entry, const char *requestText)
 
 STANDIN_EXPORT char *CGoRunXray(char *base64Request)
 {
+    const std::lock_guard<std::mutex> serialised(g_calls);
     ordered_json entry{{"call", "run"},
                        {"requestText", nullptr},
                        {"request", nullptr},
@@ -180,6 +187,7 @@ STANDIN_EXPORT char *CGoRunXray(char *base64Request)
 
 STANDIN_EXPORT char *CGoStopXray()
 {
+    const std::lock_guard<std::mutex> serialised(g_calls);
     if (!g_datDir.empty() && takeMarker(g_datDir + "standin-fail-next-stop")) {
         record(
             ordered_json{{"call", "stop"}, {"running", g_running}, {"result", nullptr}, {"answer", nullptr}});
@@ -195,6 +203,7 @@ STANDIN_EXPORT char *CGoStopXray()
 
 STANDIN_EXPORT char *CGoQueryTraffic()
 {
+    const std::lock_guard<std::mutex> serialised(g_calls);
     ordered_json result = failure("Xray is not running");
     if (g_running) {
         long long uplink = 0;
@@ -209,6 +218,7 @@ STANDIN_EXPORT char *CGoQueryTraffic()
 
 STANDIN_EXPORT char *CGoReadLog()
 {
+    const std::lock_guard<std::mutex> serialised(g_calls);
     ordered_json lines = ordered_json::array();
     if (!g_datDir.empty()) {
         if (const std::optional<std::string> text = takeMarker(g_datDir + "standin-log")) {
@@ -223,6 +233,7 @@ STANDIN_EXPORT char *CGoReadLog()
 
 STANDIN_EXPORT char *CGoProbe(char *base64Request)
 {
+    const std::lock_guard<std::mutex> serialised(g_calls);
     const std::optional<std::string> request = fromBase64(base64Request ? base64Request : "");
     record(ordered_json{{"call", "probe"}, {"requestText", request ? *request : std::string()}});
     ordered_json result = success(ordered_json{{"status", 204}, {"elapsedMs", 5}}.dump());

@@ -206,30 +206,12 @@ QCoro::Task<> HomeController::runRefresh()
     if (!shown || !account->isAuthenticated())
         co_return;
 
-    if (m_form == HomeForm::Accelerate) {
-        if (m_refreshing)
-            co_return;
-        if (!answered && account->isExpired())
-            co_return;
-        m_refreshing = true;
-        auto expiryStop = vpn()->applyExpiry(answered && account->isExpired());
-        co_await std::move(expiryStop);
-        if (!shown)
-            co_return;
-        m_refreshing = false;
-        // The landing after start-up connects by itself when the user asked for it.
-        if (!account->isExpired())
-            vpn()->autoConnectAfterStartup(); // runs on its own; the screen follows the state
-        if (answered) {
-            auto check = checkExpiryDialog();
-            co_await std::move(check);
-        }
-    } else {
-        vpn()->initialize(); // not awaited: this form never stops the tunnel on expiry
-        if (answered)
-            checkExpiryDialog();
+    // The tunnel session has followed the refresh by itself (the expiry stop, its initialisation, the
+    // auto-connect after start-up); the page only tells the user.
+    if (answered)
+        checkExpiryDialog(); // runs on its own: waits, then asks if the membership has run out
+    if (m_form == HomeForm::Home)
         bar()->show(QStringLiteral("已刷新"), MessageBar::Tone::Success, 1);
-    }
 }
 
 QCoro::Task<> HomeController::checkExpiryDialog()

@@ -124,7 +124,6 @@ private:
     std::function<void()> m_versionCheck;
     std::optional<qint64> m_lastRefreshMs; // steady start of the last refresh carried out
     bool m_expiryDialogShown = false;
-    bool m_refreshing = false;
     bool m_leaving = false;
     bool m_started = false;
 };

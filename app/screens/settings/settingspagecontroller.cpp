@@ -118,10 +118,7 @@ QCoro::Task<> SettingsPageController::runSourceSwitch(int position)
     co_await std::move(switching);
     if (!self || !root || !dialogStillShown(Dialog::Source, serial))
         co_return;
-    auto retargeting = root->domainPool().retargetSubscriptionUrl();
-    co_await std::move(retargeting);
-    if (!self || !root || !dialogStillShown(Dialog::Source, serial))
-        co_return;
+    root->authProvider()->retargetSubscription(root->domainPool().currentDomain());
     emit sourcesChanged();
     if (const std::optional<Notice> notice = sourceSwitchedNotice(position))
         show(*notice);

@@ -1,4 +1,4 @@
-#include "tunnel/windowsxrayservice.h"
+#include "tunnel/corehost.h"
 
 #include "base/log.h"
 #include "platform/privatefiles.h"
@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -66,22 +67,21 @@ void writeConfig(const QString &path, const QByteArray &config)
 
 } // namespace
 
-WindowsXrayService::WindowsXrayService(const DeploymentSettings &settings, QString executableDirectory,
-                                       QObject *parent)
+CoreHost::CoreHost(const DeploymentSettings &settings, QString executableDirectory, QObject *parent)
     : QObject(parent)
     , m_settings(settings)
     , m_executableDirectory(executableDirectory.isEmpty() ? QCoreApplication::applicationDirPath()
                                                           : std::move(executableDirectory))
 {}
 
-WindowsXrayService::~WindowsXrayService() = default;
+CoreHost::~CoreHost() = default;
 
-void WindowsXrayService::setSystemProxy(SystemProxy *proxy)
+void CoreHost::setSystemProxy(SystemProxy *proxy)
 {
     m_proxy = proxy;
 }
 
-SystemProxy &WindowsXrayService::systemProxy()
+SystemProxy &CoreHost::systemProxy()
 {
     if (m_proxy)
         return *m_proxy;
@@ -90,12 +90,12 @@ SystemProxy &WindowsXrayService::systemProxy()
     return *m_ownProxy;
 }
 
-QString WindowsXrayService::libraryPath() const
+QString CoreHost::libraryPath() const
 {
     return m_executableDirectory + QLatin1Char('/') + XrayCoreLibrary::fileName();
 }
 
-QString WindowsXrayService::workingDirectory() const
+QString CoreHost::workingDirectory() const
 {
     const QString path = m_executableDirectory + QStringLiteral("/xray_home");
     // A failure shows up when a file inside is copied or written. The owner's alone: config.json
@@ -104,24 +104,24 @@ QString WindowsXrayService::workingDirectory() const
     return path;
 }
 
-QString WindowsXrayService::configPath() const
+QString CoreHost::configPath() const
 {
     return workingDirectory() + QStringLiteral("/config.json");
 }
 
-QString WindowsXrayService::geoAssetDirectory() const
+QString CoreHost::geoAssetDirectory() const
 {
     return m_executableDirectory + QStringLiteral("/data/") + kAssetFolder + QStringLiteral("/assets/geo");
 }
 
-XrayCoreLibrary &WindowsXrayService::core()
+XrayCoreLibrary &CoreHost::core()
 {
     if (!m_core)
         m_core = std::make_unique<XrayCoreLibrary>(libraryPath());
     return *m_core;
 }
 
-void WindowsXrayService::placeGeoFiles()
+void CoreHost::placeGeoFiles()
 {
     const QString workingDir = workingDirectory();
     for (const QString &name : kGeoFiles) {
@@ -142,11 +142,11 @@ void WindowsXrayService::placeGeoFiles()
     }
 }
 
-QCoro::Task<bool> WindowsXrayService::initialize(std::optional<QString> savedNodeName,
-                                                 std::optional<QString> subscriptionUrl)
+QCoro::Task<bool> CoreHost::initialize(std::optional<QString> savedNodeName,
+                                       std::optional<QString> subscriptionUrl)
 {
     logLine(QStringLiteral("=== WindowsXrayService initialize ==="));
-    QPointer<WindowsXrayService> self(this);
+    QPointer<CoreHost> self(this);
     const quint64 generation = m_subscriptionGeneration;
     try {
         placeGeoFiles();
@@ -175,20 +175,20 @@ QCoro::Task<bool> WindowsXrayService::initialize(std::optional<QString> savedNod
     co_return true;
 }
 
-void WindowsXrayService::adoptLinks(LinkTable links, const std::optional<QString> &savedNodeName)
+void CoreHost::adoptLinks(LinkTable links, const std::optional<QString> &savedNodeName)
 {
     m_links = std::move(links);
     m_currentNodeName = Subscription::currentNodeAfterFetch(m_links, savedNodeName, m_currentNodeName);
 }
 
-void WindowsXrayService::discardSubscription()
+void CoreHost::discardSubscription()
 {
     ++m_subscriptionGeneration;
     m_links = LinkTable();
     m_currentNodeName.reset();
 }
 
-QCoro::Task<bool> WindowsXrayService::connect(std::optional<QString> nodeName)
+QCoro::Task<bool> CoreHost::connect(std::optional<QString> nodeName)
 {
     logLine(QStringLiteral("=== WindowsXrayService connect ==="));
     try {
@@ -211,16 +211,31 @@ QCoro::Task<bool> WindowsXrayService::connect(std::optional<QString> nodeName)
         writeConfig(path, XrayConfig::build(*node, mode, m_apiDomains, m_settings));
         logLine(QStringLiteral("配置已写入: ") + path);
 
-        const QString result = decodedResult(core().run(XrayStartRequest::encoded(workingDirectory())));
+        QPointer<CoreHost> self(this);
+        // Named first: GCC 12 destroys temporaries of a co_await expression twice.
+        auto starting =
+            m_worker.lifecycle([library = &core(), request = XrayStartRequest::encoded(workingDirectory())] {
+                return library->run(request);
+            });
+        const CoreCall start = co_await std::move(starting);
+        if (!self)
+            co_return false;
+        if (start.failed())
+            fail(start.error);
+        const QString result = decodedResult(start.result);
         logLine(QStringLiteral("CGoRunXray 结果: ") + result);
         if (isRefusedStart(result))
             co_return false;
 
         m_running = true;
+        m_runningServer = Server{node->address, node->port};
         m_runningGlobal = m_global;
         m_currentNodeName = name;
         // Proxy failures are logged by SystemProxy and do not undo a started core.
         co_await systemProxy().enable();
+        if (!self)
+            co_return false;
+        emit coreStarted();
     } catch (const std::exception &error) {
         logLine(QStringLiteral("WindowsXrayService connect 失败: ") + errorText(error));
         co_return false;
@@ -228,14 +243,24 @@ QCoro::Task<bool> WindowsXrayService::connect(std::optional<QString> nodeName)
     co_return true;
 }
 
-QCoro::Task<bool> WindowsXrayService::disconnect()
+QCoro::Task<bool> CoreHost::disconnect()
 {
     try {
         // Runs whether or not the core runs, so a stale proxy setting is always cleared.
+        QPointer<CoreHost> self(this);
         co_await systemProxy().disable();
-        const QString result = decodedResult(core().stop());
+        if (!self)
+            co_return false;
+        auto stopping = m_worker.lifecycle([library = &core()] { return library->stop(); });
+        const CoreCall stop = co_await std::move(stopping);
+        if (!self)
+            co_return false;
+        if (stop.failed())
+            fail(stop.error);
+        const QString result = decodedResult(stop.result);
         logLine(QStringLiteral("CGoStopXray 结果: ") + result);
         m_running = false;
+        emit coreStopped();
     } catch (const std::exception &error) {
         logLine(QStringLiteral("WindowsXrayService disconnect 失败: ") + errorText(error));
         co_return false;
@@ -243,7 +268,7 @@ QCoro::Task<bool> WindowsXrayService::disconnect()
     co_return true;
 }
 
-QCoro::Task<bool> WindowsXrayService::switchNode(QString nodeName)
+QCoro::Task<bool> CoreHost::switchNode(QString nodeName)
 {
     if (!m_links.contains(nodeName)) {
         logLine(QStringLiteral("节点不存在: ") + nodeName);
@@ -257,10 +282,10 @@ QCoro::Task<bool> WindowsXrayService::switchNode(QString nodeName)
     co_return co_await connect(nodeName);
 }
 
-QCoro::Task<bool> WindowsXrayService::setMode(QString mode, std::optional<QString> savedNodeName)
+QCoro::Task<bool> CoreHost::setMode(XrayConfig::Mode mode, std::optional<QString> savedNodeName)
 {
     const bool previous = m_global;
-    m_global = mode == u"global";
+    m_global = mode == XrayConfig::Mode::Global;
     if (!m_running)
         co_return true;
     co_await disconnect();
@@ -270,17 +295,75 @@ QCoro::Task<bool> WindowsXrayService::setMode(QString mode, std::optional<QStrin
     co_return connected;
 }
 
-QString WindowsXrayService::status() const
+namespace {
+
+// The "data" of a successful answer of the core as a JSON object; absent for a failure.
+std::optional<QJsonObject> answerData(const CoreCall &call)
 {
-    return m_running ? QStringLiteral("connected") : QStringLiteral("disconnected");
+    if (call.failed())
+        return std::nullopt;
+    const QJsonObject answer = QJsonDocument::fromJson(decodedResult(call.result).toUtf8()).object();
+    if (!answer.value(QLatin1String("success")).toBool())
+        return std::nullopt;
+    return QJsonDocument::fromJson(answer.value(QLatin1String("data")).toString().toUtf8()).object();
 }
 
-QList<QVariantMap> WindowsXrayService::nodeList() const
+} // namespace
+
+QCoro::Task<std::optional<TrafficCounters>> CoreHost::readTraffic()
+{
+    auto reading = m_worker.lifecycle([library = &core()] { return library->queryTraffic(); });
+    const CoreCall call = co_await std::move(reading);
+    const std::optional<QJsonObject> data = answerData(call);
+    if (!data)
+        co_return std::nullopt;
+    co_return TrafficCounters{data->value(QLatin1String("uplink")).toInteger(),
+                              data->value(QLatin1String("downlink")).toInteger()};
+}
+
+QCoro::Task<QStringList> CoreHost::readCoreLog()
+{
+    auto reading = m_worker.lifecycle([library = &core()] { return library->readLog(); });
+    const CoreCall call = co_await std::move(reading);
+    QStringList lines;
+    if (const std::optional<QJsonObject> data = answerData(call)) {
+        for (const QJsonValue &line : data->value(QLatin1String("lines")).toArray())
+            lines.append(line.toString());
+    }
+    co_return lines;
+}
+
+QCoro::Task<CoreHost::ProbeOutcome> CoreHost::probe(QString url, int timeoutMs)
+{
+    const QJsonObject request{{QStringLiteral("url"), url}, {QStringLiteral("timeoutMs"), timeoutMs}};
+    auto probing = m_worker.probe(
+        [library = &core(), encoded = QJsonDocument(request).toJson(QJsonDocument::Compact).toBase64()] {
+            return library->probe(encoded);
+        });
+    const CoreCall call = co_await std::move(probing);
+    ProbeOutcome outcome;
+    if (call.failed()) {
+        outcome.error = call.error;
+        co_return outcome;
+    }
+    const QJsonObject answer = QJsonDocument::fromJson(decodedResult(call.result).toUtf8()).object();
+    if (!answer.value(QLatin1String("success")).toBool()) {
+        outcome.error = answer.value(QLatin1String("error")).toString();
+        co_return outcome;
+    }
+    const QJsonObject data =
+        QJsonDocument::fromJson(answer.value(QLatin1String("data")).toString().toUtf8()).object();
+    outcome.status = data.value(QLatin1String("status")).toInt();
+    outcome.elapsedMs = data.value(QLatin1String("elapsedMs")).toInteger();
+    co_return outcome;
+}
+
+QList<QVariantMap> CoreHost::nodeList() const
 {
     return Subscription::nodeList(m_links);
 }
 
-void WindowsXrayService::setApiDomains(QStringList domains)
+void CoreHost::setApiDomains(QStringList domains)
 {
     m_apiDomains = std::move(domains);
 }

@@ -4,7 +4,10 @@
 // mode sequences, which also switch the system proxy.
 
 #include "core/deploymentsettings.h"
+#include "tunnel/coreworker.h"
 #include "tunnel/linktable.h"
+#include "tunnel/trafficmeter.h"
+#include "tunnel/xrayconfig.h"
 #include "tunnel/xraycorelibrary.h"
 
 #include <QCoroTask>
@@ -22,10 +25,10 @@ namespace velmora {
 
 class SystemProxy;
 
-// Every operation runs on the UI thread and must not overlap another one: the caller serialises
-// them. The core's entry points block the thread while they run. No operation throws; failures are
-// logged and reported through the result.
-class WindowsXrayService final : public QObject
+// Every operation is started from the UI thread and must not overlap another one: the caller
+// serialises them. The core's blocking entry points run on a worker thread meanwhile, so the window
+// keeps drawing. No operation throws; failures are logged and reported through the result.
+class CoreHost final : public QObject
 {
     Q_OBJECT
 public:
@@ -36,9 +39,9 @@ public:
     // `settings` supplies the resolver hosts and placeholder e-mail of the configuration and must
     // outlive the service. `executableDirectory` empty: the running executable's directory (tests
     // hand in a temporary one). Nothing touches the file system before the first operation.
-    explicit WindowsXrayService(const DeploymentSettings &settings, QString executableDirectory = {},
-                                QObject *parent = nullptr);
-    ~WindowsXrayService() override;
+    explicit CoreHost(const DeploymentSettings &settings, QString executableDirectory = {},
+                      QObject *parent = nullptr);
+    ~CoreHost() override;
 
     // The system proxy the connect and disconnect sequences switch (the application root's, which
     // remembers the user's own proxy and runs the guard). Without one the service keeps a plain one.
@@ -83,14 +86,39 @@ public:
     // the name.
     QCoro::Task<bool> switchNode(QString nodeName);
 
-    // Sets the routing mode of the next configuration ("global" is global, any other text smart).
-    // Stopped: true. Running: disconnect, then connect on `savedNodeName` (the current node when
-    // absent), and the result of that connect; when that fails the previous mode is current again, so
-    // the core host and its caller agree on the mode after a failure.
-    QCoro::Task<bool> setMode(QString mode, std::optional<QString> savedNodeName);
+    // Sets the routing mode of the next configuration. Stopped: true. Running: disconnect, then connect
+    // on `savedNodeName` (the current node when absent), and the result of that connect; when that
+    // fails the previous mode is current again, so the core host and its caller agree on the mode
+    // after a failure.
+    QCoro::Task<bool> setMode(XrayConfig::Mode mode, std::optional<QString> savedNodeName);
 
-    // "connected" while running, else "disconnected".
-    QString status() const;
+    // The running core's tunnel counters; absent when nothing runs or the core could not say.
+    QCoro::Task<std::optional<TrafficCounters>> readTraffic();
+    // The core's own log lines written since the last read (its error lines among them).
+    QCoro::Task<QStringList> readCoreLog();
+    struct ProbeOutcome
+    {
+        std::optional<int> status; // the HTTP status of the answer; absent: no answer
+        qint64 elapsedMs = 0;      // from the request to the answer's head
+        QString error;             // why there was no answer
+    };
+    // An HTTP GET of `url` through the tunnel's outbound of the running core, whatever the routing
+    // would choose, waiting at most `timeoutMs`.
+    QCoro::Task<ProbeOutcome> probe(QString url, int timeoutMs);
+    struct Server
+    {
+        QString address;
+        int port = 0;
+    };
+    // The node's address the running core connects to; absent when stopped.
+    std::optional<Server> runningServer() const { return m_running ? m_runningServer : std::nullopt; }
+
+    enum class State
+    {
+        Stopped, // no core runs (never started, stopped, or a start failed)
+        Running, // the core runs and the system proxy was switched on for it
+    };
+    State state() const { return m_running ? State::Running : State::Stopped; }
     // One map per table entry in table order: "name" and "countryCode".
     QList<QVariantMap> nodeList() const;
     // Replaces the API domains (base URLs) kept outside the tunnel; used from the next configuration.
@@ -109,6 +137,13 @@ public:
     QString workingDirectory() const;
     QString configPath() const;
     QString geoAssetDirectory() const;
+    const DeploymentSettings &settings() const { return m_settings; }
+
+signals:
+    // The core has started on a node (a connect, or the second half of a node or mode switch).
+    void coreStarted();
+    // The core was stopped.
+    void coreStopped();
 
 private:
     void placeGeoFiles();
@@ -118,6 +153,8 @@ private:
     QString m_executableDirectory;
     QNetworkAccessManager *m_network = nullptr;
     std::unique_ptr<XrayCoreLibrary> m_core;
+    // After the library: destroyed first, it waits for the calls still running in it.
+    CoreWorker m_worker;
     std::unique_ptr<SystemProxy> m_ownProxy;
     SystemProxy *m_proxy = nullptr;
 
@@ -126,6 +163,7 @@ private:
     bool m_runningGlobal = false; // the mode the running core was started in
     quint64 m_subscriptionGeneration = 0;
     std::optional<QString> m_currentNodeName;
+    std::optional<Server> m_runningServer;
     LinkTable m_links;
     QStringList m_apiDomains;
 };

@@ -1,4 +1,4 @@
-// WindowsXrayService against the stand-in core library in a temporary executable directory, fake
+// CoreHost against the stand-in core library in a temporary executable directory, fake
 // `reg`/`powershell` on PATH and a subscription served from 127.0.0.1: geo placement, the link table,
 // start and stop with the system proxy, refused starts, node and mode changes, and the API domains.
 #include "faketools.h"
@@ -6,7 +6,7 @@
 #include "offlinesettings.h"
 #include "standincore.h"
 #include "testbackend.h"
-#include "tunnel/windowsxrayservice.h"
+#include "tunnel/corehost.h"
 #include "tunnel/xraystartrequest.h"
 
 #include <QCoroTask>
@@ -57,7 +57,7 @@ QString dnsTag(const QJsonObject &run)
 
 } // namespace
 
-class TestWindowsXrayService : public QObject
+class TestCoreHost : public QObject
 {
     Q_OBJECT
 
@@ -66,7 +66,7 @@ class TestWindowsXrayService : public QObject
     std::unique_ptr<test::FakeTools> m_tools;
     std::unique_ptr<test::TestBackend> m_backend;
     std::unique_ptr<test::LogCapture> m_log;
-    std::unique_ptr<WindowsXrayService> m_service;
+    std::unique_ptr<CoreHost> m_service;
 
     QString subscriptionUrl() const { return m_backend->baseUrl() + QStringLiteral("/sub/") + kToken; }
 
@@ -100,7 +100,7 @@ private slots:
         m_backend = std::make_unique<test::TestBackend>();
         m_backend->setReply(QStringLiteral("/sub/") + kToken, test::ScriptedReply::raw(200, subscription()));
         m_log = std::make_unique<test::LogCapture>();
-        m_service = std::make_unique<WindowsXrayService>(m_settings, m_core->executableDirectory());
+        m_service = std::make_unique<CoreHost>(m_settings, m_core->executableDirectory());
     }
 
     void cleanup()
@@ -192,7 +192,7 @@ private slots:
         QVERIFY(m_tools->calls().isEmpty());
         QCOMPARE(callCount(), 0);
         QVERIFY(!QFile::exists(m_core->workingDirectory() + QStringLiteral("/config.json")));
-        QCOMPARE(m_service->status(), QStringLiteral("disconnected"));
+        QCOMPARE(m_service->state(), CoreHost::State::Stopped);
     }
 
     void connectStartsTheCoreOnTheNodeThenSwitchesTheProxyOn()
@@ -200,7 +200,7 @@ private slots:
         QVERIFY(initialize());
         m_log->clear();
         QVERIFY(connect(kUs));
-        QCOMPARE(m_service->status(), QStringLiteral("connected"));
+        QCOMPARE(m_service->state(), CoreHost::State::Running);
         QCOMPARE(m_service->currentNodeName(), kUs);
 
         const QJsonObject run = m_core->lastRun();
@@ -322,7 +322,7 @@ private slots:
     {
         startRunning();
         QVERIFY(disconnect());
-        QCOMPARE(m_service->status(), QStringLiteral("disconnected"));
+        QCOMPARE(m_service->state(), CoreHost::State::Stopped);
         QCOMPARE(m_core->calls(), (QStringList{QStringLiteral("run"), QStringLiteral("stop")}));
         QCOMPARE(m_core->records().last()[QLatin1String("running")].toBool(), false);
         QCOMPARE(regWrites(*m_tools), kProxyOff);
@@ -356,7 +356,7 @@ private slots:
     void setModeWhileStoppedOnlyChangesTheNextConfiguration()
     {
         QVERIFY(initialize());
-        QVERIFY(QCoro::waitFor(m_service->setMode(QStringLiteral("global"), kUs)));
+        QVERIFY(QCoro::waitFor(m_service->setMode(XrayConfig::Mode::Global, kUs)));
         QCOMPARE(callCount(), 0);
         QVERIFY(m_service->isGlobal());
         QVERIFY(connect());
@@ -376,13 +376,13 @@ private slots:
         QFETCH(std::optional<QString>, saved);
         QFETCH(QString, server);
         startRunning();
-        QVERIFY(QCoro::waitFor(m_service->setMode(QStringLiteral("global"), saved)));
+        QVERIFY(QCoro::waitFor(m_service->setMode(XrayConfig::Mode::Global, saved)));
         QCOMPARE(m_core->calls(),
                  (QStringList{QStringLiteral("run"), QStringLiteral("stop"), QStringLiteral("run")}));
         QCOMPARE(dnsTag(m_core->lastRun()), QStringLiteral("dns_inbound"));
         QCOMPARE(m_core->lastServer(), server);
 
-        QVERIFY(QCoro::waitFor(m_service->setMode(QStringLiteral("smart"), saved)));
+        QVERIFY(QCoro::waitFor(m_service->setMode(XrayConfig::Mode::Smart, saved)));
         QCOMPARE(callCount(), 5);
         QCOMPARE(dnsTag(m_core->lastRun()), QString());
     }
@@ -408,5 +408,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWindowsXrayService)
-#include "tst_windowsxrayservice.moc"
+QTEST_GUILESS_MAIN(TestCoreHost)
+#include "tst_corehost.moc"
