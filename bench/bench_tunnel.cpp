@@ -2,10 +2,10 @@
 // configuration, and the tunnel holder's node load over a large table.
 #include "core/deploymentsettings.h"
 #include "root/approot.h"
+#include "tunnel/corehost.h"
 #include "tunnel/subscription.h"
 #include "tunnel/vlessnode.h"
 #include "tunnel/vpnprovider.h"
-#include "tunnel/windowsxrayservice.h"
 #include "tunnel/xrayconfig.h"
 
 #include <QCoreApplication>
@@ -84,7 +84,7 @@ void loadNodes(benchmark::State &state)
     config.xrayDirectory = dir.path();
     AppRoot root(std::move(config));
     const QByteArray body = base64Subscription(int(state.range(0)));
-    root.xrayService()->adoptLinks(
+    root.coreHost()->adoptLinks(
         Subscription::parseLinks(Subscription::documentText(*Subscription::bodyText(body, "text/plain"))),
         std::nullopt);
     VPNProvider &vpn = *root.vpnProvider();
