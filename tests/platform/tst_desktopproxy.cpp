@@ -53,17 +53,6 @@ QStringList kdeState(const test::FakeDesktop &desktop)
     return state;
 }
 
-// The keys the fake gsettings was asked to set, in order, as "<schema> <key>".
-QStringList gnomeWrites(test::FakeDesktop &desktop)
-{
-    QStringList writes;
-    for (const QStringList &call : desktop.tools().callsOf(QStringLiteral("gsettings"))) {
-        if (call.value(0) == QLatin1String("set"))
-            writes.append(call.value(1) + QLatin1Char(' ') + call.value(2));
-    }
-    return writes;
-}
-
 struct Rig
 {
     QTemporaryDir dir;
@@ -107,7 +96,7 @@ private slots:
                                     "'192.168.0.0/16', '169.254.0.0/16', 'fe80::/10', '*.local']"),
                      QStringLiteral("'127.0.0.1'"), QStringLiteral("10809"), QStringLiteral("'127.0.0.1'"),
                      QStringLiteral("10809"), QStringLiteral("'127.0.0.1'"), QStringLiteral("10808")}));
-        QCOMPARE(gnomeWrites(desktop).last(), kBase + QStringLiteral(" mode"));
+        QCOMPARE(desktop.gnomeWrites().last(), kBase + QStringLiteral(" mode"));
         QCOMPARE(
             kdeState(desktop),
             (QStringList{QStringLiteral("1"), QStringLiteral("http://127.0.0.1 10809"),
@@ -124,7 +113,7 @@ private slots:
         QVERIFY(QCoro::waitFor(proxy->disable()));
         QCOMPARE(gnomeState(desktop), usersGnome);
         QCOMPARE(kdeState(desktop), usersKde);
-        QCOMPARE(gnomeWrites(desktop).first(), kBase + QStringLiteral(" mode"));
+        QCOMPARE(desktop.gnomeWrites().first(), kBase + QStringLiteral(" mode"));
         QVERIFY(!proxy->rememberedDesktop());
         QVERIFY(!rig.preferences.get(Pref::savedDesktopProxy));
         QVERIFY(log.lines().contains(QStringLiteral("桌面代理已关闭，已恢复用户原有的代理设置")));
@@ -187,7 +176,7 @@ private slots:
         if (givenBack) {
             QCOMPARE(gnomeState(desktop), users);
         } else {
-            QVERIFY(gnomeWrites(desktop).isEmpty());
+            QVERIFY(desktop.gnomeWrites().isEmpty());
             QCOMPARE(gnomeState(desktop), before);
         }
         if (!logged.isEmpty())
@@ -268,7 +257,7 @@ private slots:
         auto proxy = rig.proxy();
         QVERIFY(QCoro::waitFor(proxy->enable()));
         QVERIFY(QCoro::waitFor(proxy->disable()));
-        QVERIFY(gnomeWrites(desktop).isEmpty());
+        QVERIFY(desktop.gnomeWrites().isEmpty());
         QVERIFY(!proxy->rememberedDesktop());
         QVERIFY(!proxy->isGuarded());
     }
