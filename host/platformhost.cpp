@@ -298,7 +298,9 @@ int PlatformHost::runProxyGuard(int argc, char *argv[])
         return 2;
     waitForProcessEnd(pid_t(request->clientProcessId));
     Preferences preferences(request->preferencesFile);
-    SystemProxy proxy(&preferences, {}, {}, DesktopProxySettings::createForPlatform());
+    SystemProxy proxy(&preferences, ProxySettingsReader::createForPlatform(),
+                      ProxySettingsWriter::createForPlatform(), {},
+                      DesktopProxySettings::createForPlatform());
     proxy.switchOffBlocking();
     logLine(QStringLiteral("代理守护: 客户端已结束，系统代理已关闭"));
     return 0;

@@ -43,8 +43,8 @@ public:
     static void revealWindow(QWindow &window);
 
     // The window's teardown: switches the system proxy off (the user's own values written back) and
-    // waits, then ends the proxy guard. Windows runs the command lines itself; elsewhere the `reg`
-    // tool is run directly, as at start-up.
+    // waits, then ends the proxy guard. Windows runs the command lines itself; elsewhere the system
+    // proxy's own blocking switch-off runs (the desktop's settings given back), as at start-up.
     static void switchProxyOffAtTeardown(SystemProxy &proxy);
 
     // The per-user single-instance lock, held until the returned object goes or the process ends,

@@ -36,7 +36,8 @@ for source in host/platformhost.cpp host/windowsmessagefilter.cpp host/hostwindo
     app/core/packageinfo.cpp app/platform/windows/dpapiprotectedstore.cpp app/platform/protectedstorefactory.cpp \
     app/platform/deviceinformationfactory.cpp app/platform/urllauncher.cpp app/tunnel/xraycorelibrary.cpp \
     app/platform/windows/registryautostart.cpp app/platform/autostartfactory.cpp \
-    app/platform/desktopproxysettingsfactory.cpp app/platform/customerservicefile.cpp app/platform/privatefiles.cpp; do
+    app/platform/desktopproxysettingsfactory.cpp app/platform/customerservicefile.cpp app/platform/privatefiles.cpp \
+    app/platform/proxysettingswriterfactory.cpp app/platform/windows/windowsproxysettingswriter.cpp; do
     x86_64-w64-mingw32-g++-posix -std=c++20 -fsyntax-only -Wall -Wextra -Werror -DUNICODE -D_UNICODE \
         -DVELMORA_VERSION='"0"' -DVELMORA_BUILD_NUMBER='"0"' -Ihost -Iapp "${qt_includes[@]}" \
         -isystem /usr/include/qcoro6 -isystem /usr/include/qcoro6/QCoro -isystem /usr/include/qcoro6/qcoro "$source"

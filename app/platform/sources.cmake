@@ -4,12 +4,16 @@ list(APPEND APP_SOURCES
     platform/urllauncher.h platform/urllauncher.cpp
     platform/protectedstore.h platform/protectedstorefactory.cpp
     platform/proxysettings.h platform/proxysettingsfactory.cpp
+    platform/proxysettingswriter.h platform/proxysettingswriterfactory.cpp
     platform/desktopproxysettings.h platform/desktopproxysettingsfactory.cpp
     platform/autostart.h platform/autostartfactory.cpp
     platform/deviceinformation.h platform/deviceinformationfactory.cpp
     platform/devicefacts.h platform/devicefacts.cpp
     platform/customerservicefile.h platform/customerservicefile.cpp
     platform/privatefiles.h platform/privatefiles.cpp
+    # Windows' registry writer runs its tools through ProcessRunner: built everywhere, so tests run it
+    # against fake tools on PATH (only the factory picks it, on Windows).
+    platform/windows/windowsproxysettingswriter.h platform/windows/windowsproxysettingswriter.cpp
 )
 if(WIN32)
     list(APPEND APP_SOURCES

@@ -92,10 +92,13 @@ SystemProxy &AppRoot::systemProxy()
     if (!m_systemProxy) {
         if (!m_config.proxySettings)
             m_config.proxySettings = ProxySettingsReader::createForPlatform();
+        if (!m_config.proxyWriter)
+            m_config.proxyWriter = ProxySettingsWriter::createForPlatform();
         if (!m_config.desktopProxy)
             m_config.desktopProxy = DesktopProxySettings::createForPlatform();
-        m_systemProxy = std::make_unique<SystemProxy>(&preferences(), m_config.proxySettings,
-                                                      m_config.proxyGuardProgram, *m_config.desktopProxy);
+        m_systemProxy =
+            std::make_unique<SystemProxy>(&preferences(), m_config.proxySettings, *m_config.proxyWriter,
+                                          m_config.proxyGuardProgram, *m_config.desktopProxy);
     }
     return *m_systemProxy;
 }

@@ -8,6 +8,7 @@
 #include "platform/desktopproxysettings.h"
 #include "platform/protectedstore.h"
 #include "platform/proxysettings.h"
+#include "platform/proxysettingswriter.h"
 #include "ui/dialogservice.h"
 #include "ui/messagebar.h"
 
@@ -43,6 +44,7 @@ struct AppRootConfig
     QString xrayDirectory;                                             // empty: the executable's directory
     std::shared_ptr<UrlLauncher> urlLauncher;                          // null: the system's
     std::shared_ptr<ProxySettingsReader> proxySettings;                // null: the platform's
+    std::optional<std::shared_ptr<ProxySettingsWriter>> proxyWriter;   // unset: the platform's (null: none)
     std::optional<std::shared_ptr<DesktopProxySettings>> desktopProxy; // unset: the platform's (null: none)
     QString proxyGuardProgram; // the executable to start in guard mode; empty: no guard (the host
                                // names itself, in-process tests run without one)

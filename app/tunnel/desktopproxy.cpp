@@ -124,33 +124,34 @@ void DesktopProxy::rememberBeforeSwitchOn(const QJsonObject &current)
     store(record);
 }
 
-void DesktopProxy::checkSwitchedOn(const QJsonObject &current, const QJsonObject &after, bool ran)
+bool DesktopProxy::checkSwitchedOn(const QJsonObject &current, const QJsonObject &after, bool ran)
 {
     // Read back: a desktop may accept a write it never stores.
     const QStringList atCore = m_settings->desktopsPointingAtCore(after);
     const QStringList desktops = current.keys();
     const bool all = std::all_of(desktops.begin(), desktops.end(),
                                  [&atCore](const QString &desktop) { return atCore.contains(desktop); });
-    logLine(ran && all ? QStringLiteral("桌面代理已开启: ") + kCoreServer
-                       : QStringLiteral("设置桌面代理失败"));
+    const bool landed = ran && all;
+    logLine(landed ? QStringLiteral("桌面代理已开启: ") + kCoreServer : QStringLiteral("设置桌面代理失败"));
+    return landed;
 }
 
-QCoro::Task<> DesktopProxy::switchOn()
+QCoro::Task<bool> DesktopProxy::switchOn()
 {
     if (!m_settings)
-        co_return;
+        co_return true;
     auto reading = read(m_settings);
     const QJsonObject current = co_await std::move(reading);
     const Calls calls = m_settings->switchOnCalls(current);
     if (calls.isEmpty())
-        co_return; // no desktop answered: nothing of it is managed
+        co_return true; // no desktop answered: nothing of it is managed
     rememberBeforeSwitchOn(current);
     m_on = true; // even half-written, the switch-off and the guard must cover it
     auto writing = runCalls(calls);
     const bool ran = co_await std::move(writing);
     auto rereading = read(m_settings);
     const QJsonObject after = co_await std::move(rereading);
-    checkSwitchedOn(current, after, ran);
+    co_return checkSwitchedOn(current, after, ran);
 }
 
 DesktopProxy::WriteBack DesktopProxy::planWriteBack(const QJsonObject &current)
@@ -179,7 +180,7 @@ DesktopProxy::WriteBack DesktopProxy::planWriteBack(const QJsonObject &current)
     return {m_settings->restoreCalls(only(record, toWrite)), toWrite};
 }
 
-void DesktopProxy::checkWrittenBack(const WriteBack &writeBack, const QJsonObject &after)
+bool DesktopProxy::checkWrittenBack(const WriteBack &writeBack, const QJsonObject &after)
 {
     QJsonObject record = remembered().value_or(QJsonObject());
     const QStringList back = m_settings->desktopsHolding(record, after);
@@ -194,24 +195,25 @@ void DesktopProxy::checkWrittenBack(const WriteBack &writeBack, const QJsonObjec
     m_on = !all;
     logLine(all ? QStringLiteral("桌面代理已关闭，已恢复用户原有的代理设置")
                 : QStringLiteral("关闭桌面代理失败"));
+    return all;
 }
 
-QCoro::Task<> DesktopProxy::switchOff()
+QCoro::Task<bool> DesktopProxy::switchOff()
 {
     if (!m_settings)
-        co_return;
+        co_return true;
     auto reading = read(m_settings);
     const QJsonObject current = co_await std::move(reading);
     const WriteBack writeBack = planWriteBack(current);
     if (writeBack.calls.isEmpty()) {
         m_on = false; // nothing of ours to give back
-        co_return;
+        co_return true;
     }
     auto writing = runCalls(writeBack.calls);
     co_await std::move(writing);
     auto rereading = read(m_settings);
     const QJsonObject after = co_await std::move(rereading);
-    checkWrittenBack(writeBack, after);
+    co_return checkWrittenBack(writeBack, after);
 }
 
 void DesktopProxy::switchOffBlocking()

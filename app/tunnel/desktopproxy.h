@@ -25,10 +25,12 @@ public:
     // Without settings nothing of the desktop is managed; without preferences nothing is remembered.
     DesktopProxy(Preferences *preferences, std::shared_ptr<DesktopProxySettings> settings);
 
-    // Remembers what the desktop holds and points it at the core.
-    QCoro::Task<> switchOn();
-    // Writes the remembered settings back, awaited or blocking (start-up, teardown, the guard).
-    QCoro::Task<> switchOff();
+    // Remembers what the desktop holds and points it at the core. True when reading it back finds every
+    // desktop pointing at the core, or when there is no desktop to switch.
+    QCoro::Task<bool> switchOn();
+    // Writes the remembered settings back, awaited or blocking (start-up, teardown, the guard). True
+    // when reading back finds them in place, or when nothing of this client's was left to give back.
+    QCoro::Task<bool> switchOff();
     void switchOffBlocking();
 
     // Pointed at the core by this run and not yet given back.
@@ -46,12 +48,13 @@ private:
 
     void store(const QJsonObject &record);
     void rememberBeforeSwitchOn(const QJsonObject &current);
-    void checkSwitchedOn(const QJsonObject &current, const QJsonObject &after, bool ran);
+    bool checkSwitchedOn(const QJsonObject &current, const QJsonObject &after, bool ran);
     // Decides on what the desktop holds now: forgets what is back already or was set by someone
     // else since, and returns the write-back of the rest.
     WriteBack planWriteBack(const QJsonObject &current);
-    // Forgets what the desktop holds again after the write-back; the rest stays for the next one.
-    void checkWrittenBack(const WriteBack &writeBack, const QJsonObject &after);
+    // Forgets what the desktop holds again after the write-back; the rest stays for the next one. True
+    // when all of it is back.
+    bool checkWrittenBack(const WriteBack &writeBack, const QJsonObject &after);
     void reportUnremembered(const QJsonObject &current, const QJsonObject &record) const;
 
     Preferences *m_preferences;

@@ -2,97 +2,44 @@
 
 #include "base/log.h"
 #include "core/preferences.h"
-#include "platform/processrunner.h"
 #include "tunnel/proxyguard.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <stdexcept>
 
 namespace velmora {
 
 namespace {
 
+using Value = ProxySettingsWriter::Value;
+using Write = ProxySettingsWriter::Write;
+using Failure = ProxySettingsWriter::Failure;
+
 const QString kEnableName = QStringLiteral("ProxyEnable");
 const QString kServerName = QStringLiteral("ProxyServer");
 const QString kOverrideName = QStringLiteral("ProxyOverride");
-
-// Runs a tool and waits; a tool that cannot be started is an error, its exit code is not looked at.
-QCoro::Task<> runTool(QString tool, QStringList arguments)
-{
-    const ProcessResult result = co_await ProcessRunner::run(tool, arguments);
-    if (!result.started)
-        throw std::runtime_error(result.errorText.toStdString());
-}
-
-QCoro::Task<> regAdd(QString valueName, QString type, QString data)
-{
-    co_await runTool(QStringLiteral("reg"), SystemProxy::regAddArguments(valueName, type, data));
-}
 
 QString fromUtf8(const std::optional<std::string> &text)
 {
     return text ? QString::fromStdString(*text) : QString();
 }
 
+std::optional<QString> textOf(const std::optional<std::string> &text)
+{
+    return text ? std::optional(QString::fromStdString(*text)) : std::nullopt;
+}
+
 } // namespace
 
-QStringList SystemProxy::regAddArguments(const QString &valueName, const QString &type, const QString &data)
-{
-    return {QStringLiteral("add"), kInternetSettingsKey,
-            QStringLiteral("/v"),  valueName,
-            QStringLiteral("/t"),  type,
-            QStringLiteral("/d"),  data,
-            QStringLiteral("/f")};
-}
-
-QStringList SystemProxy::regDeleteArguments(const QString &valueName)
-{
-    return {QStringLiteral("delete"), kInternetSettingsKey, QStringLiteral("/v"), valueName,
-            QStringLiteral("/f")};
-}
-
-QString SystemProxy::refreshScript()
-{
-    return QString::fromLatin1(R"script(Add-Type -TypeDefinition @"
-using System;
-using System.Runtime.InteropServices;
-public class WinINet {
-    [DllImport("wininet.dll", SetLastError = true)]
-    public static extern bool InternetSetOption(IntPtr hInternet, int dwOption, IntPtr lpBuffer, int dwBufferLength);
-    public const int INTERNET_OPTION_SETTINGS_CHANGED = 39;
-    public const int INTERNET_OPTION_REFRESH = 37;
-    public static void Refresh() {
-        InternetSetOption(IntPtr.Zero, INTERNET_OPTION_SETTINGS_CHANGED, IntPtr.Zero, 0);
-        InternetSetOption(IntPtr.Zero, INTERNET_OPTION_REFRESH, IntPtr.Zero, 0);
-    }
-}
-"@
-[WinINet]::Refresh())script");
-}
-
-QCoro::Task<> SystemProxy::refreshInternetSettings()
-{
-    // Built outside the co_await: GCC 12 miscompiles braced lists of literals in coroutine calls.
-    const QStringList arguments{QStringLiteral("-Command"), refreshScript()};
-    co_await runTool(QStringLiteral("powershell"), arguments);
-}
-
-QList<QStringList> SystemProxy::switchOffCommands(const std::optional<ProxySettings> &remembered)
+QList<Write> SystemProxy::switchOffWrites(const std::optional<ProxySettings> &remembered)
 {
     if (!remembered)
-        return {regAddArguments(kEnableName, QStringLiteral("REG_DWORD"), QStringLiteral("0"))};
-    QList<QStringList> commands;
-    commands.append(remembered->enable ? regAddArguments(kEnableName, QStringLiteral("REG_DWORD"),
-                                                         QString::number(*remembered->enable))
-                                       : regDeleteArguments(kEnableName));
-    commands.append(remembered->server
-                        ? regAddArguments(kServerName, QStringLiteral("REG_SZ"), fromUtf8(remembered->server))
-                        : regDeleteArguments(kServerName));
-    commands.append(remembered->bypass ? regAddArguments(kOverrideName, QStringLiteral("REG_SZ"),
-                                                         fromUtf8(remembered->bypass))
-                                       : regDeleteArguments(kOverrideName));
-    return commands;
+        return {{Value::Enable, QStringLiteral("0")}};
+    const std::optional<QString> enable =
+        remembered->enable ? std::optional(QString::number(*remembered->enable)) : std::nullopt;
+    return {{Value::Enable, enable},
+            {Value::Server, textOf(remembered->server)},
+            {Value::Bypass, textOf(remembered->bypass)}};
 }
 
 bool SystemProxy::isOurs(const ProxySettings &settings)
@@ -149,9 +96,11 @@ std::optional<ProxySettings> SystemProxy::parseRecord(const QString &text)
 }
 
 SystemProxy::SystemProxy(Preferences *preferences, std::shared_ptr<ProxySettingsReader> reader,
-                         QString guardProgram, std::shared_ptr<DesktopProxySettings> desktop)
+                         std::shared_ptr<ProxySettingsWriter> writer, QString guardProgram,
+                         std::shared_ptr<DesktopProxySettings> desktop)
     : m_preferences(preferences)
     , m_reader(std::move(reader))
+    , m_writer(std::move(writer))
     , m_desktop(preferences, std::move(desktop))
 {
     if (!guardProgram.isEmpty() && m_preferences)
@@ -254,70 +203,90 @@ void SystemProxy::endGuardWhenAllOff()
 
 QCoro::Task<bool> SystemProxy::enable()
 {
-    // The desktop's own proxy goes first: where it is the one that counts (Linux) the registry tools
-    // are normally absent, and their failure must not leave it off.
+    // The desktop's own proxy goes first: where there is one it is what the desktop's programs follow,
+    // and a registry step that fails must not leave it off.
     auto desktop = m_desktop.switchOn();
-    co_await std::move(desktop);
+    const bool desktopOn = co_await std::move(desktop);
     if (m_desktop.isOn())
         startGuard();
-    try {
-        rememberCurrent();
-        co_await regAdd(kServerName, QStringLiteral("REG_SZ"), kProxyServer);
-        co_await regAdd(kEnableName, QStringLiteral("REG_DWORD"), QStringLiteral("1"));
+    if (!m_writer)
+        co_return desktopOn;
+    auto registry = switchRegistryOn();
+    const bool registryOn = co_await std::move(registry);
+    co_return desktopOn &&registryOn;
+}
+
+QCoro::Task<bool> SystemProxy::switchRegistryOn()
+{
+    rememberCurrent();
+    const QList<Write> pointAtCore{{Value::Server, kProxyServer}, {Value::Enable, QStringLiteral("1")}};
+    Failure failure = co_await m_writer->write(pointAtCore);
+    if (!failure) {
         m_registryOn = true;
-        co_await regAdd(kOverrideName, QStringLiteral("REG_SZ"), kProxyOverride);
+        const QList<Write> bypass{{Value::Bypass, kProxyOverride}};
+        failure = co_await m_writer->write(bypass);
+    }
+    if (!failure) {
         startGuard();
-        co_await refreshInternetSettings();
-        logLine(QStringLiteral("系统代理已开启: ") + kProxyServer);
-        co_return true;
-    } catch (const std::exception &error) {
-        logLine(QStringLiteral("设置系统代理失败: ") + QString::fromUtf8(error.what()));
+        failure = co_await m_writer->refresh();
+    }
+    if (failure) {
+        // What was written before the failure stays written.
+        logLine(QStringLiteral("设置系统代理失败: ") + *failure);
         co_return false;
     }
+    logLine(QStringLiteral("系统代理已开启: ") + kProxyServer);
+    co_return true;
 }
 
 QCoro::Task<bool> SystemProxy::disable()
 {
     auto desktop = m_desktop.switchOff();
-    co_await std::move(desktop);
+    const bool desktopOff = co_await std::move(desktop);
+    if (!m_writer) {
+        endGuardWhenAllOff();
+        co_return desktopOff;
+    }
+    auto registry = switchRegistryOff();
+    const bool registryOff = co_await std::move(registry);
+    co_return desktopOff &&registryOff;
+}
+
+QCoro::Task<bool> SystemProxy::switchRegistryOff()
+{
     if (!stillOursBeforeSwitchOff()) {
         endGuardWhenAllOff();
         co_return true;
     }
-    try {
-        const std::optional<ProxySettings> before = remembered();
-        const QList<QStringList> commands = switchOffCommands(before);
-        for (const QStringList &command : commands)
-            co_await runTool(QStringLiteral("reg"), command);
+    const std::optional<ProxySettings> before = remembered();
+    const QList<Write> writes = switchOffWrites(before);
+    Failure failure = co_await m_writer->write(writes);
+    if (!failure) {
         remember(std::nullopt);
         m_registryOn = false;
-        endGuardWhenAllOff();
-        co_await refreshInternetSettings();
-        logLine(before ? QStringLiteral("系统代理已关闭，已恢复用户原有的代理设置")
-                       : QStringLiteral("系统代理已关闭"));
-        co_return true;
-    } catch (const std::exception &error) {
-        // A registry this run never switched on does not keep the guard (Linux, without `reg`).
-        endGuardWhenAllOff();
-        logLine(QStringLiteral("关闭系统代理失败: ") + QString::fromUtf8(error.what()));
+    }
+    // A registry this run never switched on does not keep the guard, written back or not.
+    endGuardWhenAllOff();
+    if (!failure)
+        failure = co_await m_writer->refresh();
+    if (failure) {
+        logLine(QStringLiteral("关闭系统代理失败: ") + *failure);
         co_return false;
     }
+    logLine(before ? QStringLiteral("系统代理已关闭，已恢复用户原有的代理设置")
+                   : QStringLiteral("系统代理已关闭"));
+    co_return true;
 }
 
 void SystemProxy::switchOffBlocking()
 {
     m_desktop.switchOffBlocking();
-    if (!stillOursBeforeSwitchOff()) {
-        endGuard();
-        return;
+    if (m_writer && stillOursBeforeSwitchOff()) {
+        // What could not be written back stays remembered for the next switch-off.
+        if (!m_writer->writeBlocking(switchOffWrites(remembered())))
+            remember(std::nullopt);
+        m_registryOn = false;
     }
-    bool ran = true;
-    for (const QStringList &command : switchOffCommands(remembered()))
-        ran = ProcessRunner::runBlocking(QStringLiteral("reg"), command).started && ran;
-    // What could not be written back stays remembered for the next switch-off.
-    if (ran)
-        remember(std::nullopt);
-    m_registryOn = false;
     endGuard();
 }
 

@@ -1,9 +1,10 @@
 // End to end like a person: the development backend and the real client (automation build, offscreen,
-// fake `reg`/`powershell` on PATH, the stand-in core beside it) on a fresh preference folder. First
-// launch lands on the home screen; connect, change node, switch to global mode, disconnect; an expired
-// guest gets the expiry dialog and no tunnel.
+// in a GNOME session whose fake `gsettings` keeps the desktop's proxy, the stand-in core beside it) on a
+// fresh preference folder. First launch lands on the home screen; connect, change node, switch to
+// global mode, disconnect; an expired guest gets the expiry dialog and no tunnel.
 #include "buildtree.h"
 #include "clientsession.h"
+#include "fakedesktop.h"
 #include "faketools.h"
 
 #include <QJsonArray>
@@ -17,6 +18,9 @@ using namespace velmora;
 using namespace std::chrono_literals;
 
 namespace {
+
+const QString kProxy = QStringLiteral("org.gnome.system.proxy");
+const QString kMode = QStringLiteral("mode");
 
 // Polls until no popup is open (a closing dialog still blocks taps on the page).
 bool waitForNoPopup(test::AutomationClient &ui, std::chrono::milliseconds limit = 5s)
@@ -34,7 +38,7 @@ class TestHomeFlow : public QObject
 private slots:
     void connectChangeNodeSwitchModeDisconnect()
     {
-        test::FakeTools tools;
+        test::FakeDesktop desktop(true, false);
         test::ClientSession session;
         QVERIFY2(session.start(), qPrintable(session.failure));
         test::StandInCore &core = session.core;
@@ -56,7 +60,7 @@ private slots:
         QTest::qWait(1500);
         QCOMPARE(core.calls(), QStringList{QStringLiteral("run")});
         QCOMPARE(core.lastServer(), QStringLiteral("203.0.113.11:443"));
-        QTRY_VERIFY(regWrites(tools).contains(QStringLiteral("ProxyEnable=1")));
+        QTRY_COMPARE(desktop.gnome(kProxy, kMode), QStringLiteral("'manual'"));
 
         // Another node from "选择节点": the page closes and the core restarts on it.
         QVERIFY(ui.click(QStringLiteral("nodeEntry"))[QLatin1String("ok")].toBool());
@@ -72,12 +76,11 @@ private slots:
         QVERIFY(ui.click(QStringLiteral("全局模式"))[QLatin1String("ok")].toBool());
         QVERIFY(ui.waitForText(QStringLiteral("已切换到全局模式"), 10s));
 
-        // Disconnect: back to "点击连接", the proxy off.
-        QFile::remove(tools.recordFile());
+        // Disconnect: back to "点击连接", the proxy off (the desktop's own setting back).
         QVERIFY(ui.click(QStringLiteral("已加速"))[QLatin1String("ok")].toBool());
         QVERIFY(ui.waitForText(QStringLiteral("点击连接"), 10s));
         QCOMPARE(core.calls().last(), QStringLiteral("stop"));
-        QVERIFY(regWrites(tools).contains(QStringLiteral("ProxyEnable=0")));
+        QCOMPARE(desktop.gnome(kProxy, kMode), QStringLiteral("'none'"));
 
         QVERIFY(ui.request({{QStringLiteral("cmd"), QStringLiteral("quit")}})[QLatin1String("ok")].toBool());
         QVERIFY(client.process().waitForFinished(10000));
@@ -85,8 +88,7 @@ private slots:
 
     void buyThePlanAndPayInTheBrowser()
     {
-        test::FakeTools tools(
-            {QStringLiteral("reg"), QStringLiteral("powershell"), QStringLiteral("xdg-open")});
+        test::FakeTools tools(QStringList{QStringLiteral("xdg-open")});
         test::DevBackendProcess backend(test::buildtree::devBackendExecutable(),
                                         {QStringLiteral("--port"), QStringLiteral("18680")});
         QVERIFY2(backend.isRunning(), "the development backend did not start on its port");
@@ -141,7 +143,7 @@ private slots:
 
     void anExpiredGuestGetsTheDialogAndNoTunnel()
     {
-        test::FakeTools tools;
+        test::FakeDesktop desktop(true, false);
         test::ClientSession session({QStringLiteral("--trial-minutes"), QStringLiteral("0")});
         QVERIFY2(session.start(), qPrintable(session.failure));
         test::StandInCore &core = session.core;
@@ -161,7 +163,7 @@ private slots:
         QVERIFY(ui.waitForText(QStringLiteral("您的套餐已过期，请续费后继续使用加速服务。")));
         QTest::qWait(300);
         QVERIFY(core.calls().isEmpty());
-        QVERIFY(!regWrites(tools).contains(QStringLiteral("ProxyEnable=1")));
+        QVERIFY(desktop.gnomeWrites().isEmpty());
         QVERIFY(ui.request({{QStringLiteral("cmd"), QStringLiteral("quit")}})[QLatin1String("ok")].toBool());
         QVERIFY(client.process().waitForFinished(10000));
     }
@@ -170,7 +172,7 @@ private slots:
     // "退出" disconnects first (the core stops, the proxy goes off) and the program ends as at any exit.
     void theTrayConnectsAndQuitsAfterDisconnecting()
     {
-        test::FakeTools tools;
+        test::FakeDesktop desktop(true, false);
         test::ClientSession session;
         QVERIFY2(session.startOnHome(), qPrintable(session.failure));
         test::StandInCore &core = session.core;
@@ -190,16 +192,19 @@ private slots:
         QVERIFY(ui.waitForText(QStringLiteral("已加速"), 10s));
         QTRY_COMPARE_WITH_TIMEOUT(tray()[QLatin1String("tooltip")].toString(),
                                   QStringLiteral("已加速 · 香港 01"), 5000);
-        QTRY_VERIFY(regWrites(tools).contains(QStringLiteral("ProxyEnable=1")));
+        QTRY_COMPARE(desktop.gnome(kProxy, kMode), QStringLiteral("'manual'"));
         QTRY_COMPARE_WITH_TIMEOUT(core.calls(), QStringList{QStringLiteral("run")}, 5000);
 
-        QFile::remove(tools.recordFile());
+        QFile::remove(desktop.tools().recordFile());
         QVERIFY(tray(QStringLiteral("退出"))[QLatin1String("ok")].toBool());
         QVERIFY(client.process().waitForFinished(15000));
         QCOMPARE(client.process().exitCode(), 0);
         QCOMPARE(core.calls().last(), QStringLiteral("stop"));
-        // The tunnel holder's switch-off, then the window's own at teardown.
-        QCOMPARE(regWrites(tools), (QStringList{"ProxyEnable=0", "ProxyEnable=0"}));
+        // Given back once, mode first: the window's own switch-off at teardown finds nothing left of
+        // the client's to write.
+        QCOMPARE(desktop.gnome(kProxy, kMode), QStringLiteral("'none'"));
+        QCOMPARE(desktop.gnomeWrites().first(), kProxy + QLatin1Char(' ') + kMode);
+        QCOMPARE(desktop.gnomeWrites().count(kProxy + QLatin1Char(' ') + kMode), 1);
     }
 };
 

@@ -7,7 +7,7 @@
 #include "buildtree.h"
 #include "clientprocess.h"
 #include "devbackendprocess.h"
-#include "faketools.h"
+#include "fakedesktop.h"
 #include "loopbacktunnel.h"
 #include "loopbackwebserver.h"
 
@@ -82,7 +82,7 @@ class TestRealTunnel : public QObject
 {
     Q_OBJECT
 
-    test::FakeTools m_tools; // the system proxy's commands, recorded instead of run
+    test::FakeDesktop m_desktop{true, false}; // the system proxy: a GNOME session's, kept in files
     test::LoopbackWebServer m_web{QUuid::createUuid().toByteArray(QUuid::Id128)};
     test::LoopbackTunnel m_tunnel{test::buildtree::xrayServerExecutable()};
     std::unique_ptr<test::DevBackendProcess> m_backend;
@@ -155,7 +155,11 @@ private slots:
         QVERIFY(fetchUntil(tunnelPage(web, QStringLiteral("/global")), kHttpEntrance,
                            m_web.page(QStringLiteral("/global"))));
         QTRY_VERIFY(m_tunnel.accessLog().count(carried(web)) > before);
-        QVERIFY(m_tools.calls().size() > 0); // the system proxy was pointed at the entrance
+        // The system proxy was pointed at the entrance.
+        QCOMPARE(m_desktop.gnome(QStringLiteral("org.gnome.system.proxy.http"), QStringLiteral("port")),
+                 QStringLiteral("10809"));
+        QCOMPARE(m_desktop.gnome(QStringLiteral("org.gnome.system.proxy"), QStringLiteral("mode")),
+                 QStringLiteral("'manual'"));
 
         // Disconnect: the entrances close.
         QVERIFY(ui->click(QStringLiteral("connectButton"))[QLatin1String("ok")].toBool());

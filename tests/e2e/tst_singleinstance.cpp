@@ -1,10 +1,12 @@
 // One client per user, with two real processes: the real client is started, and started again for the
 // same user while it runs. The second start hands over to the running window, through a socket in the
-// user's runtime folder, and ends without running the proxy switch-off of the entry sequence or touching
-// the preferences. A start while the last client is still ending becomes the client once it has gone.
+// user's runtime folder, and ends without running the proxy switch-off of the entry sequence (which
+// reads the desktop's proxy through the fake `gsettings` of a GNOME session) or touching the
+// preferences. A start while the last client is still ending becomes the client once it has gone.
 #include "automationclient.h"
 #include "buildtree.h"
 #include "clientprocess.h"
+#include "fakedesktop.h"
 #include "faketools.h"
 
 #include <QCryptographicHash>
@@ -77,7 +79,8 @@ class TestSingleInstance : public QObject
 private slots:
     void aSecondStartHandsOverAndTouchesNothing()
     {
-        test::FakeTools tools;
+        test::FakeDesktop desktop(true, false);
+        test::FakeTools &tools = desktop.tools();
         QTemporaryDir home;
         const RuntimeFolder runtime(home.filePath(QStringLiteral("run")));
         const QString preferences = seedSignedOut(home);
@@ -89,9 +92,12 @@ private slots:
         QCOMPARE(test::ClientProcess::preferencesFile(home.path()), preferences);
         const QByteArray preferencesBefore = digestOf(preferences);
         const QDateTime writtenBefore = QFileInfo(preferences).lastModified();
+        // The entry sequence's switch-off read the desktop and, nothing of the client's being there,
+        // wrote nothing.
         const QList<QStringList> toolsBefore = tools.calls();
-        QCOMPARE(toolsBefore, QList<QStringList>{QStringList{QStringLiteral("reg")} +
-                                                 test::FakeTools::proxyOffArguments()});
+        QVERIFY(!toolsBefore.isEmpty());
+        for (const QStringList &call : toolsBefore)
+            QCOMPARE(call.mid(0, 2), (QStringList{QStringLiteral("gsettings"), QStringLiteral("get")}));
         // The hand-over socket is in the user's own runtime folder, not in the shared temporary one.
         QCOMPARE(runtime.instanceSockets().size(), 1);
         QVERIFY(QDir(home.path()).entryList({QStringLiteral("velmora-instance-*")}, QDir::System).isEmpty());
@@ -126,7 +132,8 @@ private slots:
     // where it answers nobody. The new start waits for the lock and becomes the client.
     void aStartWhileTheLastClientEndsBecomesTheClient()
     {
-        test::FakeTools tools;
+        test::FakeDesktop desktop(true, false);
+        test::FakeTools &tools = desktop.tools();
         QTemporaryDir home;
         QVERIFY(QFile::exists(seedSignedOut(home)));
         test::ClientProcess first(test::buildtree::torvikExecutable(), home.path());
@@ -135,8 +142,8 @@ private slots:
             QVERIFY(ui.connectToServer(20s));
             QVERIFY(ui.waitForPage(QStringLiteral("LoginScreen"), 30s));
             const qsizetype callsBefore = tools.calls().size();
-            // The teardown's proxy switch-off takes a while (the next call of `reg` only).
-            tools.setBehaviour(QStringLiteral("reg"),
+            // The teardown's proxy switch-off takes a while (its first read of the desktop only).
+            tools.setBehaviour(QStringLiteral("gsettings"),
                                "[ -e '" + home.filePath(QStringLiteral("slow")).toUtf8() +
                                    "' ] || { touch '" + home.filePath(QStringLiteral("slow")).toUtf8() +
                                    "'; sleep 8; }");

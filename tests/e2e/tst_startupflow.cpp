@@ -3,9 +3,10 @@
 // turns on "开机启动" (the XDG autostart entry appears in the client's config folder, naming the program
 // with "--minimized") and "启动后自动连接", then connects, picks a node and global mode, and quits.
 // Started again as the session would start it, the client lands on the home screen and connects by
-// itself, on that node and in global mode. Turning "开机启动" off removes the entry.
+// itself, on that node and in global mode, and points the desktop's proxy (a GNOME session's fake
+// `gsettings`) at the core. Turning "开机启动" off removes the entry.
 #include "clientsession.h"
-#include "faketools.h"
+#include "fakedesktop.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -41,7 +42,7 @@ class TestStartupFlow : public QObject
 private slots:
     void theClientComesBackConnected()
     {
-        test::FakeTools tools;
+        test::FakeDesktop desktop(true, false);
         test::ClientSession session;
         test::StandInCore &core = session.core;
         const QString entry = session.home.filePath(QStringLiteral(".config/autostart/velmora.desktop"));
@@ -92,7 +93,8 @@ private slots:
             QVERIFY(ui.waitForText(QStringLiteral("日本 东京 01")));
             QCOMPARE(core.lastServer(), QStringLiteral("203.0.113.21:443"));
             QVERIFY(core.lastRunRoutesGlobally());
-            QVERIFY(tools.callsOf(QStringLiteral("reg")).size() > 0);
+            QTRY_COMPARE(desktop.gnome(QStringLiteral("org.gnome.system.proxy"), QStringLiteral("mode")),
+                         QStringLiteral("'manual'"));
 
             // Off again: the entry goes.
             QVERIFY(ui.click(QStringLiteral("设置"))[QLatin1String("ok")].toBool());

@@ -10,6 +10,7 @@
 #include "fixeddeviceinformation.h"
 #include "logcapture.h"
 #include "memoryprotectedstore.h"
+#include "platform/windows/windowsproxysettingswriter.h"
 #include "root/approot.h"
 #include "standincore.h"
 #include "tunnel/corehost.h"
@@ -47,6 +48,7 @@ private slots:
         config.protectedStore = std::make_unique<test::MemoryProtectedStore>();
         config.deviceInformation = std::make_shared<test::FixedDeviceInformation>();
         config.xrayDirectory = core.executableDirectory();
+        config.proxyWriter = std::make_shared<WindowsProxySettingsWriter>();
         AppRoot root(std::move(config));
         root.setBuildNumber(QStringLiteral("110"));
         root.onFirstFrame();

@@ -9,6 +9,7 @@
 #include "hostwindow.h"
 #include "memoryprotectedstore.h"
 #include "offlinesettings.h"
+#include "platform/windows/windowsproxysettingswriter.h"
 #include "root/approot.h"
 #include "tunnel/systemproxy.h"
 
@@ -23,13 +24,15 @@ class TestHostWindow : public QObject
 {
     Q_OBJECT
 
-    // A root that reaches no backend, with its preferences in `dir` and secrets in memory.
+    // A root that reaches no backend, with its preferences in `dir`, secrets in memory and the registry's
+    // proxy writer (its `reg` calls reach the fake tools).
     static AppRootConfig offlineConfig(const QTemporaryDir &dir)
     {
         AppRootConfig config;
         config.settings = test::offlineSettings();
         config.preferencesPath = dir.filePath(QStringLiteral("preferences.json"));
         config.protectedStore = std::make_unique<test::MemoryProtectedStore>();
+        config.proxyWriter = std::make_shared<WindowsProxySettingsWriter>();
         return config;
     }
 

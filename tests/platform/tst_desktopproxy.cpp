@@ -1,13 +1,17 @@
-// The desktop's own proxy on Linux, switched with the registry values: GNOME's settings through a fake
+// The desktop's own proxy on Linux, the whole of the system proxy there: GNOME's settings through a fake
 // `gsettings` and KDE's through fake `kreadconfig5`/`kwriteconfig5` that keep their values in files.
 // Switched on, the desktop points at the core's entrances; every switch-off gives back exactly what was
 // there, reads it back and forgets it only once it is in place; only a desktop still of the client's
-// making is written, and nothing happens outside a desktop session.
+// making is written, and nothing happens outside a desktop session. The switch-on and switch-off report
+// what the desktop came to.
 
 #include "core/preferences.h"
 #include "fakedesktop.h"
 #include "logcapture.h"
+#include "memoryprotectedstore.h"
+#include "offlinesettings.h"
 #include "platform/desktopproxysettings.h"
+#include "root/approot.h"
 #include "tunnel/desktopproxy.h"
 #include "tunnel/systemproxy.h"
 
@@ -49,25 +53,16 @@ QStringList kdeState(const test::FakeDesktop &desktop)
     return state;
 }
 
-// The keys the fake gsettings was asked to set, in order, as "<schema> <key>".
-QStringList gnomeWrites(test::FakeDesktop &desktop)
-{
-    QStringList writes;
-    for (const QStringList &call : desktop.tools().callsOf(QStringLiteral("gsettings"))) {
-        if (call.value(0) == QLatin1String("set"))
-            writes.append(call.value(1) + QLatin1Char(' ') + call.value(2));
-    }
-    return writes;
-}
-
 struct Rig
 {
     QTemporaryDir dir;
     Preferences preferences{dir.filePath(QStringLiteral("preferences.json"))};
 
+    // As the root builds it on this platform: no registry, the desktop's settings.
     std::unique_ptr<SystemProxy> proxy()
     {
-        return std::make_unique<SystemProxy>(&preferences, nullptr, QString(),
+        return std::make_unique<SystemProxy>(&preferences, ProxySettingsReader::createForPlatform(),
+                                             ProxySettingsWriter::createForPlatform(), QString(),
                                              DesktopProxySettings::createForPlatform());
     }
 };
@@ -93,7 +88,7 @@ private slots:
         auto proxy = rig.proxy();
         test::LogCapture log;
 
-        QCoro::waitFor(proxy->enable()); // false: there is no `reg` here, which changes nothing
+        QVERIFY(QCoro::waitFor(proxy->enable()));
         QCOMPARE(gnomeState(desktop),
                  (QStringList{
                      QStringLiteral("'manual'"),
@@ -101,7 +96,7 @@ private slots:
                                     "'192.168.0.0/16', '169.254.0.0/16', 'fe80::/10', '*.local']"),
                      QStringLiteral("'127.0.0.1'"), QStringLiteral("10809"), QStringLiteral("'127.0.0.1'"),
                      QStringLiteral("10809"), QStringLiteral("'127.0.0.1'"), QStringLiteral("10808")}));
-        QCOMPARE(gnomeWrites(desktop).last(), kBase + QStringLiteral(" mode"));
+        QCOMPARE(desktop.gnomeWrites().last(), kBase + QStringLiteral(" mode"));
         QCOMPARE(
             kdeState(desktop),
             (QStringList{QStringLiteral("1"), QStringLiteral("http://127.0.0.1 10809"),
@@ -113,12 +108,12 @@ private slots:
         QVERIFY(proxy->rememberedDesktop().has_value());
 
         // A second switch-on (a reconnect) keeps what the first one remembered.
-        QCoro::waitFor(proxy->enable());
+        QVERIFY(QCoro::waitFor(proxy->enable()));
         QFile::remove(desktop.tools().recordFile());
-        QCoro::waitFor(proxy->disable());
+        QVERIFY(QCoro::waitFor(proxy->disable()));
         QCOMPARE(gnomeState(desktop), usersGnome);
         QCOMPARE(kdeState(desktop), usersKde);
-        QCOMPARE(gnomeWrites(desktop).first(), kBase + QStringLiteral(" mode"));
+        QCOMPARE(desktop.gnomeWrites().first(), kBase + QStringLiteral(" mode"));
         QVERIFY(!proxy->rememberedDesktop());
         QVERIFY(!rig.preferences.get(Pref::savedDesktopProxy));
         QVERIFY(log.lines().contains(QStringLiteral("桌面代理已关闭，已恢复用户原有的代理设置")));
@@ -175,13 +170,13 @@ private slots:
 
         QFile::remove(desktop.tools().recordFile());
         Preferences again(rig.preferences.filePath()); // as the next start or the guard reads it
-        SystemProxy proxy(&again, nullptr, QString(), DesktopProxySettings::createForPlatform());
+        SystemProxy proxy(&again, nullptr, nullptr, QString(), DesktopProxySettings::createForPlatform());
         test::LogCapture log;
         proxy.switchOffBlocking();
         if (givenBack) {
             QCOMPARE(gnomeState(desktop), users);
         } else {
-            QVERIFY(gnomeWrites(desktop).isEmpty());
+            QVERIFY(desktop.gnomeWrites().isEmpty());
             QCOMPARE(gnomeState(desktop), before);
         }
         if (!logged.isEmpty())
@@ -214,7 +209,7 @@ private slots:
             QCoro::waitFor(proxy->enable());
             desktop.loseGnomeWrites(lostKeys, exitCode);
             test::LogCapture log;
-            QCoro::waitFor(proxy->disable());
+            QVERIFY(!QCoro::waitFor(proxy->disable()));
             QVERIFY(gnomeState(desktop) != users);
             QVERIFY(log.lines().contains(QStringLiteral("关闭桌面代理失败")));
             QVERIFY(proxy->rememberedDesktop().has_value());
@@ -227,7 +222,7 @@ private slots:
         }
         if (!reconnect) {
             Preferences again(rig.preferences.filePath());
-            SystemProxy(&again, nullptr, QString(), DesktopProxySettings::createForPlatform())
+            SystemProxy(&again, nullptr, nullptr, QString(), DesktopProxySettings::createForPlatform())
                 .switchOffBlocking();
             QCOMPARE(gnomeState(desktop), users);
         }
@@ -242,7 +237,7 @@ private slots:
         Rig rig;
         auto proxy = rig.proxy();
         test::LogCapture log;
-        QCoro::waitFor(proxy->enable());
+        QVERIFY(!QCoro::waitFor(proxy->enable()));
         QVERIFY(log.lines().contains(QStringLiteral("设置桌面代理失败")));
         QVERIFY(!log.lines().contains(QStringLiteral("桌面代理已开启: 127.0.0.1:10809")));
     }
@@ -260,11 +255,55 @@ private slots:
                       QStringLiteral("/gsettings-state/org.gnome.system.proxy mode"));
         Rig rig;
         auto proxy = rig.proxy();
-        QCoro::waitFor(proxy->enable());
-        QCoro::waitFor(proxy->disable());
-        QVERIFY(gnomeWrites(desktop).isEmpty());
+        QVERIFY(QCoro::waitFor(proxy->enable()));
+        QVERIFY(QCoro::waitFor(proxy->disable()));
+        QVERIFY(desktop.gnomeWrites().isEmpty());
         QVERIFY(!proxy->rememberedDesktop());
         QVERIFY(!proxy->isGuarded());
+    }
+
+    // The system proxy the root builds here has no registry (there is no `reg` on PATH): a switch-on
+    // and a switch-off report what the desktop came to, and succeed where there is nothing to switch.
+    void theRootsProxyReportsTheDesktopsOutcome_data()
+    {
+        QTest::addColumn<bool>("session");
+        QTest::addColumn<QString>("lost"); // which switch the desktop does not store
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<bool>("off");
+        QTest::newRow("outside a desktop session") << false << QString() << true << true;
+        QTest::newRow("a GNOME session") << true << QString() << true << true;
+        QTest::newRow("the switch-on not stored") << true << QStringLiteral("on") << false << true;
+        QTest::newRow("the write-back refused") << true << QStringLiteral("off") << true << false;
+    }
+    void theRootsProxyReportsTheDesktopsOutcome()
+    {
+        QFETCH(bool, session);
+        QFETCH(QString, lost);
+        QFETCH(bool, on);
+        QFETCH(bool, off);
+        test::FakeDesktop desktop(true, false);
+        if (!session)
+            qputenv("XDG_CURRENT_DESKTOP", "");
+        QTemporaryDir dir;
+        AppRootConfig config;
+        config.settings = test::offlineSettings();
+        config.preferencesPath = dir.filePath(QStringLiteral("preferences.json"));
+        config.protectedStore = std::make_unique<test::MemoryProtectedStore>();
+        AppRoot root(std::move(config));
+        SystemProxy &proxy = root.systemProxy();
+
+        if (lost == QLatin1String("on"))
+            desktop.loseGnomeWrites(QStringLiteral("*"));
+        QCOMPARE(QCoro::waitFor(proxy.enable()), on);
+        QCOMPARE(desktop.gnome(kBase, QStringLiteral("mode")),
+                 session && on ? QStringLiteral("'manual'") : QStringLiteral("'none'"));
+        if (lost == QLatin1String("off"))
+            desktop.loseGnomeWrites(QStringLiteral("*"), 1);
+        QCOMPARE(QCoro::waitFor(proxy.disable()), off);
+        QCOMPARE(desktop.gnome(kBase, QStringLiteral("mode")),
+                 off ? QStringLiteral("'none'") : QStringLiteral("'manual'"));
+        if (!session)
+            QVERIFY(desktop.tools().calls().isEmpty());
     }
 
     // A desktop that refuses a write keeps what was remembered, so the next switch-off tries again.
@@ -276,7 +315,7 @@ private slots:
         QCoro::waitFor(proxy->enable());
         desktop.loseGnomeWrites(QStringLiteral("*"), 1);
         test::LogCapture log;
-        QCoro::waitFor(proxy->disable());
+        QVERIFY(!QCoro::waitFor(proxy->disable()));
         QVERIFY(log.lines().contains(QStringLiteral("关闭桌面代理失败")));
         QVERIFY(proxy->rememberedDesktop().has_value());
     }

@@ -6,6 +6,7 @@
 #include "faketools.h"
 #include "logcapture.h"
 #include "platform/processrunner.h"
+#include "platform/windows/windowsproxysettingswriter.h"
 #include "tunnel/systemproxy.h"
 
 #include <QCoroTask>
@@ -36,7 +37,7 @@ QCoro::Task<> runInto(ProcessResult *result, bool *done)
 
 QCoro::Task<> switchOffInto(bool *switched, bool *done)
 {
-    SystemProxy proxy;
+    SystemProxy proxy(nullptr, nullptr, std::make_shared<WindowsProxySettingsWriter>());
     *switched = co_await proxy.disable();
     *done = true;
 }

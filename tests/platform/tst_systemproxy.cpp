@@ -1,13 +1,15 @@
-// Switching the system proxy with the `reg` and `powershell` tools: exact argument lists and order,
-// and the failure lines when a tool is missing; the user's own proxy (read through the seam) remembered
-// in the preferences and written back by every switch-off, but only over a proxy that is still ours.
-// The tools are fakes on PATH that record each call; the fake registry keeps what `reg` writes.
+// Switching the system proxy through the Windows registry's writer, the `reg` and `powershell` tools:
+// exact argument lists and order, and the failure lines when a tool is missing; the user's own proxy
+// (read through the seam) remembered in the preferences and written back by every switch-off, but only
+// over a proxy that is still ours. The tools are fakes on PATH that record each call; the fake registry
+// keeps what `reg` writes.
 
 #include "core/preferences.h"
 #include "fakeregistry.h"
 #include "faketools.h"
 #include "fixedproxysettings.h"
 #include "logcapture.h"
+#include "platform/windows/windowsproxysettingswriter.h"
 #include "tunnel/systemproxy.h"
 
 #include <QCoroTask>
@@ -40,6 +42,17 @@ QStringList regCall(const char *name, const char *type, const QString &data)
             QStringLiteral("/f")};
 }
 
+std::shared_ptr<ProxySettingsWriter> registryWriter()
+{
+    return std::make_shared<WindowsProxySettingsWriter>();
+}
+
+// The system proxy as on Windows: the registry written with `reg`, nothing read or remembered.
+SystemProxy registryProxy()
+{
+    return SystemProxy(nullptr, nullptr, registryWriter());
+}
+
 void checkRefreshCall(const QStringList &call)
 {
     QCOMPARE(call.size(), 3);
@@ -68,7 +81,7 @@ private slots:
     {
         test::FakeTools tools;
         test::LogCapture log;
-        QVERIFY(QCoro::waitFor(SystemProxy().enable()));
+        QVERIFY(QCoro::waitFor(registryProxy().enable()));
         const QList<QStringList> calls = tools.calls();
         QCOMPARE(calls.size(), 4);
         QCOMPARE(calls.at(0), regCall("ProxyServer", "REG_SZ", QStringLiteral("127.0.0.1:10809")));
@@ -83,7 +96,7 @@ private slots:
     {
         test::FakeTools tools;
         test::LogCapture log;
-        QVERIFY(QCoro::waitFor(SystemProxy().disable()));
+        QVERIFY(QCoro::waitFor(registryProxy().disable()));
         const QList<QStringList> calls = tools.calls();
         QCOMPARE(calls.size(), 2);
         QCOMPARE(calls.at(0), regCall("ProxyEnable", "REG_DWORD", QStringLiteral("0")));
@@ -97,8 +110,8 @@ private slots:
         const QByteArray path = qgetenv("PATH");
         qputenv("PATH", tools.folder().toUtf8());
         test::LogCapture log;
-        const bool on = QCoro::waitFor(SystemProxy().enable());
-        const bool off = QCoro::waitFor(SystemProxy().disable());
+        const bool on = QCoro::waitFor(registryProxy().enable());
+        const bool off = QCoro::waitFor(registryProxy().disable());
         qputenv("PATH", path);
 
         QVERIFY(!on);
@@ -157,7 +170,7 @@ private slots:
         registry.setReadable(before.has_value());
         QTemporaryDir dir;
         Preferences preferences(dir.filePath(QStringLiteral("preferences.json")));
-        SystemProxy proxy(&preferences, registry.reader());
+        SystemProxy proxy(&preferences, registry.reader(), registryWriter());
 
         QVERIFY(QCoro::waitFor(proxy.enable()));
         QCOMPARE(proxy.remembered().has_value(), remembered);
@@ -226,7 +239,7 @@ private slots:
             if (remembered)
                 preferences.set(Pref::savedSystemProxy, SystemProxy::recordText(*remembered));
             registry.set(atSwitchOff);
-            SystemProxy proxy(&preferences, registry.reader());
+            SystemProxy proxy(&preferences, registry.reader(), registryWriter());
             if (blocking)
                 proxy.switchOffBlocking(); // the start-up's, the teardown's and the guard's
             else
@@ -248,7 +261,7 @@ private slots:
         const ProxySettings users{0u, std::string("corp:3128"), std::string("*.corp.example")};
         preferences.set(Pref::savedSystemProxy, SystemProxy::recordText(users));
         registry.set({0u, kOurs.toStdString(), kOurBypass.toStdString()}); // "ProxyEnable" alone written back
-        SystemProxy proxy(&preferences, registry.reader());
+        SystemProxy proxy(&preferences, registry.reader(), registryWriter());
         QVERIFY(QCoro::waitFor(proxy.enable()));
         QCOMPARE(proxy.remembered(), std::optional(users));
         QVERIFY(QCoro::waitFor(proxy.disable()));
@@ -266,7 +279,7 @@ private slots:
             Preferences preferences(file);
             auto reader =
                 std::make_shared<test::FixedProxySettings>(test::FixedProxySettings::companyProxy());
-            SystemProxy proxy(&preferences, reader);
+            SystemProxy proxy(&preferences, reader, registryWriter());
             QVERIFY(QCoro::waitFor(proxy.enable()));
             reader->set(ProxySettings{1u, kOurs.toStdString(), kOurBypass.toStdString()});
             QVERIFY(QCoro::waitFor(proxy.enable()));
@@ -275,7 +288,7 @@ private slots:
         }
         QFile::remove(tools.recordFile());
         Preferences preferences(file);
-        SystemProxy proxy(&preferences);
+        SystemProxy proxy(&preferences, nullptr, registryWriter());
         proxy.switchOffBlocking(); // the entry sequence's step
         QCOMPARE(tools.callsOf(QStringLiteral("reg")).size(), 3);
         QCOMPARE(tools.calls().first(), regCall("ProxyEnable", "REG_DWORD", QStringLiteral("1")));
@@ -308,7 +321,7 @@ private slots:
             QVERIFY(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
             script.write(text);
         }
-        QVERIFY(QCoro::waitFor(SystemProxy().enable()));
+        QVERIFY(QCoro::waitFor(registryProxy().enable()));
         QCOMPARE(tools.calls().size(), 4);
     }
 };

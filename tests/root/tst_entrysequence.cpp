@@ -8,6 +8,7 @@
 #include "faketools.h"
 #include "memoryprotectedstore.h"
 #include "offlinesettings.h"
+#include "platform/windows/windowsproxysettingswriter.h"
 #include "quickitems.h"
 #include "root/approot.h"
 #include "root/entrysequence.h"
@@ -38,6 +39,7 @@ private slots:
         config.settings = test::offlineSettings();
         config.preferencesPath = prefsPath;
         config.protectedStore = std::make_unique<test::MemoryProtectedStore>();
+        config.proxyWriter = std::make_shared<WindowsProxySettingsWriter>();
         AppRoot root(std::move(config));
         QQuickView view;
 
@@ -100,6 +102,7 @@ private slots:
         config.settings = test::offlineSettings();
         config.preferencesPath = prefsPath;
         config.protectedStore = std::make_unique<test::MemoryProtectedStore>();
+        config.proxyWriter = std::make_shared<WindowsProxySettingsWriter>();
         AppRoot root(std::move(config));
         QQuickView view;
         EntrySteps::standard(view, root).switchProxyOff();
@@ -122,6 +125,7 @@ private slots:
         config.settings = test::offlineSettings();
         config.preferencesPath = dir.filePath(QStringLiteral("preferences.json"));
         config.protectedStore = std::make_unique<test::MemoryProtectedStore>();
+        config.proxyWriter = std::make_shared<WindowsProxySettingsWriter>();
         AppRoot root(std::move(config));
         QQuickView view;
         QVERIFY(startApplication(view, root));

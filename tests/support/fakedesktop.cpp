@@ -108,6 +108,16 @@ void FakeDesktop::loseGnomeWrites(const QString &keys, int exitCode)
         writeValue(file, QString::number(exitCode) + QLatin1Char(' ') + keys + QLatin1Char('\n'));
 }
 
+QStringList FakeDesktop::gnomeWrites() const
+{
+    QStringList writes;
+    for (const QStringList &call : m_tools.callsOf(QStringLiteral("gsettings"))) {
+        if (call.value(0) == QLatin1String("set"))
+            writes.append(call.value(1) + QLatin1Char(' ') + call.value(2));
+    }
+    return writes;
+}
+
 std::optional<QString> FakeDesktop::kde(const QString &key) const
 {
     return readValue(m_tools.folder() + QStringLiteral("/kde-state/") + key);

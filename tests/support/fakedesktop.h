@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace velmora::test {
@@ -27,6 +28,8 @@ public:
     // every key) stores nothing and exits with `exitCode` (0, as gsettings does then; another code for a
     // refused write). An empty pattern stores every write again.
     void loseGnomeWrites(const QString &keys, int exitCode = 0);
+    // The keys `gsettings set` was asked to write, in order, as "<schema> <key>".
+    QStringList gnomeWrites() const;
     // KDE's value in kioslaverc's [Proxy Settings]; nothing when not set.
     std::optional<QString> kde(const QString &key) const;
     void setKde(const QString &key, const QString &value);

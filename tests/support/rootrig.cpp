@@ -3,6 +3,7 @@
 #include "core/preferences.h"
 #include "fixeddeviceinformation.h"
 #include "offlinesettings.h"
+#include "platform/windows/windowsproxysettingswriter.h"
 
 #include <QJsonDocument>
 
@@ -25,6 +26,8 @@ RootRig::RootRig(const Seed &seed, const Configure &configure)
     config.protectedStore = std::make_unique<MemoryProtectedStore>(secrets);
     config.deviceInformation = std::make_shared<FixedDeviceInformation>();
     config.urlLauncher = launcher;
+    // The registry's writer on every platform, so the system proxy's commands show on the fake `reg`.
+    config.proxyWriter = std::make_shared<WindowsProxySettingsWriter>();
     if (configure)
         configure(config);
     root = std::make_unique<AppRoot>(std::move(config));

@@ -1,7 +1,8 @@
 #pragma once
 // An offline application root for tests: preferences in a temporary folder, an in-memory protected
-// store, fixed device information, a launcher that records what the browser would have opened, and a
-// scripted backend on 127.0.0.1 as the API domain (every other backend address is a closed port).
+// store, fixed device information, a launcher that records what the browser would have opened, the
+// Windows registry's proxy writer (its `reg` and `powershell` calls reach fakes on PATH, or nothing),
+// and a scripted backend on 127.0.0.1 as the API domain (every other backend address is a closed port).
 // The backend is scripted and read through paths below "/server/app", the API's own prefix.
 
 #include "memoryprotectedstore.h"

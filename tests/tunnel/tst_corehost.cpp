@@ -4,9 +4,11 @@
 #include "faketools.h"
 #include "logcapture.h"
 #include "offlinesettings.h"
+#include "platform/windows/windowsproxysettingswriter.h"
 #include "standincore.h"
 #include "testbackend.h"
 #include "tunnel/corehost.h"
+#include "tunnel/systemproxy.h"
 #include "tunnel/xraystartrequest.h"
 
 #include <QCoroTask>
@@ -66,6 +68,7 @@ class TestCoreHost : public QObject
     std::unique_ptr<test::FakeTools> m_tools;
     std::unique_ptr<test::TestBackend> m_backend;
     std::unique_ptr<test::LogCapture> m_log;
+    std::unique_ptr<SystemProxy> m_proxy; // the registry's, as on Windows
     std::unique_ptr<CoreHost> m_service;
 
     QString subscriptionUrl() const { return m_backend->baseUrl() + QStringLiteral("/sub/") + kToken; }
@@ -101,12 +104,16 @@ private slots:
         m_backend->setReply(QStringLiteral("/sub/") + kToken, test::ScriptedReply::raw(200, subscription()));
         m_log = std::make_unique<test::LogCapture>();
         m_service = std::make_unique<CoreHost>(m_settings, m_core->executableDirectory());
+        m_proxy =
+            std::make_unique<SystemProxy>(nullptr, nullptr, std::make_shared<WindowsProxySettingsWriter>());
+        m_service->setSystemProxy(m_proxy.get());
     }
 
     void cleanup()
     {
         QVERIFY2(!m_log->anyLineContains(kToken), "the subscription URL reached the log");
         m_service.reset();
+        m_proxy.reset();
         m_log.reset();
         m_backend.reset();
         m_tools.reset();

@@ -8,6 +8,7 @@
 #include "logcapture.h"
 #include "memoryprotectedstore.h"
 #include "offlinesettings.h"
+#include "platform/windows/windowsproxysettingswriter.h"
 #include "root/approot.h"
 #include "standincore.h"
 #include "testbackend.h"
@@ -146,6 +147,7 @@ private slots:
         QFile::remove(config.preferencesPath);
         config.protectedStore = std::make_unique<test::MemoryProtectedStore>();
         config.xrayDirectory = m_core->executableDirectory();
+        config.proxyWriter = std::make_shared<WindowsProxySettingsWriter>();
         m_root = std::make_unique<AppRoot>(std::move(config));
         m_root->setBuildNumber(QStringLiteral("110"));
         // A signed-in user with a subscription: the tunnel gets its address from the account.

@@ -8,6 +8,7 @@
 #include "logcapture.h"
 #include "memoryprotectedstore.h"
 #include "offlinesettings.h"
+#include "platform/windows/windowsproxysettingswriter.h"
 #include "root/approot.h"
 #include "standincore.h"
 #include "testbackend.h"
@@ -38,6 +39,7 @@ class TestXrayWiring : public QObject
         config.preferencesPath = m_dir.filePath(QStringLiteral("preferences-%1.json").arg(++m_roots));
         config.protectedStore = std::make_unique<test::MemoryProtectedStore>();
         config.xrayDirectory = core.executableDirectory();
+        config.proxyWriter = std::make_shared<WindowsProxySettingsWriter>();
         return std::make_unique<AppRoot>(std::move(config));
     }
     int m_roots = 0;
