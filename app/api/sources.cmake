@@ -26,3 +26,10 @@ list(APPEND APP_SOURCES
     api/orderservice.h api/orderservice.cpp
     api/activityservice.h api/activityservice.cpp
 )
+# Failures on their way to the user: raised errors caught into values, and the one map to the user's
+# texts.
+list(APPEND APP_SOURCES
+    api/failure.h api/failure.cpp
+    api/attempt.h
+    api/failuretexts.h api/failuretexts.cpp
+)

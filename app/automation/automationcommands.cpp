@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QHash>
 #include <QImageWriter>
 #include <QJsonArray>
 #include <QQuickItem>
@@ -40,6 +41,28 @@ QJsonObject AutomationCommands::failure(const QString &error)
     return {{QLatin1String("ok"), false}, {QLatin1String("error"), error}};
 }
 
+const QHash<QString, AutomationCommands::Command> &AutomationCommands::commands()
+{
+    // Each request name and what carries it out; requests without members ignore the rest of theirs.
+    static const QHash<QString, Command> table{
+        {QStringLiteral("page"), [](AutomationCommands &on, const QJsonObject &) { return on.page(); }},
+        {QStringLiteral("texts"), [](AutomationCommands &on, const QJsonObject &) { return on.texts(); }},
+        {QStringLiteral("click"), [](AutomationCommands &on, const QJsonObject &r) { return on.click(r); }},
+        {QStringLiteral("type"), [](AutomationCommands &on, const QJsonObject &r) { return on.type(r); }},
+        {QStringLiteral("property"),
+         [](AutomationCommands &on, const QJsonObject &r) { return on.property(r); }},
+        {QStringLiteral("back"), [](AutomationCommands &on, const QJsonObject &) { return on.back(); }},
+        {QStringLiteral("screenshot"),
+         [](AutomationCommands &on, const QJsonObject &r) { return on.screenshot(r); }},
+        {QStringLiteral("quit"), [](AutomationCommands &on, const QJsonObject &) { return on.quit(); }},
+        {QStringLiteral("key"), [](AutomationCommands &on, const QJsonObject &r) { return on.key(r); }},
+        {QStringLiteral("focus"), [](AutomationCommands &on, const QJsonObject &) { return on.focus(); }},
+        {QStringLiteral("resize"), [](AutomationCommands &on, const QJsonObject &r) { return on.resize(r); }},
+        {QStringLiteral("tray"), [](AutomationCommands &on, const QJsonObject &r) { return on.tray(r); }},
+    };
+    return table;
+}
+
 QJsonObject AutomationCommands::run(const QJsonObject &request)
 {
     const QJsonValue cmd = request.value(QLatin1String("cmd"));
@@ -47,32 +70,10 @@ QJsonObject AutomationCommands::run(const QJsonObject &request)
         return failure(QStringLiteral("\"cmd\" is missing or not a string"));
     if (!m_window || !m_root)
         return failure(QStringLiteral("the window is gone"));
-    const QString name = cmd.toString();
-    if (name == QLatin1String("page"))
-        return page();
-    if (name == QLatin1String("texts"))
-        return texts();
-    if (name == QLatin1String("click"))
-        return click(request);
-    if (name == QLatin1String("type"))
-        return type(request);
-    if (name == QLatin1String("property"))
-        return property(request);
-    if (name == QLatin1String("back"))
-        return back();
-    if (name == QLatin1String("screenshot"))
-        return screenshot(request);
-    if (name == QLatin1String("quit"))
-        return quit();
-    if (name == QLatin1String("key"))
-        return key(request);
-    if (name == QLatin1String("focus"))
-        return focus();
-    if (name == QLatin1String("resize"))
-        return resize(request);
-    if (name == QLatin1String("tray"))
-        return tray(request);
-    return failure(QStringLiteral("unknown cmd \"%1\"").arg(name));
+    const auto command = commands().constFind(cmd.toString());
+    if (command != commands().constEnd())
+        return (*command)(*this, request);
+    return failure(QStringLiteral("unknown cmd \"%1\"").arg(cmd.toString()));
 }
 
 QJsonObject AutomationCommands::page() const

@@ -3,6 +3,7 @@
 // "screenshot", "quit", "key", "focus", "resize", "tray") carried out on one window and its application
 // root. A request is checked in full before it acts, so a failed request changes nothing.
 
+#include <QHash>
 #include <QJsonObject>
 #include <QPointer>
 
@@ -25,6 +26,9 @@ public:
     static QJsonObject failure(const QString &error);
 
 private:
+    using Command = QJsonObject (*)(AutomationCommands &, const QJsonObject &);
+    static const QHash<QString, Command> &commands();
+
     QJsonObject page() const;
     QJsonObject texts() const;
     QJsonObject click(const QJsonObject &request);

@@ -1,6 +1,7 @@
 #include "tunnel/vpnprovider.h"
 
 #include "api/apiclient.h"
+#include "api/failuretexts.h"
 #include "base/log.h"
 #include "core/preferences.h"
 #include "core/qmlsingletons.h"
@@ -194,7 +195,7 @@ QCoro::Task<> VPNProvider::connectInTurn()
         notify();
     } catch (const std::exception &error) {
         m_state = VPNConnectionState::Error;
-        m_message = QStringLiteral("连接失败: ") + errorText(error);
+        m_message = failureText(UserOperation::Connect, Failure::raised(error)).value_or(QString());
         logLine(m_message);
         notify();
     }
@@ -219,7 +220,7 @@ QCoro::Task<> VPNProvider::disconnectInTurn()
         if (!stopped) {
             // Never left hanging in "disconnecting": the user sees that the stop failed.
             m_state = VPNConnectionState::Error;
-            m_message = QStringLiteral("断开连接失败");
+            m_message = failureText(UserOperation::Disconnect, Failure::refused({})).value_or(QString());
             logLine(m_message);
             notify();
             co_return;
@@ -230,7 +231,7 @@ QCoro::Task<> VPNProvider::disconnectInTurn()
         notify();
     } catch (const std::exception &error) {
         m_state = VPNConnectionState::Error;
-        m_message = QStringLiteral("断开连接失败: ") + errorText(error);
+        m_message = failureText(UserOperation::Disconnect, Failure::raised(error)).value_or(QString());
         notify();
     }
 }

@@ -21,6 +21,12 @@ void MessageBar::show(const QString &text, Tone tone, double seconds, const QStr
     emit changed();
 }
 
+void MessageBar::showFailure(UserOperation operation, const Failure &failure, Tone tone, double seconds)
+{
+    if (const std::optional<QString> text = failureText(operation, failure))
+        show(*text, tone, seconds);
+}
+
 void MessageBar::triggerAction()
 {
     std::function<void()> action = std::move(m_action);

@@ -2,6 +2,8 @@
 // The bottom message bar every screen uses: one text at a time in a colour role, shown for a number of
 // seconds, optionally with one action button. A newer message replaces the one on screen.
 
+#include "api/failuretexts.h"
+
 #include <QObject>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
@@ -33,6 +35,8 @@ public:
 
     void show(const QString &text, Tone tone, double seconds, const QString &actionText = {},
               std::function<void()> action = {});
+    // The text of `operation` for `failure`; nothing when that operation keeps the failure quiet.
+    void showFailure(UserOperation operation, const Failure &failure, Tone tone, double seconds);
     // The action button was tapped: hides the bar, then runs the action.
     Q_INVOKABLE void triggerAction();
     Q_INVOKABLE void dismiss();

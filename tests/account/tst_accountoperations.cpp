@@ -2,22 +2,18 @@
 // what is sent, what is kept in memory and in which store, and what is never logged.
 
 #include "account/authprovider.h"
-#include "api/apiclient.h"
-#include "api/apidomainpool.h"
 #include "api/passworddigest.h"
+#include "apirig.h"
 #include "backendjson.h"
 #include "core/clock.h"
 #include "core/deploymentsettings.h"
 #include "core/preferences.h"
 #include "fixeddeviceinformation.h"
 #include "logcapture.h"
-#include "memoryprotectedstore.h"
-#include "testbackend.h"
 
 #include <QCoroTask>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace velmora;
@@ -31,16 +27,9 @@ const QString kToken = QStringLiteral("tok-SECRET-5150");
 const QString kPassword = QStringLiteral("pw-SECRET-42");
 const QString kSubUrl = QStringLiteral("https://sub.example/s/SUBSECRET");
 
-struct Rig
+// A provider on the API rig, with the development signing key and build number "110".
+struct Rig : test::ApiRig
 {
-    QTemporaryDir dir;
-    test::TestBackend backend;
-    Preferences prefs{dir.filePath(QStringLiteral("preferences.json"))};
-    std::shared_ptr<test::MemoryProtectedStore::Contents> secrets =
-        std::make_shared<test::MemoryProtectedStore::Contents>();
-    test::MemoryProtectedStore protectedStore{secrets};
-    ApiDomainPool pool{prefs, backend.baseUrl()};
-    ApiClient client{pool};
     std::unique_ptr<AuthProvider> auth;
 
     explicit Rig(std::shared_ptr<DeviceInformation> device = std::make_shared<test::FixedDeviceInformation>())
@@ -51,11 +40,6 @@ struct Rig
         QCoro::waitFor(auth->whenLoaded());
     }
 
-    void reply(const QString &path, const QJsonObject &body)
-    {
-        backend.setReply(QStringLiteral("/server/app") + path, test::ScriptedReply::json(body));
-    }
-    QJsonObject lastBody() const { return QJsonDocument::fromJson(backend.requests().last().body).object(); }
     QJsonObject loginData() const
     {
         return {{QStringLiteral("access_token"), kToken},

@@ -2,17 +2,12 @@
 // reply from a real local backend triggers.
 
 #include "account/authprovider.h"
-#include "api/apiclient.h"
-#include "api/apidomainpool.h"
+#include "apirig.h"
 #include "core/clock.h"
-#include "core/preferences.h"
 #include "logcapture.h"
-#include "memoryprotectedstore.h"
-#include "testbackend.h"
 
 #include <QCoroTask>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace velmora;
@@ -24,17 +19,9 @@ const QString kToken = QStringLiteral("tok-SECRET-9911");
 const QString kPassword = QStringLiteral("pw-SECRET-77");
 const QString kSubUrl = QStringLiteral("https://sub.example/s/abcdef");
 
-// Everything a provider needs, on a scripted backend and fresh stores.
-struct Rig
+// Everything a provider needs, on a scripted backend and fresh stores; the provider starts on request.
+struct Rig : test::ApiRig
 {
-    QTemporaryDir dir;
-    test::TestBackend backend;
-    Preferences prefs{dir.filePath(QStringLiteral("preferences.json"))};
-    std::shared_ptr<test::MemoryProtectedStore::Contents> secrets =
-        std::make_shared<test::MemoryProtectedStore::Contents>();
-    test::MemoryProtectedStore protectedStore{secrets};
-    ApiDomainPool pool{prefs, backend.baseUrl()};
-    ApiClient client{pool};
     std::unique_ptr<AuthProvider> auth;
 
     AuthProvider &start()
@@ -244,8 +231,7 @@ private slots:
         bool authenticatedWhenHookRan = false;
         QObject::connect(&auth, &AuthProvider::signedOut, &auth,
                          [&] { authenticatedWhenHookRan = auth.isAuthenticated(); });
-        rig.backend.setReply(QStringLiteral("/server/app/getUserInfo"),
-                             test::ScriptedReply::raw(status, body, "application/json"));
+        rig.reply(QStringLiteral("/getUserInfo"), test::ScriptedReply::raw(status, body, "application/json"));
 
         test::LogCapture log;
         QSignalSpy changed(&auth, &AuthProvider::changed);

@@ -9,9 +9,9 @@
 #include "api/servicewrapper.h"
 #include "api/signedrequestfields.h"
 #include "apiclientrig.h"
+#include "apirig.h"
 #include "buildtree.h"
 #include "logcapture.h"
-#include "testbackend.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -63,19 +63,11 @@ DeviceIdentity identityWithAdvertisingIds()
 }
 
 // One backend with a client and the three services on it.
-struct Endpoints
+struct Endpoints : test::ApiRig
 {
-    TestBackend backend;
-    Rig rig{QStringList{backend.baseUrl()}};
-    ApiService api{rig.client};
-    OrderService orders{rig.client};
-    ActivityService activities{rig.client};
-
-    void reply(const QString &path, const QByteArray &envelope)
-    {
-        backend.setReply(QStringLiteral("/server/app") + path,
-                         ScriptedReply::raw(200, envelope, "application/json"));
-    }
+    ApiService api{client};
+    OrderService orders{client};
+    ActivityService activities{client};
 };
 
 // "ok", "failed: <message>" for a failure result, "raised: <message>" for an ApiException.
@@ -391,7 +383,7 @@ private slots:
         QFETCH(QString, tokenAfter);
         QFETCH(bool, raises);
         Endpoints e;
-        e.rig.client.setTokens(QStringLiteral("tok-OLD"), QStringLiteral("ref-OLD"));
+        e.client.setTokens(QStringLiteral("tok-OLD"), QStringLiteral("ref-OLD"));
         e.reply(QStringLiteral("/login"), envelope);
         e.reply(QStringLiteral("/getUserInfo"), R"({"code":200,"data":{}})");
         LogCapture log;
@@ -401,7 +393,7 @@ private slots:
         QCOMPARE(!login.response, raises);
         if (raises)
             QVERIFY2(login.error.contains(QStringLiteral("未知错误: ")), qPrintable(login.error));
-        QCOMPARE(e.rig.client.accessToken(), std::optional<QString>(tokenAfter));
+        QCOMPARE(e.client.accessToken(), std::optional<QString>(tokenAfter));
         QVERIFY(run(e.api.getUserInfo()).response);
         QCOMPARE(e.backend.requests().constLast().header("Authorization"), "Bearer " + tokenAfter.toLatin1());
 
@@ -426,7 +418,7 @@ private slots:
         QCOMPARE(result.toString(), QStringLiteral("ApiResponse(success: false, message: ") + expected +
                                         QStringLiteral(", code: -1, data: null)"));
         QVERIFY(log.contains(QStringLiteral("Login error: ") + expected));
-        QVERIFY(!e.rig.client.accessToken());
+        QVERIFY(!e.client.accessToken());
     }
 
     void signedRequestsVerify_data()
@@ -539,7 +531,7 @@ private slots:
         LogCapture log;
 
         const auto apiFailure = QCoro::waitFor(
-            runWrapped(texts, [&e] { return e.rig.client.post<QJsonObject>(kPath, objectPayload); }));
+            runWrapped(texts, [&e] { return e.client.post<QJsonObject>(kPath, objectPayload); }));
         QCOMPARE(apiFailure.toString(),
                  QStringLiteral("ApiResponse(success: false, message: 服务维护中, code: -1, data: null)"));
         QCOMPARE(log.lines(), QStringList{apiPrefix + QStringLiteral("服务维护中")});
@@ -548,7 +540,7 @@ private slots:
         e.reply(kPath, R"({"code":200,"data":{"access_token":7}})");
         const auto unexpected =
             QCoro::waitFor(runWrapped(texts, [&e]() -> QCoro::Task<ApiResponse<QJsonObject>> {
-                const auto response = co_await e.rig.client.post<QJsonObject>(kPath, objectPayload);
+                const auto response = co_await e.client.post<QJsonObject>(kPath, objectPayload);
                 if (!response.data->value(QLatin1String("access_token")).isString())
                     throw std::runtime_error("\"access_token\" is not a text");
                 co_return response;
@@ -568,7 +560,7 @@ private slots:
         LogCapture log;
 
         const auto refused = QCoro::waitFor(runWrapped(ServiceFailures::kSendEmailCode, [&e] {
-            return e.rig.client.post<QJsonObject>(kPath, objectPayload);
+            return e.client.post<QJsonObject>(kPath, objectPayload);
         }));
         QCOMPARE(refused.toString(),
                  QStringLiteral(

@@ -1,20 +1,16 @@
 // Placing an order against a scripted backend on 127.0.0.1: the integers and the key the backend is
 // sent, ids that are not integers stopping the order before anything is sent, refusals and transport
 // errors; and the payment page, which only web addresses open.
-#include "api/apiclient.h"
-#include "api/apidomainpool.h"
+#include "apirig.h"
 #include "commerce/orderpaymentpage.h"
 #include "commerce/orderplacement.h"
 #include "commerce/paymethod.h"
 #include "commerce/plan.h"
 #include "commerce/plandataerror.h"
-#include "core/preferences.h"
 #include "platform/urllauncher.h"
 #include "recordinglauncher.h"
-#include "testbackend.h"
 
 #include <QJsonDocument>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace velmora;
@@ -22,7 +18,7 @@ using test::RecordingLauncher;
 
 namespace {
 
-const QString kOrderPath = QStringLiteral("/server/app/orders/create");
+const QString kOrderPath = QStringLiteral("/orders/create");
 
 // The order's result in one line, or the kind and text of what it raised.
 QCoro::Task<QString> outcome(ApiClient &client, QString planId, QString methodId, QString key)
@@ -46,48 +42,34 @@ class TestOrderPlacement : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<test::TestBackend> m_backend;
-    std::unique_ptr<Preferences> m_preferences;
-    std::unique_ptr<ApiDomainPool> m_pool;
-    std::unique_ptr<ApiClient> m_client;
+    std::unique_ptr<test::ApiRig> m_rig;
 
     QString order(const QString &planId, const QString &methodId, const QString &key)
     {
-        return QCoro::waitFor(outcome(*m_client, planId, methodId, key));
+        return QCoro::waitFor(outcome(m_rig->client, planId, methodId, key));
     }
     QList<QJsonObject> sentOrders() const
     {
         QList<QJsonObject> bodies;
-        for (const test::RecordedRequest &request : m_backend->requests())
-            if (request.path == kOrderPath)
-                bodies.append(QJsonDocument::fromJson(request.body).object());
+        for (const test::RecordedRequest &request : m_rig->requestsTo(kOrderPath))
+            bodies.append(QJsonDocument::fromJson(request.body).object());
         return bodies;
     }
 
 private slots:
     void init()
     {
-        m_backend = std::make_unique<test::TestBackend>();
-        m_preferences = std::make_unique<Preferences>(m_dir.filePath(QStringLiteral("preferences.json")));
-        m_pool = std::make_unique<ApiDomainPool>(*m_preferences, m_backend->baseUrl());
-        m_client = std::make_unique<ApiClient>(*m_pool);
-        m_client->setAttemptLimit(std::chrono::milliseconds(3000));
+        m_rig = std::make_unique<test::ApiRig>();
+        m_rig->client.setAttemptLimit(std::chrono::milliseconds(3000));
     }
-    void cleanup()
-    {
-        m_client.reset();
-        m_pool.reset();
-        m_preferences.reset();
-        m_backend.reset();
-    }
+    void cleanup() { m_rig.reset(); }
 
     // Ids as the lists gave them: the plan's "12" and the method's number 3; the key keeps its blank.
     void sendsIntegersAndTheKeyAsListed()
     {
-        m_backend->setReply(
-            kOrderPath, test::ScriptedReply::json(QJsonObject{
-                            {"code", 200}, {"data", QJsonObject{{"payInfo", "https://pay.example/o/1"}}}}));
+        m_rig->reply(kOrderPath,
+                     test::ScriptedReply::json(QJsonObject{
+                         {"code", 200}, {"data", QJsonObject{{"payInfo", "https://pay.example/o/1"}}}}));
         const Plan plan = Plan::fromJson(QJsonObject{{"id", "12"}, {"amount", 2000}});
         const PayMethod method =
             PayMethod::fromJson(QJsonObject{{"id", 3}, {"payTitle", "开发"}, {"payType", "wxpay, alipay"}});
@@ -95,7 +77,7 @@ private slots:
         QVERIFY2(result.startsWith(QStringLiteral("ApiResponse(success: true")), qPrintable(result));
         QCOMPARE(sentOrders(), (QList<QJsonObject>{{{"goodsId", 12}, {"payId", 3}, {"payType", " alipay"}}}));
         // The members are JSON integers, not texts.
-        const QByteArray raw = m_backend->requests().last().body;
+        const QByteArray raw = m_rig->backend.requests().last().body;
         QVERIFY2(raw.contains("\"goodsId\":12") && raw.contains("\"payId\":3"), raw.constData());
     }
 
@@ -116,7 +98,7 @@ private slots:
         QFETCH(QString, planId);
         QFETCH(QString, methodId);
         QFETCH(QString, error);
-        m_backend->setReply(kOrderPath, test::ScriptedReply::json(QJsonObject{{"code", 200}}));
+        m_rig->reply(kOrderPath, test::ScriptedReply::json(QJsonObject{{"code", 200}}));
         QCOMPARE(order(planId, methodId, QStringLiteral("wxpay")), error);
         QVERIFY(sentOrders().isEmpty());
     }
@@ -140,7 +122,7 @@ private slots:
     {
         QFETCH(test::ScriptedReply, reply);
         QFETCH(QString, expected);
-        m_backend->setReply(kOrderPath, reply);
+        m_rig->reply(kOrderPath, reply);
         QCOMPARE(order(QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("wxpay")), expected);
     }
 

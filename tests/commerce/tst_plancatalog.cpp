@@ -1,16 +1,12 @@
 // Loading the plan and payment-method lists against a scripted backend on 127.0.0.1: both requests
 // under way together, each list taken only from a successful reply, and a list that breaks the record
 // rules failing the load.
-#include "api/apiclient.h"
-#include "api/apidomainpool.h"
+#include "apirig.h"
 #include "commerce/plancatalog.h"
 #include "commerce/plandataerror.h"
-#include "core/preferences.h"
 #include "logcapture.h"
-#include "testbackend.h"
 
 #include <QJsonDocument>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace velmora;
@@ -18,8 +14,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString kGoodsPath = QStringLiteral("/server/app/goods/list");
-const QString kPayPath = QStringLiteral("/server/app/pay/list");
+const QString kGoodsPath = QStringLiteral("/goods/list");
+const QString kPayPath = QStringLiteral("/pay/list");
 
 test::ScriptedReply envelope(const QByteArray &json)
 {
@@ -53,44 +49,19 @@ class TestPlanCatalog : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<test::TestBackend> m_backend;
-    std::unique_ptr<Preferences> m_preferences;
-    std::unique_ptr<ApiDomainPool> m_pool;
-    std::unique_ptr<ApiClient> m_client;
-
-    QList<test::RecordedRequest> requestsTo(const QString &path) const
-    {
-        QList<test::RecordedRequest> matching;
-        for (const test::RecordedRequest &request : m_backend->requests())
-            if (request.path == path)
-                matching.append(request);
-        return matching;
-    }
+    std::unique_ptr<test::ApiRig> m_rig;
 
 private slots:
-    void init()
-    {
-        m_backend = std::make_unique<test::TestBackend>();
-        m_preferences = std::make_unique<Preferences>(m_dir.filePath(QStringLiteral("preferences.json")));
-        m_pool = std::make_unique<ApiDomainPool>(*m_preferences, m_backend->baseUrl());
-        m_client = std::make_unique<ApiClient>(*m_pool);
-    }
-    void cleanup()
-    {
-        m_client.reset();
-        m_pool.reset();
-        m_preferences.reset();
-        m_backend.reset();
-    }
+    void init() { m_rig = std::make_unique<test::ApiRig>(); }
+    void cleanup() { m_rig.reset(); }
 
     void bothListsConvertedWithTheirRequests()
     {
-        m_backend->setReply(kGoodsPath, envelope(R"({"code":200,"data":[
+        m_rig->reply(kGoodsPath, envelope(R"({"code":200,"data":[
             {"id":1,"goodTitle":"月卡","amount":"2000"},{"id":2,"amount":990,"type":"subscribe"}]})"));
-        m_backend->setReply(kPayPath, envelope(R"({"code":200,"data":[{"id":3,"payTitle":"云闪付",
+        m_rig->reply(kPayPath, envelope(R"({"code":200,"data":[{"id":3,"payTitle":"云闪付",
             "payType":"unionpay,,bank"}]})"));
-        const Outcome outcome = QCoro::waitFor(capture(PlanCatalog(*m_client)));
+        const Outcome outcome = QCoro::waitFor(capture(PlanCatalog(m_rig->client)));
         QVERIFY2(outcome.load, qPrintable(outcome.error));
         QCOMPARE(outcome.load->plans->size(), 2);
         QCOMPARE(outcome.load->plans->at(0).amount, 2000);
@@ -98,11 +69,11 @@ private slots:
         QCOMPARE(outcome.load->payMethods->size(), 1);
         QCOMPARE(outcome.load->payMethods->at(0).id, QStringLiteral("3"));
 
-        const QList<test::RecordedRequest> goods = requestsTo(kGoodsPath);
+        const QList<test::RecordedRequest> goods = m_rig->requestsTo(kGoodsPath);
         QCOMPARE(goods.size(), 1);
         QCOMPARE(goods[0].method, QStringLiteral("POST"));
         QCOMPARE(QJsonDocument::fromJson(goods[0].body).object(), (QJsonObject{{"platformType", "windows"}}));
-        const QList<test::RecordedRequest> methods = requestsTo(kPayPath);
+        const QList<test::RecordedRequest> methods = m_rig->requestsTo(kPayPath);
         QCOMPARE(methods.size(), 1);
         QVERIFY(methods[0].body.isEmpty());
     }
@@ -110,16 +81,16 @@ private slots:
     // The payment methods are asked for while the plan list has not answered yet.
     void bothRequestsAreUnderWayTogether()
     {
-        m_backend->setReply(kGoodsPath, envelope(R"({"code":200,"data":[]})").after(1500ms));
-        m_backend->setReply(kPayPath, envelope(R"({"code":200,"data":[]})"));
+        m_rig->reply(kGoodsPath, envelope(R"({"code":200,"data":[]})").after(1500ms));
+        m_rig->reply(kPayPath, envelope(R"({"code":200,"data":[]})"));
         bool finished = false;
         auto run = [&]() -> QCoro::Task<> {
-            auto loading = capture(PlanCatalog(*m_client));
+            auto loading = capture(PlanCatalog(m_rig->client));
             co_await std::move(loading);
             finished = true;
         };
         auto task = run();
-        QTRY_COMPARE(requestsTo(kPayPath).size(), 1);
+        QTRY_COMPARE(m_rig->requestsTo(kPayPath).size(), 1);
         QVERIFY(!finished);
         QTRY_VERIFY_WITH_TIMEOUT(finished, 10000);
     }
@@ -151,10 +122,10 @@ private slots:
         QFETCH(bool, plans);
         QFETCH(bool, methods);
         QFETCH(QString, logLine);
-        m_backend->setReply(kGoodsPath, goodsReply);
-        m_backend->setReply(kPayPath, payReply);
+        m_rig->reply(kGoodsPath, goodsReply);
+        m_rig->reply(kPayPath, payReply);
         test::LogCapture log;
-        const Outcome outcome = QCoro::waitFor(capture(PlanCatalog(*m_client)));
+        const Outcome outcome = QCoro::waitFor(capture(PlanCatalog(m_rig->client)));
         QVERIFY2(outcome.load, qPrintable(outcome.error));
         QCOMPARE(outcome.load->plans.has_value(), plans);
         QCOMPARE(outcome.load->payMethods.has_value(), methods);
@@ -179,9 +150,9 @@ private slots:
         QFETCH(QByteArray, goods);
         QFETCH(QByteArray, methods);
         QFETCH(QString, error);
-        m_backend->setReply(kGoodsPath, envelope(R"({"code":200,"data":)" + goods + "}"));
-        m_backend->setReply(kPayPath, envelope(R"({"code":200,"data":)" + methods + "}"));
-        const Outcome outcome = QCoro::waitFor(capture(PlanCatalog(*m_client)));
+        m_rig->reply(kGoodsPath, envelope(R"({"code":200,"data":)" + goods + "}"));
+        m_rig->reply(kPayPath, envelope(R"({"code":200,"data":)" + methods + "}"));
+        const Outcome outcome = QCoro::waitFor(capture(PlanCatalog(m_rig->client)));
         QVERIFY(!outcome.load);
         QCOMPARE(outcome.error, error);
     }

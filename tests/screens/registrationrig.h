@@ -1,12 +1,14 @@
 #pragma once
 // What the registration, reset and binding tests share: seconds passed by hand for the code
-// countdowns, and the offline root with two distinct sites.
+// countdowns, the offline root with two distinct sites, and the controller tests' fixture.
 
 #include "backendjson.h"
 #include "rootrig.h"
 #include "screens/account/secondticker.h"
 
+#include <QPointer>
 #include <coroutine>
+#include <memory>
 #include <vector>
 
 namespace velmora::test {
@@ -46,6 +48,32 @@ struct RegistrationRig : RootRig
     explicit RegistrationRig(const Seed &seed = {});
 
     void replyAfter(const QString &path, const QJsonObject &body, std::chrono::milliseconds delay);
+};
+
+// A code form's controller test, set up afresh for each test function: the rig (seeded when the test
+// says so), the controller on its root, and the countdown's seconds passed by hand. A test class
+// derives from it beside QObject and calls setUp() in init() and tearDown() in cleanup().
+template<typename Controller> class CodeFormFixture
+{
+protected:
+    void setUp(const RootRig::Seed &seed = {})
+    {
+        m_rig = std::make_unique<RegistrationRig>(seed);
+        m_controller = std::make_unique<Controller>();
+        m_controller->setRoot(m_rig->root.get());
+        auto seconds = std::make_unique<ManualSeconds>();
+        m_seconds = seconds.get();
+        m_controller->setSecondTicker(std::move(seconds));
+    }
+    void tearDown()
+    {
+        m_controller.reset();
+        m_rig.reset();
+    }
+
+    std::unique_ptr<RegistrationRig> m_rig;
+    std::unique_ptr<Controller> m_controller;
+    QPointer<ManualSeconds> m_seconds;
 };
 
 } // namespace velmora::test

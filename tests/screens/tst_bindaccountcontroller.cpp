@@ -20,13 +20,9 @@ const QString kEmail = QStringLiteral("guest.bound@example.com");
 
 } // namespace
 
-class TestBindAccountController : public QObject
+class TestBindAccountController : public QObject, test::CodeFormFixture<BindAccountController>
 {
     Q_OBJECT
-
-    std::unique_ptr<test::RegistrationRig> m_rig;
-    std::unique_ptr<BindAccountController> m_controller;
-    QPointer<test::ManualSeconds> m_seconds;
 
     void start(Form form)
     {
@@ -50,23 +46,14 @@ private slots:
     void init()
     {
         // A guest who chose not to remember the password.
-        m_rig = std::make_unique<test::RegistrationRig>([](Preferences &preferences) {
+        setUp([](Preferences &preferences) {
             preferences.setBool(QStringLiteral("isAuthenticated"), true);
             preferences.setBool(QStringLiteral("isFirstLaunch"), false);
             preferences.setBool(QStringLiteral("rememberPassword"), false);
             preferences.setText(QStringLiteral("savedAccount"), QStringLiteral("guest-8812"));
         });
-        m_controller = std::make_unique<BindAccountController>();
-        m_controller->setRoot(m_rig->root.get());
-        auto seconds = std::make_unique<test::ManualSeconds>();
-        m_seconds = seconds.get();
-        m_controller->setSecondTicker(std::move(seconds));
     }
-    void cleanup()
-    {
-        m_controller.reset();
-        m_rig.reset();
-    }
+    void cleanup() { tearDown(); }
 
     void theFormsDifferInTheirTexts()
     {

@@ -25,13 +25,9 @@ QJsonObject loginData()
 
 } // namespace
 
-class TestRegisterController : public QObject
+class TestRegisterController : public QObject, test::CodeFormFixture<RegisterController>
 {
     Q_OBJECT
-
-    std::unique_ptr<test::RegistrationRig> m_rig;
-    std::unique_ptr<RegisterController> m_controller;
-    QPointer<test::ManualSeconds> m_seconds;
 
     void fill(const QString &email, const QString &code, const QString &password, const QString &confirmation)
     {
@@ -47,20 +43,8 @@ class TestRegisterController : public QObject
     }
 
 private slots:
-    void init()
-    {
-        m_rig = std::make_unique<test::RegistrationRig>();
-        m_controller = std::make_unique<RegisterController>();
-        m_controller->setRoot(m_rig->root.get());
-        auto seconds = std::make_unique<test::ManualSeconds>();
-        m_seconds = seconds.get();
-        m_controller->setSecondTicker(std::move(seconds));
-    }
-    void cleanup()
-    {
-        m_controller.reset();
-        m_rig.reset();
-    }
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
 
     void sendingNeedsAWellFormedAddress_data()
     {

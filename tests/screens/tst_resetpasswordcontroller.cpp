@@ -12,29 +12,13 @@
 using namespace velmora;
 using Tone = MessageBar::Tone;
 
-class TestResetPasswordController : public QObject
+class TestResetPasswordController : public QObject, test::CodeFormFixture<ResetPasswordController>
 {
     Q_OBJECT
 
-    std::unique_ptr<test::RegistrationRig> m_rig;
-    std::unique_ptr<ResetPasswordController> m_controller;
-    QPointer<test::ManualSeconds> m_seconds;
-
 private slots:
-    void init()
-    {
-        m_rig = std::make_unique<test::RegistrationRig>();
-        m_controller = std::make_unique<ResetPasswordController>();
-        m_controller->setRoot(m_rig->root.get());
-        auto seconds = std::make_unique<test::ManualSeconds>();
-        m_seconds = seconds.get();
-        m_controller->setSecondTicker(std::move(seconds));
-    }
-    void cleanup()
-    {
-        m_controller.reset();
-        m_rig.reset();
-    }
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
 
     void aBlankAddressSendsNothing()
     {

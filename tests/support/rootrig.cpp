@@ -5,13 +5,7 @@
 #include "offlinesettings.h"
 #include "platform/windows/windowsproxysettingswriter.h"
 
-#include <QJsonDocument>
-
 namespace velmora::test {
-
-namespace {
-const QString kApiPrefix = QStringLiteral("/server/app");
-}
 
 RootRig::RootRig(const Seed &seed, const Configure &configure)
 {
@@ -38,38 +32,6 @@ RootRig::~RootRig() = default;
 QString RootRig::preferencesPath() const
 {
     return dir.filePath(QStringLiteral("preferences.json"));
-}
-
-void RootRig::reply(const QString &path, const QJsonObject &envelope)
-{
-    reply(path, ScriptedReply::json(envelope));
-}
-
-void RootRig::reply(const QString &path, const QByteArray &json)
-{
-    reply(path, ScriptedReply::raw(200, json, "application/json"));
-}
-
-void RootRig::reply(const QString &path, const ScriptedReply &reply)
-{
-    backend.setReply(kApiPrefix + path, reply);
-}
-
-QList<RecordedRequest> RootRig::requestsTo(const QString &path) const
-{
-    QList<RecordedRequest> matching;
-    const QList<RecordedRequest> all = backend.requests();
-    for (const RecordedRequest &request : all) {
-        if (request.path == kApiPrefix + path)
-            matching.append(request);
-    }
-    return matching;
-}
-
-QJsonObject RootRig::lastBody(const QString &path) const
-{
-    const QList<RecordedRequest> matching = requestsTo(path);
-    return matching.isEmpty() ? QJsonObject() : QJsonDocument::fromJson(matching.last().body).object();
 }
 
 } // namespace velmora::test

@@ -8,7 +8,7 @@
 #include "memoryprotectedstore.h"
 #include "recordinglauncher.h"
 #include "root/approot.h"
-#include "testbackend.h"
+#include "scriptedapi.h"
 
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -21,7 +21,7 @@ class Preferences;
 
 namespace velmora::test {
 
-struct RootRig
+struct RootRig : ScriptedApi
 {
     // Writes saved preferences before the root reads them.
     using Seed = std::function<void(Preferences &)>;
@@ -30,7 +30,6 @@ struct RootRig
     using Configure = std::function<void(AppRootConfig &)>;
 
     QTemporaryDir dir;
-    TestBackend backend;
     std::shared_ptr<MemoryProtectedStore::Contents> secrets =
         std::make_shared<MemoryProtectedStore::Contents>();
     std::shared_ptr<RecordingLauncher> launcher = std::make_shared<RecordingLauncher>();
@@ -42,14 +41,6 @@ struct RootRig
     QString preferencesPath() const;
     MessageBar *bar() const { return root->messageBar(); }
     Navigator *navigator() const { return root->navigator(); }
-
-    // Scripts "/server/app" + path: with an envelope, a raw JSON text, or any reply.
-    void reply(const QString &path, const QJsonObject &envelope);
-    void reply(const QString &path, const QByteArray &json);
-    void reply(const QString &path, const ScriptedReply &reply);
-    // The requests to "/server/app" + path, in order, and the JSON body of the last one (empty when none).
-    QList<RecordedRequest> requestsTo(const QString &path) const;
-    QJsonObject lastBody(const QString &path) const;
 };
 
 } // namespace velmora::test

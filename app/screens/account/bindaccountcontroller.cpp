@@ -1,12 +1,10 @@
 #include "screens/account/bindaccountcontroller.h"
 
 #include "account/authprovider.h"
+#include "api/attempt.h"
 #include "api/passworddigest.h"
 #include "root/approot.h"
 #include "screens/account/accountvalidators.h"
-
-#include <QPointer>
-#include <exception>
 
 namespace velmora {
 
@@ -100,18 +98,13 @@ QCoro::Task<> BindAccountController::runSendCode()
     const Shown self = stillShown();
     const quint64 opening = m_opening;
     setSendingCode(true);
-    ApiResponse<QJsonObject> result;
-    QString thrown;
-    try {
-        auto request = auth()->sendEmailCode(account, QStringLiteral("bind"));
-        result = co_await std::move(request);
-    } catch (const std::exception &error) {
-        thrown = QString::fromUtf8(error.what());
-    }
+    auto request = attempt(auth()->sendEmailCode(account, QStringLiteral("bind")));
+    const Attempt<ApiResponse<QJsonObject>> sent = co_await std::move(request);
     // The answer belongs to this opening of the dialog only; a closed dialog shows nothing.
     if (!self || opening != m_opening)
         co_return;
-    if (thrown.isNull() && result.success) {
+    const std::optional<Failure> failure = failureOf(sent);
+    if (!failure) {
         m_sendingCode = false;
         m_countdown.startTimer();
         emit changed();
@@ -120,12 +113,8 @@ QCoro::Task<> BindAccountController::runSendCode()
         co_return;
     }
     setSendingCode(false);
-    if (!isCard())
-        co_return;
-    if (!thrown.isNull())
-        showBar(QStringLiteral("发送异常: ") + thrown, MessageBar::Tone::Danger);
-    else
-        showBar(QStringLiteral("发送失败: ") + result.message, MessageBar::Tone::Danger);
+    if (isCard())
+        showFailure(UserOperation::SendCode, *failure);
 }
 
 QCoro::Task<> BindAccountController::runConfirm()
@@ -144,34 +133,24 @@ QCoro::Task<> BindAccountController::runConfirm()
     const Shown self = stillShown();
     m_binding = true;
     emit changed();
-    ApiResponse<QJsonObject> result;
-    QString thrown;
-    try {
-        // The trimmed password: the same one is digested here and remembered below.
-        auto binding = auth()->bindAccount(code, passwordDigest(password), account);
-        result = co_await std::move(binding);
-    } catch (const std::exception &error) {
-        thrown = QString::fromUtf8(error.what());
-    }
+    // The trimmed password: the same one is digested here and remembered below.
+    auto binding = attempt(auth()->bindAccount(code, passwordDigest(password), account));
+    const Attempt<ApiResponse<QJsonObject>> result = co_await std::move(binding);
     // Gone with the plan screen: nothing is closed, remembered or shown.
     if (!self)
         co_return;
     m_binding = false;
     close();
 
-    if (thrown.isNull() && result.success) {
-        AppRoot *root = this->root();
-        auto remember = root->authProvider()->rememberCredentials(account, password);
-        co_await std::move(remember);
-        root->messageBar()->show(QStringLiteral("绑定成功"), MessageBar::Tone::Success, kBarSeconds);
+    if (const std::optional<Failure> failure = failureOf(result)) {
+        if (isCard())
+            showFailure(UserOperation::BindAccount, *failure);
         co_return;
     }
-    if (!isCard())
-        co_return;
-    if (!thrown.isNull())
-        showBar(QStringLiteral("绑定异常: ") + thrown, MessageBar::Tone::Danger);
-    else
-        showBar(QStringLiteral("绑定失败: ") + result.message, MessageBar::Tone::Danger);
+    AppRoot *root = this->root();
+    auto remember = root->authProvider()->rememberCredentials(account, password);
+    co_await std::move(remember);
+    root->messageBar()->show(QStringLiteral("绑定成功"), MessageBar::Tone::Success, kBarSeconds);
 }
 
 } // namespace velmora

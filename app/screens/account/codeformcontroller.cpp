@@ -28,4 +28,9 @@ void CodeFormController::showBar(const QString &text, MessageBar::Tone tone) con
     bar()->show(text, tone, kBarSeconds);
 }
 
+void CodeFormController::showFailure(UserOperation operation, const Failure &failure) const
+{
+    bar()->showFailure(operation, failure, MessageBar::Tone::Danger, kBarSeconds);
+}
+
 } // namespace velmora

@@ -2,6 +2,7 @@
 // What the three verification-code forms (registration, password reset, binding) share: the root they
 // work in, the code request flag, the 60-second countdown and the send button's state and face.
 
+#include "api/failuretexts.h"
 #include "screens/account/codecountdown.h"
 #include "screens/screencontroller.h"
 #include "ui/messagebar.h"
@@ -50,6 +51,8 @@ protected:
     AuthProvider *auth() const;
     void setSendingCode(bool sending);
     void showBar(const QString &text, MessageBar::Tone tone) const;
+    // The red bar with the operation's text for `failure`.
+    void showFailure(UserOperation operation, const Failure &failure) const;
 
     CodeCountdown m_countdown;
     bool m_sendingCode = false;

@@ -147,8 +147,8 @@ QCoro::Task<> LoginController::runSignIn()
     setBusy(false);
 
     if (!result.success) {
-        root->messageBar()->show(QStringLiteral("登录失败，") + result.message, MessageBar::Tone::Danger,
-                                 kMessageSeconds);
+        root->messageBar()->showFailure(UserOperation::Login, Failure::refused(result.message),
+                                        MessageBar::Tone::Danger, kMessageSeconds);
         co_return;
     }
     // The sign-in page leaves the history. When a page was opened over it meanwhile, the whole history

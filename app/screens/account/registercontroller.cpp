@@ -1,12 +1,10 @@
 #include "screens/account/registercontroller.h"
 
 #include "account/authprovider.h"
+#include "api/attempt.h"
 #include "core/navigator.h"
 #include "root/approot.h"
 #include "screens/account/accountvalidators.h"
-
-#include <QPointer>
-#include <exception>
 
 namespace velmora {
 
@@ -57,17 +55,12 @@ QCoro::Task<> RegisterController::runSendCode()
 
     const Shown self = stillShown();
     setSendingCode(true);
-    ApiResponse<QJsonObject> result;
-    QString thrown;
-    try {
-        auto request = auth()->sendEmailCode(email, QStringLiteral("register"));
-        result = co_await std::move(request);
-    } catch (const std::exception &error) {
-        thrown = QString::fromUtf8(error.what());
-    }
+    auto request = attempt(auth()->sendEmailCode(email, QStringLiteral("register")));
+    const Attempt<ApiResponse<QJsonObject>> sent = co_await std::move(request);
     if (!self)
         co_return;
-    if (thrown.isNull() && result.success) {
+    const std::optional<Failure> failure = failureOf(sent);
+    if (!failure) {
         // One change: the button goes from the spinner straight to "60s".
         m_sendingCode = false;
         m_countdown.startTimer();
@@ -76,10 +69,7 @@ QCoro::Task<> RegisterController::runSendCode()
         co_return;
     }
     setSendingCode(false);
-    if (!thrown.isNull())
-        showBar(QStringLiteral("发送异常: ") + thrown, MessageBar::Tone::Danger);
-    else
-        showBar(QStringLiteral("发送失败: ") + result.message, MessageBar::Tone::Danger);
+    showFailure(UserOperation::SendCode, *failure);
 }
 
 QCoro::Task<> RegisterController::runSubmit()
@@ -98,20 +88,15 @@ QCoro::Task<> RegisterController::runSubmit()
 
     const Shown self = stillShown();
     setFlag(m_busy, true);
-    ApiResponse<QJsonObject> result;
-    try {
-        auto registration = auth()->registerAccount(m_email.trimmed(), m_password, code);
-        result = co_await std::move(registration);
-    } catch (const std::exception &error) {
-        result = ApiResponse<QJsonObject>::failure(QString::fromUtf8(error.what()));
-    }
+    auto registration = attempt(auth()->registerAccount(m_email.trimmed(), m_password, code));
+    const Attempt<ApiResponse<QJsonObject>> result = co_await std::move(registration);
     if (!self)
         co_return;
     setFlag(m_busy, false);
-    if (result.success)
-        navigator()->resetTo(Navigator::Screen::HomeScreen);
+    if (const std::optional<Failure> failure = failureOf(result))
+        showFailure(UserOperation::Register, *failure);
     else
-        showBar(QStringLiteral("注册失败: ") + result.message, MessageBar::Tone::Danger);
+        navigator()->resetTo(Navigator::Screen::HomeScreen);
 }
 
 void RegisterController::openTerms() const

@@ -1,12 +1,10 @@
 #include "screens/account/resetpasswordcontroller.h"
 
 #include "account/authprovider.h"
+#include "api/attempt.h"
 #include "core/navigator.h"
 #include "root/approot.h"
 #include "screens/account/accountvalidators.h"
-
-#include <QPointer>
-#include <exception>
 
 namespace velmora {
 
@@ -59,22 +57,18 @@ QCoro::Task<> ResetPasswordController::runSendCode()
 
     const Shown self = stillShown();
     setSendingCode(true);
-    try {
-        auto request = auth()->sendEmailCode(email, QStringLiteral("reset"));
-        const ApiResponse<QJsonObject> result = co_await std::move(request);
-        if (self && result.success) {
-            m_countdown.startChain();
-            showBar(QStringLiteral("验证码已发送，请查收"), MessageBar::Tone::Success);
-        } else if (self) {
-            showBar(result.message, MessageBar::Tone::Danger);
-        }
-    } catch (const std::exception &) {
-        if (self)
-            showBar(QStringLiteral("发送验证码失败"), MessageBar::Tone::Danger);
+    auto request = attempt(auth()->sendEmailCode(email, QStringLiteral("reset")));
+    const Attempt<ApiResponse<QJsonObject>> sent = co_await std::move(request);
+    if (!self)
+        co_return;
+    if (const std::optional<Failure> failure = failureOf(sent)) {
+        showFailure(UserOperation::SendResetCode, *failure);
+    } else {
+        m_countdown.startChain();
+        showBar(QStringLiteral("验证码已发送，请查收"), MessageBar::Tone::Success);
     }
     // Last, and only while the screen is shown.
-    if (self)
-        setSendingCode(false);
+    setSendingCode(false);
 }
 
 QCoro::Task<> ResetPasswordController::runSubmit()
@@ -84,23 +78,18 @@ QCoro::Task<> ResetPasswordController::runSubmit()
 
     const Shown self = stillShown();
     setBusy(true);
-    ApiResponse<QJsonObject> result;
-    try {
-        auto reset = auth()->resetPassword(m_email.trimmed(), m_code.trimmed(), m_newPassword);
-        result = co_await std::move(reset);
-    } catch (const std::exception &error) {
-        result = ApiResponse<QJsonObject>::failure(QString::fromUtf8(error.what()));
-    }
+    auto reset = attempt(auth()->resetPassword(m_email.trimmed(), m_code.trimmed(), m_newPassword));
+    const Attempt<ApiResponse<QJsonObject>> result = co_await std::move(reset);
     if (!self)
         co_return;
     setBusy(false);
-    if (result.success) {
-        // The bar stays up over the sign-in screen this returns to.
-        showBar(QStringLiteral("密码重置成功"), MessageBar::Tone::Success);
-        navigator()->pop();
-    } else {
-        showBar(result.message, MessageBar::Tone::Danger);
+    if (const std::optional<Failure> failure = failureOf(result)) {
+        showFailure(UserOperation::ResetPassword, *failure);
+        co_return;
     }
+    // The bar stays up over the sign-in screen this returns to.
+    showBar(QStringLiteral("密码重置成功"), MessageBar::Tone::Success);
+    navigator()->pop();
 }
 
 } // namespace velmora

@@ -1,7 +1,7 @@
 #include "screens/commerce/activitycentercontroller.h"
 
 #include "api/activityservice.h"
-#include "api/apiexception.h"
+#include "api/attempt.h"
 #include "root/approot.h"
 #include "screens/commerce/activitylink.h"
 #include "ui/messagebar.h"
@@ -72,23 +72,29 @@ QCoro::Task<> ActivityCenterController::load()
     const int position = m_currentTab;
     const Shown self = stillShown();
     setLoads(m_loads + 1);
-    try {
-        auto request = ActivityService(root()->apiClient()).getActivities(activityTypeOf(position));
-        const ApiResponse<QJsonArray> result = co_await std::move(request);
-        // A refused list changes nothing and says nothing.
-        if (self && result.success && result.data)
-            tab(position)->setItems(activitiesFromJson(*result.data));
-    } catch (const ApiException &error) {
-        if (self)
-            bar()->show(QStringLiteral("加载失败: ") + error.message(), MessageBar::Tone::Danger,
-                        kBarSeconds);
-    } catch (const std::exception &error) {
-        if (self)
-            bar()->show(QStringLiteral("加载失败: ") + QString::fromUtf8(error.what()),
-                        MessageBar::Tone::Danger, kBarSeconds);
-    }
-    if (self)
-        setLoads(m_loads - 1);
+    auto request = attempt(ActivityService(root()->apiClient()).getActivities(activityTypeOf(position)));
+    const Attempt<ApiResponse<QJsonArray>> listed = co_await std::move(request);
+    if (!self)
+        co_return;
+    if (const std::optional<Failure> failure = takeList(position, listed))
+        bar()->showFailure(UserOperation::LoadActivities, *failure, MessageBar::Tone::Danger, kBarSeconds);
+    setLoads(m_loads - 1);
+}
+
+std::optional<Failure> ActivityCenterController::takeList(int position,
+                                                          const Attempt<ApiResponse<QJsonArray>> &listed)
+{
+    if (!listed)
+        return listed.failure;
+    // A refused list changes nothing and says nothing.
+    if (!listed.value->success || !listed.value->data)
+        return std::nullopt;
+    const Attempt<QList<Activity>> items =
+        attemptCall([&listed] { return activitiesFromJson(*listed.value->data); });
+    if (!items)
+        return items.failure;
+    tab(position)->setItems(*items.value);
+    return std::nullopt;
 }
 
 void ActivityCenterController::tapItem(int position, int row)

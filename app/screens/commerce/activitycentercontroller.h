@@ -3,6 +3,7 @@
 // per tab, the shared loading flag, what a tap on a card does, and the details sheet with its link
 // button. The page draws the properties and forwards taps.
 
+#include "api/attempt.h"
 #include "commerce/activity.h"
 #include "screens/commerce/activitytabmodel.h"
 #include "screens/screencontroller.h"
@@ -75,6 +76,8 @@ signals:
 
 private:
     void setLoads(int loads);
+    // Puts a successful list into the tab at `position`; the failure to show, if any.
+    std::optional<Failure> takeList(int position, const Attempt<ApiResponse<QJsonArray>> &listed);
 
     int m_currentTab = kPromotionsTab;
     int m_loads = 0;

@@ -1,5 +1,6 @@
 #include "screens/commerce/activitylink.h"
 
+#include "api/attempt.h"
 #include "platform/urllauncher.h"
 #include "root/approot.h"
 #include "ui/messagebar.h"
@@ -25,13 +26,14 @@ QUrl parse(const QString &address)
 
 void open(AppRoot &root, const QString &address)
 {
-    try {
-        if (!root.urlLauncher().openWebAddress(parse(address)))
-            root.messageBar()->show(QStringLiteral("无法打开链接"), MessageBar::Tone::Danger, kBarSeconds);
-    } catch (const std::exception &error) {
-        root.messageBar()->show(QStringLiteral("打开链接失败: ") + QString::fromUtf8(error.what()),
-                                MessageBar::Tone::Danger, kBarSeconds);
-    }
+    const Attempt<bool> opened =
+        attemptCall([&root, &address] { return root.urlLauncher().openWebAddress(parse(address)); });
+    if (!opened)
+        root.messageBar()->showFailure(UserOperation::OpenActivityLink, opened.failure,
+                                       MessageBar::Tone::Danger, kBarSeconds);
+    else if (!*opened.value)
+        root.messageBar()->showFailure(UserOperation::OpenActivityLink, Failure::of(FailureKind::NotOpened),
+                                       MessageBar::Tone::Danger, kBarSeconds);
 }
 
 } // namespace velmora::ActivityLink

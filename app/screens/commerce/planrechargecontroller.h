@@ -28,8 +28,9 @@ public:
     static inline const QString kPayHintDialogName = QStringLiteral("payHintDialog");
 
 protected:
-    void loadFailed(const QString &error) override;
-    QCoro::Task<> order(PayChooser::Choice choice) override;
+    void loadFailed(const Failure &failure) override;
+    void orderedWithoutPlan() override;
+    QCoro::Task<> paymentPageOpened() override;
 };
 
 } // namespace velmora

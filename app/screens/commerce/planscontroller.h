@@ -19,8 +19,6 @@ public:
 
 protected:
     void plansReplaced() override;
-    void loadFailed(const QString &error) override;
-    QCoro::Task<> order(PayChooser::Choice choice) override;
 };
 
 } // namespace velmora

@@ -1,6 +1,9 @@
 #include "screens/commerce/planscreencontroller.h"
 
 #include "account/authprovider.h"
+#include "api/attempt.h"
+#include "commerce/orderpaymentpage.h"
+#include "commerce/orderplacement.h"
 #include "commerce/plancatalog.h"
 #include "root/approot.h"
 #include "screens/commerce/planorderprogress.h"
@@ -15,9 +18,10 @@ constexpr double kBarSeconds = 4;
 
 } // namespace
 
-PlanScreenController::PlanScreenController(HomeForm form, QObject *parent)
+PlanScreenController::PlanScreenController(HomeForm form, OrderReports reports, QObject *parent)
     : ScreenController(parent)
     , m_chooser(form)
+    , m_reports(reports)
 {}
 
 PlanScreenController::~PlanScreenController() = default;
@@ -68,29 +72,29 @@ QCoro::Task<> PlanScreenController::load()
 {
     const Shown self = stillShown();
     setLoads(m_loads + 1);
-    std::optional<QString> error;
-    try {
-        PlanCatalog catalog(root()->apiClient());
-        QCoro::Task<PlanCatalogLoad> loading = catalog.load();
-        PlanCatalogLoad lists = co_await std::move(loading);
-        if (!self)
-            co_return;
-        if (lists.plans) {
-            m_plans.setPlans(std::move(*lists.plans));
+    PlanCatalog catalog(root()->apiClient());
+    auto loading = attempt(catalog.load());
+    Attempt<PlanCatalogLoad> lists = co_await std::move(loading);
+    if (!self)
+        co_return;
+    if (!lists) {
+        loadFailed(lists.failure);
+    } else {
+        if (lists.value->plans) {
+            m_plans.setPlans(std::move(*lists.value->plans));
             m_plans.setSelectedId(m_selectedId);
             plansReplaced();
             emit selectionChanged();
         }
-        if (lists.payMethods)
-            m_payMethods = std::move(*lists.payMethods);
-    } catch (const std::exception &thrown) {
-        error = QString::fromUtf8(thrown.what());
+        if (lists.value->payMethods)
+            m_payMethods = std::move(*lists.value->payMethods);
     }
-    if (!self)
-        co_return;
-    if (error)
-        loadFailed(*error);
     setLoads(m_loads - 1);
+}
+
+void PlanScreenController::loadFailed(const Failure &failure)
+{
+    bar()->showFailure(UserOperation::LoadPlans, failure, MessageBar::Tone::Danger, kBarSeconds);
 }
 
 void PlanScreenController::selectPlan(int row)
@@ -116,6 +120,50 @@ QCoro::Task<> PlanScreenController::pay()
     co_await std::move(ordering);
 }
 
+QCoro::Task<> PlanScreenController::order(PayChooser::Choice choice)
+{
+    const std::optional<Plan> plan = selectedPlan();
+    if (!plan) {
+        orderedWithoutPlan();
+        co_return;
+    }
+    const Shown self = stillShown();
+    QPointer<AppRoot> root = this->root();
+    const std::shared_ptr<PlanOrderProgress> progress = showOrderProgress();
+    auto creating =
+        attempt(OrderPlacement::createOrder(root->apiClient(), plan->id, choice.method.id, choice.key));
+    const Attempt<ApiResponse<QJsonObject>> created = co_await std::move(creating);
+    // Closed even when the screen is gone, so the dialog never outlives it.
+    progress->close();
+    if (!self || !root)
+        co_return;
+    if (!created) {
+        reportOrder(m_reports.order, created.failure);
+        co_return;
+    }
+    if (!created.value->success || !created.value->data) {
+        reportOrder(m_reports.order, Failure::refused(created.value->message));
+        co_return;
+    }
+    const QString payInfo = OrderPlacement::payAddress(*created.value->data);
+    if (payInfo.isEmpty()) {
+        reportOrder(m_reports.order, Failure::of(FailureKind::NoAddress));
+        co_return;
+    }
+    const Attempt<bool> opened =
+        attemptCall([&root, &payInfo] { return OrderPaymentPage::open(root->urlLauncher(), payInfo); });
+    if (!opened) {
+        reportOrder(m_reports.paymentPage, opened.failure);
+        co_return;
+    }
+    if (!*opened.value) {
+        reportOrder(m_reports.paymentPage, Failure::of(FailureKind::NotOpened));
+        co_return;
+    }
+    QCoro::Task<> finishing = paymentPageOpened();
+    co_await std::move(finishing);
+}
+
 void PlanScreenController::openBinding()
 {
     if (isGuest())
@@ -130,6 +178,11 @@ bool PlanScreenController::handleBack() const
 void PlanScreenController::showBar(const QString &text, MessageBar::Tone tone)
 {
     bar()->show(text, tone, kBarSeconds);
+}
+
+void PlanScreenController::reportOrder(UserOperation operation, const Failure &failure)
+{
+    bar()->showFailure(operation, failure, m_reports.tone, kBarSeconds);
 }
 
 std::shared_ptr<PlanOrderProgress> PlanScreenController::showOrderProgress()

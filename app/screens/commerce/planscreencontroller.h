@@ -1,8 +1,10 @@
 #pragma once
 // What the two plan screens share: the plan and payment-method lists loaded together, the plan cards
 // with the selected plan, the payment chooser, the account's guest state for the binding entry, and
-// the order's progress dialog. Each screen's controller adds its own load report and order sequence.
+// the order sequence with its progress dialog. Each screen's controller says how its failures read and
+// adds what only it does.
 
+#include "api/failuretexts.h"
 #include "commerce/paymethod.h"
 #include "commerce/plan.h"
 #include "screens/commerce/paychooser.h"
@@ -78,31 +80,47 @@ signals:
     void bindingRequested();
 
 protected:
-    PlanScreenController(HomeForm form, QObject *parent);
+    // How one page reports its order: the operations its failures are read under, and their bar's tone.
+    struct OrderReports
+    {
+        UserOperation order;
+        UserOperation paymentPage;
+        MessageBar::Tone tone;
+    };
+
+    PlanScreenController(HomeForm form, OrderReports reports, QObject *parent);
 
     void setSelectedPlanId(std::optional<QString> id);
     // Opens the chooser on the loaded payment methods; nothing when there are none.
     void openChooser();
     void showBar(const QString &text, MessageBar::Tone tone);
-    // Shows the order's progress dialog; the handle closes it once, also after the screen is gone.
-    std::shared_ptr<PlanOrderProgress> showOrderProgress();
 
     // A successful plan list replaced the cards.
     virtual void plansReplaced() {}
-    // Loading or converting raised `error`.
-    virtual void loadFailed(const QString &error) = 0;
-    // The order sequence after the chooser closed with `choice`.
-    virtual QCoro::Task<> order(PayChooser::Choice choice) = 0;
+    // Loading or converting raised `failure`: the red bar.
+    virtual void loadFailed(const Failure &failure);
+    // The chooser closed with no plan selected.
+    virtual void orderedWithoutPlan() {}
+    // The payment page is open in the browser.
+    virtual QCoro::Task<> paymentPageOpened() { co_return; }
 
 private:
     void rootSet() override;
     void setLoads(int loads);
+    // Creates the order of the selected plan with `choice` and opens its payment page; every failure
+    // is reported, and the progress dialog is closed exactly once, also after the screen is gone.
+    QCoro::Task<> order(PayChooser::Choice choice);
+    // The bar of an order's failure, in the page's tone.
+    void reportOrder(UserOperation operation, const Failure &failure);
+    // Shows the order's progress dialog; the handle closes it once, also after the screen is gone.
+    std::shared_ptr<PlanOrderProgress> showOrderProgress();
 
     PlanListModel m_plans;
     PayChooser m_chooser;
     QList<PayMethod> m_payMethods;
     std::optional<QString> m_selectedId;
     int m_loads = 0;
+    OrderReports m_reports;
     std::shared_ptr<PlanOrderProgress> m_progress;
 };
 

@@ -284,7 +284,8 @@ QCoro::Task<> HomeController::runModeTap(bool global)
     if (!shown || outcome == VPNProvider::ModeSwitch::AlreadyCurrent)
         co_return;
     if (outcome == VPNProvider::ModeSwitch::Failed) {
-        bar()->show(QStringLiteral("模式切换失败"), MessageBar::Tone::Danger, main ? 4 : 2);
+        bar()->showFailure(UserOperation::SwitchMode, Failure::refused({}), MessageBar::Tone::Danger,
+                           main ? 4 : 2);
         co_return;
     }
     // Only a switch the core host carried out is confirmed.

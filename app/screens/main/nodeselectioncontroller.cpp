@@ -120,7 +120,8 @@ QCoro::Task<> NodeSelectionController::runReload()
     auto load = root->vpnProvider()->loadNodes();
     const bool loaded = co_await std::move(load);
     if (!loaded && self && root)
-        root->messageBar()->show(QStringLiteral("获取节点列表失败"), MessageBar::Tone::Danger, 4);
+        root->messageBar()->showFailure(UserOperation::LoadNodes, Failure::refused({}),
+                                        MessageBar::Tone::Danger, 4);
 }
 
 void NodeSelectionController::choose(int row)

@@ -1,6 +1,7 @@
 #include "screens/settings/settingssequences.h"
 
 #include "account/authprovider.h"
+#include "api/attempt.h"
 #include "root/approot.h"
 #include "screens/web/webpage.h"
 #include "tunnel/vpnprovider.h"
@@ -39,24 +40,22 @@ QCoro::Task<> signOutToLogin(QPointer<AppRoot> root)
 QCoro::Task<> deleteAccountToLogin(QPointer<AppRoot> root)
 {
     root->dialogs()->showProgress(kDeletionProgressDialog, QStringLiteral("正在注销账号..."));
-    ApiResponse<QJsonValue> result;
-    try {
-        auto disable = root->authProvider()->disableAccount();
-        result = co_await std::move(disable);
-    } catch (const std::exception &error) {
-        if (root && progressShown(*root)) {
-            root->dialogs()->closeProgress();
-            root->messageBar()->show(QStringLiteral("注销失败: ") + QString::fromUtf8(error.what()),
-                                     Tone::Danger, 3);
-        }
-        co_return;
-    }
+    auto disable = attempt(root->authProvider()->disableAccount());
+    const Attempt<ApiResponse<QJsonValue>> result = co_await std::move(disable);
     if (!root)
         co_return;
-    if (progressShown(*root))
+    const bool progress = progressShown(*root);
+    if (progress)
         root->dialogs()->closeProgress();
-    if (!result.success) {
-        root->messageBar()->show(QStringLiteral("注销失败: ") + result.message, Tone::Danger, 3);
+    if (!result) {
+        // A raised error is reported only while its progress dialog was still up.
+        if (progress)
+            root->messageBar()->showFailure(UserOperation::DeleteAccount, result.failure, Tone::Danger, 3);
+        co_return;
+    }
+    if (!result.value->success) {
+        root->messageBar()->showFailure(UserOperation::DeleteAccount, Failure::refused(result.value->message),
+                                        Tone::Danger, 3);
         co_return;
     }
     auto reset = root->vpnProvider()->reset();
