@@ -11,6 +11,7 @@
 #include "platform/urllauncher.h"
 #include "tunnel/corehost.h"
 #include "tunnel/systemproxy.h"
+#include "tunnel/tunnelmonitor.h"
 #include "tunnel/vpnprovider.h"
 #include "ui/dialogservice.h"
 #include "ui/messagebar.h"
@@ -202,8 +203,34 @@ VPNProvider *AppRoot::vpnProvider()
             const bool signUpForm = navigator()->stack().contains(Navigator::Screen::HomeScreen);
             m_vpnProvider->followMembership(answered, auth->isExpired(), !signUpForm);
         });
+        connect(&m_vpnProvider->monitor(), &TunnelMonitor::healthChanged, this, &AppRoot::reportTunnelHealth);
     }
     return m_vpnProvider;
+}
+
+void AppRoot::reportTunnelHealth()
+{
+    const TunnelMonitor &monitor = m_vpnProvider->monitor();
+    if (!monitor.isFollowing() || !TunnelHealth::isProblem(monitor.verdict()))
+        return;
+    // The way out: the fastest node the latency test found, else the node list.
+    const QString text = TunnelHealth::barText(monitor.verdict());
+    const std::optional<ServerNode> fastest = m_vpnProvider->fastestNode();
+    if (fastest && fastest->name != m_vpnProvider->selectedNodeName()) {
+        messageBar()->show(text, MessageBar::Tone::Danger, 8, QStringLiteral("自动选择最快节点"),
+                           [vpn = QPointer<VPNProvider>(m_vpnProvider), node = *fastest] {
+                               if (!vpn)
+                                   return;
+                               vpn->selectServer(node);
+                               vpn->switchNode(node.name);
+                           });
+        return;
+    }
+    messageBar()->show(text, MessageBar::Tone::Danger, 8, QStringLiteral("切换节点"),
+                       [navigator = QPointer<Navigator>(navigator())] {
+                           if (navigator)
+                               navigator->push(Navigator::Screen::NodeSelectionScreen);
+                       });
 }
 
 CoreHost *AppRoot::coreHost()

@@ -101,6 +101,8 @@ public:
     void onApplicationStateChanged(Qt::ApplicationState state);
 
 private:
+    // A failed check of the running tunnel: the cause on the message bar, with a way out.
+    void reportTunnelHealth();
     AppRootConfig m_config;
     std::unique_ptr<Preferences> m_preferences;
     std::unique_ptr<SystemProxy> m_systemProxy;

@@ -4,6 +4,8 @@
 #include "core/navigator.h"
 #include "root/approot.h"
 #include "screens/main/hometexts.h"
+#include "tunnel/tunnelmonitor.h"
+#include "tunnel/vpnprovider.h"
 
 #include <QAction>
 #include <QPointer>
@@ -31,6 +33,8 @@ TrayMenu::TrayMenu(AppRoot &root, QObject *parent)
 
     connect(root.vpnProvider(), &VPNProvider::changed, this, &TrayMenu::update);
     connect(root.authProvider(), &AuthProvider::changed, this, &TrayMenu::update);
+    // The tooltip's speed, once a second while connected.
+    connect(&root.vpnProvider()->monitor(), &TunnelMonitor::trafficChanged, this, &TrayMenu::changed);
     update();
 }
 
@@ -64,7 +68,12 @@ QString TrayMenu::stateText(State state, const QString &nodeName)
 QString TrayMenu::toolTip() const
 {
     const VPNProvider *vpn = m_root.vpnProvider();
-    return stateText(vpn->state(), vpn->selectedNodeName());
+    const QString state = stateText(vpn->state(), vpn->selectedNodeName());
+    const TunnelMonitor &monitor = vpn->monitor();
+    if (vpn->state() != State::Connected || !monitor.isFollowing())
+        return state;
+    return state + QStringLiteral(" · ↓") + TrafficMeter::rateText(monitor.traffic().downloadRate()) +
+           QStringLiteral(" ↑") + TrafficMeter::rateText(monitor.traffic().uploadRate());
 }
 
 TrayMenu::Look TrayMenu::look() const

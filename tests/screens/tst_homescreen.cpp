@@ -5,6 +5,7 @@
 #include "quickitems.h"
 #include "screenshell.h"
 #include "signedinrig.h"
+#include "tunnel/tunnelmonitor.h"
 #include "tunnel/vpnprovider.h"
 #include "ui/announcer.h"
 
@@ -12,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace velmora;
@@ -65,6 +67,12 @@ private slots:
         root().setBuildNumber(std::nullopt); // drawn as a development build, without a build number
     }
 
+    QString textOf(const QString &objectName)
+    {
+        QQuickItem *item = test::findItem(page(), objectName);
+        return item && item->isVisible() ? item->property("text").toString() : QString();
+    }
+
     void cleanup()
     {
         QTRY_VERIFY(!root().vpnProvider()->hasPendingCoreOperations());
@@ -100,6 +108,16 @@ private slots:
         m_shell->picture(QStringLiteral("home-main-connecting"));
         QTRY_VERIFY_WITH_TIMEOUT(visibleText(QStringLiteral("已加速")), 5000);
         QTRY_VERIFY(!root().vpnProvider()->hasPendingCoreOperations());
+        // Under the button: the check's verdict, then the speeds as the counters grow.
+        QTRY_COMPARE(textOf(QStringLiteral("connectionHealth")), QStringLiteral("连接正常 · 延迟 5 ms"));
+        QSignalSpy readings(&root().vpnProvider()->monitor(), &TunnelMonitor::trafficChanged);
+        QVERIFY(readings.wait(3000)); // the first reading: nothing carried yet
+        QCOMPARE(textOf(QStringLiteral("sessionTraffic")), QStringLiteral("本次 0 B"));
+        m_rig->core.setTraffic(40 * 1024, 3 * 1024 * 1024);
+        QTRY_VERIFY_WITH_TIMEOUT(textOf(QStringLiteral("downloadSpeed")).endsWith(QStringLiteral("MB/s")),
+                                 4000);
+        QVERIFY(textOf(QStringLiteral("uploadSpeed")).endsWith(QStringLiteral("KB/s")));
+        QCOMPARE(textOf(QStringLiteral("sessionTraffic")), QStringLiteral("本次 3 MB"));
         m_shell->picture(QStringLiteral("home-main-connected"));
 
         m_shell->click(visibleText(QStringLiteral("全局模式")));

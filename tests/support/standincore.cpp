@@ -95,6 +95,25 @@ QList<QJsonObject> StandInCore::records() const
     return result;
 }
 
+void StandInCore::setTraffic(qint64 uplink, qint64 downlink) const
+{
+    QDir().mkpath(workingDirectory());
+    writeFile(workingDirectory() + QStringLiteral("/standin-traffic"),
+              QByteArray::number(uplink) + ' ' + QByteArray::number(downlink));
+}
+
+void StandInCore::answerNextProbe(const QByteArray &answer) const
+{
+    QDir().mkpath(workingDirectory());
+    writeFile(workingDirectory() + QStringLiteral("/standin-probe"), answer);
+}
+
+void StandInCore::logNext(const QStringList &lines) const
+{
+    QDir().mkpath(workingDirectory());
+    writeFile(workingDirectory() + QStringLiteral("/standin-log"), lines.join(QLatin1Char('\n')).toUtf8());
+}
+
 QStringList StandInCore::calls() const
 {
     QStringList result;

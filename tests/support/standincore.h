@@ -36,6 +36,13 @@ public:
     // The next start proceeds but answers `text` as it is, without Base64.
     void answerNextStartRaw(const QByteArray &text) const;
 
+    // While it runs the core counts `uplink` and `downlink` bytes through the tunnel.
+    void setTraffic(qint64 uplink, qint64 downlink) const;
+    // The next probe through the tunnel answers `answer` (the core's JSON result object).
+    void answerNextProbe(const QByteArray &answer) const;
+    // The next read of the core's log gives these lines.
+    void logNext(const QStringList &lines) const;
+
     // Every call so far, in order: "call" is "run" or "stop" (see tools/stand-in-core for the members).
     QList<QJsonObject> records() const;
     QStringList calls() const; // the "call" member of each start and stop record

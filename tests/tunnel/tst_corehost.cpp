@@ -231,6 +231,33 @@ private slots:
                          QStringLiteral("CGoRunXray 结果: {\"success\":true,\"data\":\"Xray started\"}")}));
     }
 
+    // The running core's counters, its log and a probe come back through the worker thread; stopped,
+    // there are no counters.
+    void theRunningCoreAnswersCountersLogAndProbe()
+    {
+        QVERIFY(initialize());
+        QVERIFY(connect(kUs));
+        m_core->setTraffic(512, 3 * 1024 * 1024);
+        const std::optional<TrafficCounters> counters = QCoro::waitFor(m_service->readTraffic());
+        QVERIFY(counters.has_value());
+        QCOMPARE(*counters, (TrafficCounters{512, 3 * 1024 * 1024}));
+        m_core->logNext({QStringLiteral("one"), QStringLiteral("two")});
+        QCOMPARE(QCoro::waitFor(m_service->readCoreLog()),
+                 (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
+        m_core->answerNextProbe("{\"success\":false,\"error\":\"context deadline exceeded\"}");
+        const CoreHost::ProbeOutcome failed =
+            QCoro::waitFor(m_service->probe(QStringLiteral("http://probe.example/"), 900));
+        QVERIFY(!failed.status);
+        QCOMPARE(failed.error, QStringLiteral("context deadline exceeded"));
+        const CoreHost::ProbeOutcome answered =
+            QCoro::waitFor(m_service->probe(QStringLiteral("http://probe.example/"), 900));
+        QCOMPARE(answered.status, std::optional(204));
+        QCOMPARE(m_core->records().last()[QLatin1String("requestText")].toString(),
+                 QStringLiteral("{\"timeoutMs\":900,\"url\":\"http://probe.example/\"}"));
+        QVERIFY(QCoro::waitFor(m_service->disconnect()));
+        QVERIFY(!QCoro::waitFor(m_service->readTraffic()).has_value());
+    }
+
     // config.json names the node's user id: its owner's alone, in a folder only its owner enters, also
     // where an earlier version left both open to others.
     void theConfigurationIsTheOwnersAlone()

@@ -147,8 +147,18 @@ Rectangle {
                     busy: controller.buttonBusy
                     onTapped: controller.tapConnect()
                 }
+                TunnelStatus {
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.topMargin: Theme.space400
+                    shown: controller.connected
+                    healthText: controller.healthText
+                    healthProblem: controller.healthProblem
+                    downloadSpeed: controller.downloadSpeed
+                    uploadSpeed: controller.uploadSpeed
+                    sessionTraffic: controller.sessionTraffic
+                }
                 Item {
-                    Layout.preferredHeight: 44
+                    Layout.preferredHeight: 28
                 }
                 NodeEntry {
                     Layout.fillWidth: true

@@ -198,6 +198,16 @@ Rectangle {
                     message: controller.errorMessage
                     onTapped: controller.tapConnect()
                 }
+                TunnelStatus {
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.topMargin: Theme.space400
+                    shown: controller.connected
+                    healthText: controller.healthText
+                    healthProblem: controller.healthProblem
+                    downloadSpeed: controller.downloadSpeed
+                    uploadSpeed: controller.uploadSpeed
+                    sessionTraffic: controller.sessionTraffic
+                }
                 Item {
                     Layout.fillHeight: true
                     Layout.minimumHeight: 28

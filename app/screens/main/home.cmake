@@ -11,4 +11,5 @@ list(APPEND APP_QML_FILES
     screens/main/NodeEntry.qml
     screens/main/HomeTabBar.qml
     screens/main/HomeChip.qml
+    screens/main/TunnelStatus.qml
 )

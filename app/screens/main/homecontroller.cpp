@@ -6,6 +6,7 @@
 #include "core/clock.h"
 #include "core/navigator.h"
 #include "root/approot.h"
+#include "tunnel/tunnelmonitor.h"
 #include "ui/messagebar.h"
 
 #include <QPointer>
@@ -42,6 +43,9 @@ void HomeController::rootSet()
     m_updateDialog.setRoot(root());
     QObject::connect(auth(), &AuthProvider::changed, this, &HomeController::onHoldersChanged);
     QObject::connect(vpn(), &VPNProvider::changed, this, &HomeController::onHoldersChanged);
+    QObject::connect(&vpn()->monitor(), &TunnelMonitor::trafficChanged, this,
+                     &HomeController::trafficChanged);
+    QObject::connect(&vpn()->monitor(), &TunnelMonitor::healthChanged, this, &HomeController::healthChanged);
 }
 
 void HomeController::setForm(HomeForm form)
@@ -241,6 +245,34 @@ void HomeController::openPlans()
 {
     navigator()->push(m_form == HomeForm::Accelerate ? Navigator::Screen::PlansScreen
                                                      : Navigator::Screen::PlanRechargeScreen);
+}
+
+QString HomeController::downloadSpeed() const
+{
+    return QStringLiteral("↓") + TrafficMeter::rateText(vpn()->monitor().traffic().downloadRate());
+}
+
+QString HomeController::uploadSpeed() const
+{
+    return QStringLiteral("↑") + TrafficMeter::rateText(vpn()->monitor().traffic().uploadRate());
+}
+
+QString HomeController::sessionTraffic() const
+{
+    return QStringLiteral("本次 ") + TrafficMeter::sizeText(vpn()->monitor().traffic().sessionBytes());
+}
+
+QString HomeController::healthText() const
+{
+    const TunnelMonitor &monitor = vpn()->monitor();
+    if (!monitor.isFollowing())
+        return {};
+    return TunnelHealth::lineText(monitor.verdict(), monitor.latencyMs());
+}
+
+bool HomeController::isHealthProblem() const
+{
+    return vpn()->monitor().isFollowing() && TunnelHealth::isProblem(vpn()->monitor().verdict());
 }
 
 void HomeController::tapConnect()

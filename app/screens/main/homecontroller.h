@@ -39,6 +39,12 @@ class HomeController : public velmora::ScreenController
     Q_PROPERTY(int signalLevel READ signalLevel NOTIFY changed)
     Q_PROPERTY(QString signalText READ signalText NOTIFY changed)
     Q_PROPERTY(bool globalMode READ isGlobalMode NOTIFY changed)
+    // While connected: the speeds, the session's total and the tunnel's health under the button.
+    Q_PROPERTY(QString downloadSpeed READ downloadSpeed NOTIFY trafficChanged)
+    Q_PROPERTY(QString uploadSpeed READ uploadSpeed NOTIFY trafficChanged)
+    Q_PROPERTY(QString sessionTraffic READ sessionTraffic NOTIFY trafficChanged)
+    Q_PROPERTY(QString healthText READ healthText NOTIFY healthChanged)
+    Q_PROPERTY(bool healthProblem READ isHealthProblem NOTIFY healthChanged)
     Q_PROPERTY(velmora::UpdateDialogController *updateDialog READ updateDialog CONSTANT)
 public:
     enum class Tab
@@ -78,6 +84,13 @@ public:
     int signalLevel() const;
     QString signalText() const { return HomeTexts::signalWords(signalLevel()); }
     bool isGlobalMode() const;
+    // "↓1.2 MB/s", "↑36 KB/s", "本次 12.3 MB".
+    QString downloadSpeed() const;
+    QString uploadSpeed() const;
+    QString sessionTraffic() const;
+    // "正在检测连接…", "连接正常 · 延迟 143 ms" or the cause of a failed check; empty when not connected.
+    QString healthText() const;
+    bool isHealthProblem() const;
     // The update dialog HomeScreen declares; the version check opens it with the offer.
     UpdateDialogController *updateDialog() { return &m_updateDialog; }
 
@@ -105,6 +118,8 @@ public:
 signals:
     void formChanged();
     void changed();
+    void trafficChanged();
+    void healthChanged();
     // The user chose to put the application in the background.
     void leaveApplicationRequested();
 
