@@ -20,6 +20,7 @@ struct BackendOptions
     int latestBuild = 110;                     // build number the version check offers
     QStringList hostList;                      // domains of the host list; empty: the default list
     QStringList extraNodes;                    // vless:// links served first in every subscription
+    qint64 clockOffsetSeconds = 0;             // shift of the Date header's clock against the machine's
 };
 
 class BackendContext final

@@ -6,8 +6,10 @@
 #include "commerce.h"
 #include "console.h"
 #include "content.h"
+#include "datestamp.h"
 #include "envelope.h"
 #include "hostlist.h"
+#include "probe.h"
 #include "sitepages.h"
 #include "subscription.h"
 
@@ -22,27 +24,38 @@
 
 namespace {
 
+// A century: far beyond any useful skew, and it keeps the shifted date within four-digit years.
+constexpr qint64 kMaxClockOffset = qint64{100} * 365 * 24 * 60 * 60;
+
 [[noreturn]] void quitWithError(const QString &message)
 {
     std::fprintf(stderr, "dev-backend: %s\n", qPrintable(message));
     std::exit(2);
 }
 
-void addFallbacks(QHttpServer &server)
+QHttpServerResponse notFound(const QHttpServerRequest &request)
 {
-    server.setMissingHandler([](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
-        if (request.url().path().startsWith(QStringLiteral("/server/app/"))) {
-            const QJsonObject body{{QStringLiteral("code"), envelope::NotFound},
-                                   {QStringLiteral("msg"), QStringLiteral("接口不存在")}};
-            responder.write(QJsonDocument(body).toJson(QJsonDocument::Compact),
-                            QByteArrayLiteral("application/json"),
-                            QHttpServerResponder::StatusCode::NotFound);
-            return;
-        }
-        responder.write(QByteArrayLiteral("Not found\n"), QByteArrayLiteral("text/plain"),
-                        QHttpServerResponder::StatusCode::NotFound);
-    });
-    server.afterRequest([](QHttpServerResponse &&response, const QHttpServerRequest &request) {
+    if (request.url().path().startsWith(QStringLiteral("/server/app/"))) {
+        const QJsonObject body{{QStringLiteral("code"), envelope::NotFound},
+                               {QStringLiteral("msg"), QStringLiteral("接口不存在")}};
+        return {QByteArrayLiteral("application/json"), QJsonDocument(body).toJson(QJsonDocument::Compact),
+                QHttpServerResponse::StatusCode::NotFound};
+    }
+    return {QByteArrayLiteral("text/plain"), QByteArrayLiteral("Not found\n"),
+            QHttpServerResponse::StatusCode::NotFound};
+}
+
+// Replies to unknown paths bypass the after-request hook, so they get their date here.
+void addFallbacks(QHttpServer &server, qint64 clockOffset)
+{
+    server.setMissingHandler(
+        [clockOffset](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
+            QHttpServerResponse response = notFound(request);
+            stampDate(response, clockOffset);
+            response.write(std::move(responder));
+        });
+    server.afterRequest([clockOffset](QHttpServerResponse &&response, const QHttpServerRequest &request) {
+        stampDate(response, clockOffset);
         // Method, path and status only: bodies carry passwords, tokens and signatures.
         const char *method =
             QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(int(request.method()));
@@ -90,8 +103,14 @@ int main(int argc, char *argv[])
         QStringLiteral("A vless:// link served first in every subscription, for example a real server on "
                        "this machine (repeatable)."),
         QStringLiteral("link"));
-    parser.addOptions(
-        {profileOption, keyOption, portOption, trialOption, latestOption, hostListOption, nodeOption});
+    const QCommandLineOption clockOption(
+        QStringLiteral("clock-offset"),
+        QStringLiteral("Seconds the clock of every reply's Date header runs ahead of this machine's "
+                       "(negative: behind; default 0). Only that header moves: it shows the client's "
+                       "clock check without changing the machine's clock."),
+        QStringLiteral("seconds"), QStringLiteral("0"));
+    parser.addOptions({profileOption, keyOption, portOption, trialOption, latestOption, hostListOption,
+                       nodeOption, clockOption});
     parser.process(app);
 
     QString error;
@@ -112,13 +131,16 @@ int main(int argc, char *argv[])
     numbersOk &= ok;
     options.latestBuild = parser.value(latestOption).toInt(&ok);
     numbersOk &= ok;
+    options.clockOffsetSeconds = parser.value(clockOption).toLongLong(&ok);
+    numbersOk &= ok && qAbs(options.clockOffsetSeconds) <= kMaxClockOffset;
     int port = profile->apiDefaultDomain.port(profile->apiDefaultDomain.scheme() == u"https" ? 443 : 80);
     if (parser.isSet(portOption)) {
         port = parser.value(portOption).toInt(&ok);
         numbersOk &= ok && port >= 0 && port <= 65535;
     }
     if (!numbersOk)
-        quitWithError(QStringLiteral("--port, --trial-minutes and --latest-build take whole numbers"));
+        quitWithError(QStringLiteral("--port, --trial-minutes, --latest-build and --clock-offset take whole "
+                                     "numbers (--clock-offset at most a century either way)"));
     if (parser.isSet(hostListOption))
         options.hostList = parser.value(hostListOption).split(u',', Qt::SkipEmptyParts);
     options.extraNodes = parser.values(nodeOption);
@@ -131,7 +153,8 @@ int main(int argc, char *argv[])
     addSubscriptionRoute(server, context);
     addHostListRoutes(server, context);
     addSitePages(server, context);
-    addFallbacks(server);
+    addProbeRoute(server);
+    addFallbacks(server, context.options().clockOffsetSeconds);
 
     const quint16 listening = server.listen(QHostAddress::LocalHost, static_cast<quint16>(port));
     if (listening == 0)
