@@ -190,8 +190,9 @@ private slots:
 
         QVERIFY(tray(QStringLiteral("连接"))[QLatin1String("ok")].toBool());
         QVERIFY(ui.waitForText(QStringLiteral("已加速"), 10s));
-        QTRY_COMPARE_WITH_TIMEOUT(tray()[QLatin1String("tooltip")].toString(),
-                                  QStringLiteral("已加速 · 香港 01"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            tray()[QLatin1String("tooltip")].toString().startsWith(QStringLiteral("已加速 · 香港 01 · ↓")),
+            5000);
         QTRY_COMPARE(desktop.gnome(kProxy, kMode), QStringLiteral("'manual'"));
         QTRY_COMPARE_WITH_TIMEOUT(core.calls(), QStringList{QStringLiteral("run")}, 5000);
 

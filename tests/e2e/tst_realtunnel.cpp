@@ -139,6 +139,17 @@ private slots:
         QVERIFY(fetchUntil(tunnelPage(web, QStringLiteral("/socks")), kSocksEntrance,
                            m_web.page(QStringLiteral("/socks"))));
         QTRY_VERIFY(m_tunnel.accessLog().count(carried(web)) >= 2);
+        // The check after the connect went through the tunnel, and the figures follow its traffic.
+        QTRY_VERIFY2_WITH_TIMEOUT(ui->property(QStringLiteral("connectionHealth"), QStringLiteral("text"))
+                                      .toString()
+                                      .startsWith(QStringLiteral("连接正常 · 延迟 ")),
+                                  qPrintable(seen(*ui)), 15000);
+        const auto total = [&ui] {
+            return ui->property(QStringLiteral("sessionTraffic"), QStringLiteral("text")).toString();
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(total().startsWith(QStringLiteral("本次 ")) &&
+                                      total() != QStringLiteral("本次 0 B"),
+                                  qPrintable(total()), 5000);
 
         // A private address goes direct: the page arrives, the server never sees it.
         const qsizetype before = m_tunnel.accessLog().count(carried(web));
@@ -196,7 +207,8 @@ private slots:
     }
 
     // The core starts with any well-formed key, so the client shows "已加速"; the REALITY handshake
-    // then fails and no page arrives, and the server carries nothing.
+    // then fails, no page arrives and the server carries nothing, and the check after the connect says
+    // why under the button and on the message bar.
     void aWrongPublicKeyConnectsButCarriesNothing()
     {
         QTemporaryDir home;
@@ -220,8 +232,12 @@ private slots:
             QVERIFY(fetch(tunnelPage(web, QStringLiteral("/wrong-key")), kHttpEntrance).isEmpty());
         QCOMPARE(m_web.hits(QStringLiteral("/wrong-key")), 0);
         QCOMPARE(m_tunnel.accessLog().count(carried(web)), logBefore.count(carried(web)));
-        // What the user sees meanwhile: the main form still says "已加速".
+        // What the user sees meanwhile: the main form still says "已加速", and the cause beside it.
         QVERIFY(ui->waitForText(QStringLiteral("已加速"), 1s));
+        const QString rejected = QStringLiteral("节点认证失败，请刷新节点列表");
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            ui->property(QStringLiteral("connectionHealth"), QStringLiteral("text")).toString() == rejected,
+            qPrintable(seen(*ui)), 30000);
 
         QVERIFY(ui->request({{QStringLiteral("cmd"), QStringLiteral("quit")}})[QLatin1String("ok")].toBool());
         QVERIFY(client->process().waitForFinished(15000));

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSaveFile>
 #include <QTest>
 #include <algorithm>
 
@@ -98,8 +99,11 @@ QList<QJsonObject> StandInCore::records() const
 void StandInCore::setTraffic(qint64 uplink, qint64 downlink) const
 {
     QDir().mkpath(workingDirectory());
-    writeFile(workingDirectory() + QStringLiteral("/standin-traffic"),
-              QByteArray::number(uplink) + ' ' + QByteArray::number(downlink));
+    // Replaced in one step: the core reads it from its own thread at any moment.
+    QSaveFile file(workingDirectory() + QStringLiteral("/standin-traffic"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::number(uplink) + ' ' + QByteArray::number(downlink));
+    QVERIFY(file.commit());
 }
 
 void StandInCore::answerNextProbe(const QByteArray &answer) const

@@ -7,10 +7,12 @@
 #include "signedinrig.h"
 #include "tray/systemtray.h"
 #include "tray/traymenu.h"
+#include "tunnel/tunnelmonitor.h"
 #include "tunnel/vpnprovider.h"
 
 #include <QAction>
 #include <QCoroTask>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QWindow>
@@ -125,8 +127,16 @@ private slots:
         QCOMPARE(entries(menu).first(), QStringLiteral("断开"));
         QTRY_COMPARE(vpn().state(), State::Connected);
         settle();
-        QCOMPARE(menu.toolTip(), QStringLiteral("已加速 · 香港 01"));
+        QCOMPARE(menu.toolTip(), QStringLiteral("已加速 · 香港 01 · ↓0 B/s ↑0 B/s"));
         QCOMPARE(menu.look(), TrayMenu::Look::On);
+        // The speed follows the tunnel's counters.
+        QSignalSpy readings(&vpn().monitor(), &TunnelMonitor::trafficChanged);
+        QVERIFY(readings.wait(3000));
+        m_rig->core.setTraffic(36 * 1024, 1536 * 1024);
+        // About 1.5 MB and 36 KB in about a second (the reading's own time is measured, not assumed).
+        const QRegularExpression speed(
+            QStringLiteral("^已加速 · 香港 01 · ↓1\\.\\d MB/s ↑3\\d(\\.\\d)? KB/s$"));
+        QTRY_VERIFY2_WITH_TIMEOUT(speed.match(menu.toolTip()).hasMatch(), qPrintable(menu.toolTip()), 4000);
         QCOMPARE(entries(menu), (QStringList{"断开", "智能模式 ✓", "全局模式", "显示窗口", "退出"}));
         QCOMPARE(m_rig->core.calls().first(), QStringLiteral("run"));
         QVERIFY(regWrites(m_rig->tools).contains(QStringLiteral("ProxyEnable=1")));

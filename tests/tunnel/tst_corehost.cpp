@@ -1,6 +1,7 @@
 // CoreHost against the stand-in core library in a temporary executable directory, fake
 // `reg`/`powershell` on PATH and a subscription served from 127.0.0.1: geo placement, the link table,
 // start and stop with the system proxy, refused starts, node and mode changes, and the API domains.
+#include "core/clock.h"
 #include "faketools.h"
 #include "logcapture.h"
 #include "offlinesettings.h"
@@ -9,6 +10,7 @@
 #include "testbackend.h"
 #include "tunnel/corehost.h"
 #include "tunnel/systemproxy.h"
+#include "tunnel/tunnelmonitor.h"
 #include "tunnel/xraystartrequest.h"
 
 #include <QCoroTask>
@@ -16,6 +18,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSignalSpy>
 #include <QtTest>
 
 #ifndef Q_OS_WIN
@@ -111,6 +114,7 @@ private slots:
 
     void cleanup()
     {
+        Clock::setSteadySource({});
         QVERIFY2(!m_log->anyLineContains(kToken), "the subscription URL reached the log");
         m_service.reset();
         m_proxy.reset();
@@ -256,6 +260,45 @@ private slots:
                  QStringLiteral("{\"timeoutMs\":900,\"url\":\"http://probe.example/\"}"));
         QVERIFY(QCoro::waitFor(m_service->disconnect()));
         QVERIFY(!QCoro::waitFor(m_service->readTraffic()).has_value());
+    }
+
+    // A tunnel whose download stands still for 10 s while upload keeps growing is checked again; one
+    // that carries both ways is not.
+    void aStalledTunnelIsCheckedAgain()
+    {
+        qint64 steadyMs = 0;
+        Clock::setSteadySource([&steadyMs] { return steadyMs; });
+        TunnelMonitor monitor({*m_service, [] { return std::optional<qint64>(); },
+                               QStringLiteral("http://p/"), std::chrono::milliseconds(900),
+                               std::chrono::milliseconds(500), std::chrono::milliseconds(100),
+                               std::chrono::milliseconds(20)});
+        QObject::connect(m_service.get(), &CoreHost::coreStarted, &monitor, &TunnelMonitor::follow);
+        QVERIFY(initialize());
+        QVERIFY(connect(kUs));
+        QTRY_COMPARE(m_core->probeCount(), 1);
+        QTRY_VERIFY(!monitor.isChecking());
+        QCOMPARE(monitor.verdict(), TunnelHealth::Verdict::Healthy);
+
+        // Two seconds of both directions per reading: healthy traffic, no second check.
+        QSignalSpy readings(&monitor, &TunnelMonitor::trafficChanged);
+        qint64 up = 0;
+        qint64 down = 0;
+        const auto advance = [&](qint64 upBytes, qint64 downBytes) {
+            up += upBytes;
+            down += downBytes;
+            m_core->setTraffic(up, down);
+            steadyMs += 2000;
+            const qsizetype seen = readings.size();
+            QTRY_VERIFY(readings.size() > seen);
+        };
+        for (int step = 0; step < 8; ++step)
+            advance(1000, 50000);
+        QCOMPARE(m_core->probeCount(), 1);
+        // Requests keep going out, nothing comes back: after 10 s the tunnel is probed again.
+        for (int step = 0; step < 7 && m_core->probeCount() == 1; ++step)
+            advance(1000, 0);
+        QTRY_COMPARE(m_core->probeCount(), 2);
+        QVERIFY(m_log->contains(QStringLiteral("下行流量停滞，重新检测连接")));
     }
 
     // config.json names the node's user id: its owner's alone, in a folder only its owner enters, also

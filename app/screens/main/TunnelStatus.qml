@@ -28,6 +28,7 @@ Item {
             objectName: "connectionHealth"
             Layout.alignment: Qt.AlignHCenter
             text: status.healthText
+            textFormat: Text.PlainText
             color: status.healthProblem ? Theme.danger : Theme.textSecondary
             font.pixelSize: Theme.fontSmall
             Accessible.role: Accessible.StaticText
@@ -40,6 +41,7 @@ Item {
             Text {
                 objectName: "downloadSpeed"
                 text: status.downloadSpeed
+                textFormat: Text.PlainText
                 color: Theme.success
                 font.pixelSize: Theme.fontSmall
                 Accessible.role: Accessible.StaticText
@@ -48,6 +50,7 @@ Item {
             Text {
                 objectName: "uploadSpeed"
                 text: status.uploadSpeed
+                textFormat: Text.PlainText
                 color: Theme.accent
                 font.pixelSize: Theme.fontSmall
                 Accessible.role: Accessible.StaticText
@@ -56,6 +59,7 @@ Item {
             Text {
                 objectName: "sessionTraffic"
                 text: status.sessionTraffic
+                textFormat: Text.PlainText
                 color: Theme.textDim
                 font.pixelSize: Theme.fontSmall
                 Accessible.role: Accessible.StaticText
