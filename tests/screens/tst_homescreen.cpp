@@ -113,7 +113,7 @@ private slots:
         QSignalSpy readings(&root().vpnProvider()->monitor(), &TunnelMonitor::trafficChanged);
         QVERIFY(readings.wait(3000)); // the first reading: nothing carried yet
         QCOMPARE(textOf(QStringLiteral("sessionTraffic")), QStringLiteral("本次 0 B"));
-        m_rig->core.setTraffic(40 * 1024, 3 * 1024 * 1024);
+        m_rig->core.setTraffic(qint64{40} * 1024, qint64{3} * 1024 * 1024);
         QTRY_VERIFY_WITH_TIMEOUT(textOf(QStringLiteral("downloadSpeed")).endsWith(QStringLiteral("MB/s")),
                                  4000);
         QVERIFY(textOf(QStringLiteral("uploadSpeed")).endsWith(QStringLiteral("KB/s")));

@@ -132,7 +132,7 @@ private slots:
         // The speed follows the tunnel's counters.
         QSignalSpy readings(&vpn().monitor(), &TunnelMonitor::trafficChanged);
         QVERIFY(readings.wait(3000));
-        m_rig->core.setTraffic(36 * 1024, 1536 * 1024);
+        m_rig->core.setTraffic(qint64{36} * 1024, qint64{1536} * 1024);
         // About 1.5 MB and 36 KB in about a second (the reading's own time is measured, not assumed).
         const QRegularExpression speed(
             QStringLiteral("^已加速 · 香港 01 · ↓1\\.\\d MB/s ↑3\\d(\\.\\d)? KB/s$"));

@@ -241,10 +241,10 @@ private slots:
     {
         QVERIFY(initialize());
         QVERIFY(connect(kUs));
-        m_core->setTraffic(512, 3 * 1024 * 1024);
+        m_core->setTraffic(512, qint64{3} * 1024 * 1024);
         const std::optional<TrafficCounters> counters = QCoro::waitFor(m_service->readTraffic());
         QVERIFY(counters.has_value());
-        QCOMPARE(*counters, (TrafficCounters{512, 3 * 1024 * 1024}));
+        QCOMPARE(*counters, (TrafficCounters{512, qint64{3} * 1024 * 1024}));
         m_core->logNext({QStringLiteral("one"), QStringLiteral("two")});
         QCOMPARE(QCoro::waitFor(m_service->readCoreLog()),
                  (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
