@@ -54,5 +54,5 @@ cat >"$dir/server.json" <<EOF
 }
 EOF
 
-# The fragment is the node's name in the client, "本机演示节点", percent-encoded.
-echo "vless://$user_id@127.0.0.1:$port?encryption=none&flow=xtls-rprx-vision&security=reality&sni=$server_name&fp=chrome&pbk=$public_key&sid=$short_id&type=tcp&headerType=none#%E6%9C%AC%E6%9C%BA%E6%BC%94%E7%A4%BA%E8%8A%82%E7%82%B9"
+# The fragment is the node's name in the client, "本地 演示节点", percent-encoded.
+echo "vless://$user_id@127.0.0.1:$port?encryption=none&flow=xtls-rprx-vision&security=reality&sni=$server_name&fp=chrome&pbk=$public_key&sid=$short_id&type=tcp&headerType=none#%E6%9C%AC%E5%9C%B0%20%E6%BC%94%E7%A4%BA%E8%8A%82%E7%82%B9"
