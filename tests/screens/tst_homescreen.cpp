@@ -163,6 +163,16 @@ private slots:
         QVERIFY(expiry->property("text").toString().startsWith(QStringLiteral("到期时间: 2026-12-")));
         m_shell->picture(QStringLiteral("home-home-disconnected"));
 
+        // Connected, the health line and the figures stand under the button here too.
+        m_shell->click(test::findItem(page(), QStringLiteral("connectButton")));
+        QTRY_COMPARE_WITH_TIMEOUT(textOf(QStringLiteral("connectionHealth")),
+                                  QStringLiteral("连接正常 · 延迟 5 ms"), 5000);
+        QTRY_VERIFY(!root().vpnProvider()->hasPendingCoreOperations());
+        m_shell->picture(QStringLiteral("home-home-connected"));
+        m_shell->click(test::findItem(page(), QStringLiteral("connectButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(visibleText(QStringLiteral("开始加速")), 5000);
+        QCOMPARE(textOf(QStringLiteral("connectionHealth")), QString());
+
         QVERIFY(root().vpnProvider()->platformChannel().send(
             QStringLiteral("onError"),
             {{QStringLiteral("message"), QStringLiteral("本地端口 10809 已被其他程序占用")}}));
