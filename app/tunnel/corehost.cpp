@@ -298,14 +298,20 @@ QCoro::Task<bool> CoreHost::setMode(XrayConfig::Mode mode, std::optional<QString
 namespace {
 
 // The "data" of a successful answer of the core as a JSON object; absent for a failure.
-std::optional<QJsonObject> answerData(const CoreCall &call)
+struct CoreAnswer
+{
+    std::optional<QJsonObject> data; // the "data" of a successful answer
+    QString error;                   // why there is none: the call's error or the core's own text
+};
+
+CoreAnswer answerOf(const CoreCall &call)
 {
     if (call.failed())
-        return std::nullopt;
+        return {std::nullopt, call.error};
     const QJsonObject answer = QJsonDocument::fromJson(decodedResult(call.result).toUtf8()).object();
     if (!answer.value(QLatin1String("success")).toBool())
-        return std::nullopt;
-    return QJsonDocument::fromJson(answer.value(QLatin1String("data")).toString().toUtf8()).object();
+        return {std::nullopt, answer.value(QLatin1String("error")).toString()};
+    return {QJsonDocument::fromJson(answer.value(QLatin1String("data")).toString().toUtf8()).object(), {}};
 }
 
 } // namespace
@@ -314,7 +320,7 @@ QCoro::Task<std::optional<TrafficCounters>> CoreHost::readTraffic()
 {
     auto reading = m_worker.lifecycle([library = &core()] { return library->queryTraffic(); });
     const CoreCall call = co_await std::move(reading);
-    const std::optional<QJsonObject> data = answerData(call);
+    const std::optional<QJsonObject> data = answerOf(call).data;
     if (!data)
         co_return std::nullopt;
     co_return TrafficCounters{data->value(QLatin1String("uplink")).toInteger(),
@@ -326,7 +332,7 @@ QCoro::Task<QStringList> CoreHost::readCoreLog()
     auto reading = m_worker.lifecycle([library = &core()] { return library->readLog(); });
     const CoreCall call = co_await std::move(reading);
     QStringList lines;
-    if (const std::optional<QJsonObject> data = answerData(call)) {
+    if (const std::optional<QJsonObject> data = answerOf(call).data) {
         for (const QJsonValue &line : data->value(QLatin1String("lines")).toArray())
             lines.append(line.toString());
     }
@@ -341,20 +347,13 @@ QCoro::Task<CoreHost::ProbeOutcome> CoreHost::probe(QString url, int timeoutMs)
             return library->probe(encoded);
         });
     const CoreCall call = co_await std::move(probing);
+    const CoreAnswer answer = answerOf(call);
     ProbeOutcome outcome;
-    if (call.failed()) {
-        outcome.error = call.error;
-        co_return outcome;
+    outcome.error = answer.error;
+    if (answer.data) {
+        outcome.status = answer.data->value(QLatin1String("status")).toInt();
+        outcome.elapsedMs = answer.data->value(QLatin1String("elapsedMs")).toInteger();
     }
-    const QJsonObject answer = QJsonDocument::fromJson(decodedResult(call.result).toUtf8()).object();
-    if (!answer.value(QLatin1String("success")).toBool()) {
-        outcome.error = answer.value(QLatin1String("error")).toString();
-        co_return outcome;
-    }
-    const QJsonObject data =
-        QJsonDocument::fromJson(answer.value(QLatin1String("data")).toString().toUtf8()).object();
-    outcome.status = data.value(QLatin1String("status")).toInt();
-    outcome.elapsedMs = data.value(QLatin1String("elapsedMs")).toInteger();
     co_return outcome;
 }
 
