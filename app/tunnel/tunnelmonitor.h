@@ -26,8 +26,8 @@ struct TunnelMonitorContext
     std::chrono::milliseconds probeTimeout{5000};
     // How long the direct connection to a node may take before it counts as unreachable.
     std::chrono::milliseconds reachTimeout{3000};
-    // A refused handshake reaches the core's log only when its outbound gives up (a REALITY client
-    // first plays a browser towards the camouflage site): how long to look for it after a failed probe.
+    // After a failed probe, how long to look for a refused handshake in the core's log (a TLS client
+    // may log it only when its outbound gives up).
     std::chrono::milliseconds rejectionWait{8000};
     std::chrono::milliseconds pollInterval{1000};
 };
@@ -59,7 +59,7 @@ private:
     QCoro::Task<> check();
     QCoro::Task<bool> nodeAnswers(CoreHost::Server server);
     // The core's log lines until one says the handshake was refused, or the wait is over.
-    QCoro::Task<QStringList> awaitRejection(quint64 generation);
+    QCoro::Task<QStringList> awaitRejection(quint64 generation, QStringList lines);
     void setVerdict(TunnelHealth::Verdict verdict, std::optional<qint64> latencyMs);
 
     TunnelMonitorContext m_context;

@@ -43,8 +43,9 @@ bool loopbackPortAccepts(quint16 port, int timeoutMs)
     return socket.waitForConnected(timeoutMs);
 }
 
-LoopbackTunnel::LoopbackTunnel(QString xrayExecutable)
+LoopbackTunnel::LoopbackTunnel(QString xrayExecutable, std::chrono::milliseconds maxTimeDiff)
     : m_xray(std::move(xrayExecutable))
+    , m_maxTimeDiff(maxTimeDiff)
 {}
 
 LoopbackTunnel::~LoopbackTunnel()
@@ -104,11 +105,13 @@ bool LoopbackTunnel::start(QString *error)
     const quint16 targetPort = m_target.port();
 
     m_port = freeLoopbackPort();
-    const QJsonObject reality{{QStringLiteral("show"), false},
-                              {QStringLiteral("target"), QStringLiteral("127.0.0.1:%1").arg(targetPort)},
-                              {QStringLiteral("serverNames"), QJsonArray{kServerName}},
-                              {QStringLiteral("privateKey"), privateKey},
-                              {QStringLiteral("shortIds"), QJsonArray{m_shortId}}};
+    QJsonObject reality{{QStringLiteral("show"), false},
+                        {QStringLiteral("target"), QStringLiteral("127.0.0.1:%1").arg(targetPort)},
+                        {QStringLiteral("serverNames"), QJsonArray{kServerName}},
+                        {QStringLiteral("privateKey"), privateKey},
+                        {QStringLiteral("shortIds"), QJsonArray{m_shortId}}};
+    if (m_maxTimeDiff.count() > 0)
+        reality.insert(QStringLiteral("maxTimeDiff"), qint64(m_maxTimeDiff.count()));
     const QJsonObject inbound{
         {QStringLiteral("listen"), QStringLiteral("127.0.0.1")},
         {QStringLiteral("port"), m_port},
@@ -153,12 +156,12 @@ bool LoopbackTunnel::start(QString *error)
     return true;
 }
 
-QString LoopbackTunnel::link(const QString &name, const QString &publicKey) const
+QString LoopbackTunnel::link(const QString &name, const QString &publicKey, quint16 port) const
 {
     return QStringLiteral("vless://%1@127.0.0.1:%2?encryption=none&flow=xtls-rprx-vision&security=reality"
                           "&sni=%3&fp=chrome&pbk=%4&sid=%5&type=tcp&headerType=none#%6")
         .arg(m_userId)
-        .arg(m_port)
+        .arg(port != 0 ? port : m_port)
         .arg(kServerName, publicKey.isEmpty() ? m_publicKey : publicKey, m_shortId,
              QString::fromLatin1(QUrl::toPercentEncoding(name)));
 }

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+#include <chrono>
 
 namespace velmora::test {
 
@@ -18,8 +19,10 @@ public:
     static inline const QString kWebHost = QStringLiteral("tunnel-check.example");
     static inline const QString kServerName = QStringLiteral("reality.example");
 
-    // `xrayExecutable`: the core's executable built from xraycore/.
-    explicit LoopbackTunnel(QString xrayExecutable);
+    // `xrayExecutable`: the core's executable built from xraycore/. A non-zero `maxTimeDiff` makes the
+    // server refuse a client whose clock, as its handshake states it in whole seconds, is further off
+    // than that: a few milliseconds refuse nearly every client.
+    explicit LoopbackTunnel(QString xrayExecutable, std::chrono::milliseconds maxTimeDiff = {});
     ~LoopbackTunnel();
     LoopbackTunnel(const LoopbackTunnel &) = delete;
     LoopbackTunnel &operator=(const LoopbackTunnel &) = delete;
@@ -29,8 +32,8 @@ public:
     bool start(QString *error);
 
     // The subscription link of this server, named `name`; `publicKey` replaces the right key (empty:
-    // the right one).
-    QString link(const QString &name, const QString &publicKey = {}) const;
+    // the right one), `port` the server's port (0: the server's).
+    QString link(const QString &name, const QString &publicKey = {}, quint16 port = 0) const;
     QString publicKey() const { return m_publicKey; }
     quint16 port() const { return m_port; }
     // The server's access log so far.
@@ -43,6 +46,7 @@ private:
     bool waitForServerStart(int timeoutMs);
 
     QString m_xray;
+    std::chrono::milliseconds m_maxTimeDiff;
     QTemporaryDir m_dir;
     LoopbackTlsTarget m_target;
     QProcess m_server;

@@ -157,9 +157,7 @@ private slots:
         QString url = probeUrl();
         std::chrono::milliseconds rejectionWait = 12000ms;
         if (fault == u"down") {
-            link = m_tunnel.link(QStringLiteral("n"))
-                       .replace(QStringLiteral(":%1").arg(m_tunnel.port()),
-                                QStringLiteral(":%1").arg(test::freeLoopbackPort()));
+            link = m_tunnel.link(QStringLiteral("n"), {}, test::freeLoopbackPort());
         } else if (fault == u"key" || fault == u"clock") {
             link = m_tunnel.link(QStringLiteral("n"), kWrongKey);
             if (fault == u"clock")
