@@ -7,6 +7,11 @@ QString sourceFile(const QString &relativePath)
     return QStringLiteral(VELMORA_SOURCE_DIR "/") + relativePath;
 }
 
+QString deploymentProfile()
+{
+    return QStringLiteral(VELMORA_DEPLOYMENT_PROFILE);
+}
+
 QString devBackendExecutable()
 {
     return QStringLiteral(VELMORA_DEV_BACKEND);

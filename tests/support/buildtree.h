@@ -10,6 +10,8 @@ namespace velmora::test::buildtree {
 
 // A file of the checkout, by its path below the checkout's root ("deploy/development.json").
 QString sourceFile(const QString &relativePath);
+// The deployment profile the client was built with.
+QString deploymentProfile();
 QString devBackendExecutable();
 QString torvikExecutable();
 // The stand-in core library as built (StandInCore copies it beside the test).

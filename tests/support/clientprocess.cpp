@@ -43,7 +43,9 @@ ClientProcess::ClientProcess(const QString &executable, const QString &home, con
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
     environment.insert(QStringLiteral("TMPDIR"), home);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // Offscreen unless a benchmark asks for a real window ("xcb" under an X server).
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                       qEnvironmentVariable("VELMORA_CLIENT_PLATFORM", QStringLiteral("offscreen")));
     m_process.setProcessEnvironment(environment);
     const QString logFile = home + QStringLiteral("/client.log");
     if (output == Output::ClosedPipe) {

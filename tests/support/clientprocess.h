@@ -1,6 +1,7 @@
 #pragma once
 // The real client as a child process for end-to-end tests: its own home (preferences live there), its
-// own temporary folder (its automation socket lives there), offscreen. The client loads the core
+// own temporary folder (its automation socket lives there), offscreen (or on the platform that
+// VELMORA_CLIENT_PLATFORM names). The client loads the core
 // library beside its executable; a test that wants another one (the stand-in core) hands it in, and
 // the client then runs from a copy of its executable in <home>/client-bin beside that library.
 
