@@ -76,10 +76,16 @@ struct ConnectPhases
     qint64 worstGap = 0;
 };
 
+enum class Settle
+{
+    Fully,    // as below
+    Carrying, // only until the first byte has passed and the button is no longer busy
+};
+
 // Taps "点击连接" and follows the connect until the client has settled: the button no longer busy (its
 // animation would draw frames), the core's restart after the connect done and the health check after
 // the last start passed.
-ConnectPhases timedConnect(TunnelBenchRig &rig)
+ConnectPhases timedConnect(TunnelBenchRig &rig, Settle settle = Settle::Fully)
 {
     ConnectPhases phases;
     QNetworkAccessManager network;
@@ -108,13 +114,16 @@ ConnectPhases timedConnect(TunnelBenchRig &rig)
         }
         if (!phases.firstByte || !rig.lineSeen(QStringLiteral("启动后选择一下节点"), tap))
             return false;
+        if (settle == Settle::Carrying)
+            return !rig.ui().property(QStringLiteral("connectButton"), QStringLiteral("busy")).toBool();
         const std::optional<qint64> lastStart = rig.lastLineSeen(QStringLiteral("CGoRunXray 结果"));
         const std::optional<qint64> lastHealthy = rig.lastLineSeen(QStringLiteral("连接检测: 连接正常"));
         return lastStart && lastHealthy && *lastHealthy >= *lastStart &&
                !rig.ui().property(QStringLiteral("connectButton"), QStringLiteral("busy")).toBool();
     });
     // The busy animation plays its last round to the end.
-    pause(1500);
+    if (settle == Settle::Fully)
+        pause(1500);
     if (poll)
         poll->abort();
     return phases;
@@ -316,7 +325,7 @@ int soak(TunnelBenchRig &rig, int cycles, qint64 megabytes)
     const qint64 perCycle = megabytes * 1024 * 1024 / cycles;
     qint64 carried = 0;
     for (int cycle = 1; cycle <= cycles; ++cycle) {
-        if (!timedConnect(rig).firstByte)
+        if (!timedConnect(rig, Settle::Carrying).firstByte)
             return fail(QStringLiteral("cycle %1 did not connect").arg(cycle));
         const Download part =
             download(rig.tunnelPage(QStringLiteral("/bytes/%1").arg(perCycle)), kHttpEntrance, 600000);
@@ -325,7 +334,7 @@ int soak(TunnelBenchRig &rig, int cycles, qint64 megabytes)
         carried += part.bytes;
         if (!disconnect(rig))
             return fail(QStringLiteral("cycle %1 did not disconnect").arg(cycle));
-        if (cycle % 50 == 0)
+        if (cycle % 25 == 0)
             std::printf("cycle %d: %lld MB carried, %lld kB resident, %d open files\n", cycle,
                         static_cast<long long>(carried / 1048576), static_cast<long long>(rig.residentKb()),
                         rig.openFiles());
@@ -344,6 +353,7 @@ int soak(TunnelBenchRig &rig, int cycles, qint64 megabytes)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // figures appear as they are measured
     QCommandLineParser parser;
     const QCommandLineOption megabytesOption(QStringLiteral("megabytes"), QStringLiteral("Download size."),
                                              QStringLiteral("n"), QStringLiteral("256"));
