@@ -10,22 +10,8 @@
 #include <QPointer>
 #include <QTcpSocket>
 #include <algorithm>
-#include <memory>
 
 namespace velmora {
-
-namespace {
-
-constexpr std::chrono::milliseconds kLogReadInterval{100};
-
-// Runs a probe to its end on its own, whether or not the check still waits for it.
-QCoro::Task<> keepOutcome(QCoro::Task<CoreHost::ProbeOutcome> probing,
-                          std::shared_ptr<std::optional<CoreHost::ProbeOutcome>> into)
-{
-    *into = co_await std::move(probing);
-}
-
-} // namespace
 
 TunnelMonitor::TunnelMonitor(TunnelMonitorContext context, QObject *parent)
     : QObject(parent)
@@ -95,33 +81,16 @@ QCoro::Task<> TunnelMonitor::check()
     co_await std::move(earlier);
     if (!self || generation != m_generation)
         co_return;
-    // The core logs a refused handshake as soon as it happens, while the probe may still wait for its
-    // limit: the log is read alongside, and a refusal ends the wait.
-    auto outcome = std::make_shared<std::optional<CoreHost::ProbeOutcome>>();
     auto probing = m_context.core.probe(m_context.probeUrl, int(m_context.probeTimeout.count()));
-    keepOutcome(std::move(probing), outcome);
-    QStringList lines;
-    while (!*outcome && !std::any_of(lines.cbegin(), lines.cend(), TunnelHealth::isHandshakeRejection)) {
-        auto pause = QCoro::sleepFor(kLogReadInterval);
-        co_await std::move(pause);
-        if (!self || generation != m_generation)
-            co_return;
-        auto reading = m_context.core.readCoreLog();
-        lines += co_await std::move(reading);
-        if (!self || generation != m_generation)
-            co_return;
-    }
+    const CoreHost::ProbeOutcome outcome = co_await std::move(probing);
+    if (!self || generation != m_generation)
+        co_return;
 
     TunnelHealth::Evidence evidence;
-    evidence.probeSucceeded =
-        *outcome && (*outcome)->status && TunnelHealth::isSuccessStatus(*(*outcome)->status);
-    evidence.coreLog = lines;
-    if (!*outcome) {
-        logLine(QStringLiteral("连接检测失败: 握手被拒绝"));
-    } else if (!evidence.probeSucceeded) {
-        const CoreHost::ProbeOutcome &failed = **outcome;
+    evidence.probeSucceeded = outcome.status && TunnelHealth::isSuccessStatus(*outcome.status);
+    if (!evidence.probeSucceeded) {
         logLine(QStringLiteral("连接检测失败: ") +
-                (failed.status ? QStringLiteral("HTTP %1").arg(*failed.status) : failed.error));
+                (outcome.status ? QStringLiteral("HTTP %1").arg(*outcome.status) : outcome.error));
         if (const std::optional<CoreHost::Server> server = m_context.core.runningServer()) {
             auto reaching = nodeAnswers(*server);
             const bool answers = co_await std::move(reaching);
@@ -130,20 +99,18 @@ QCoro::Task<> TunnelMonitor::check()
             evidence.nodeReachable = answers;
         }
         if (evidence.nodeReachable != false) {
-            auto awaiting = awaitRejection(generation, std::move(evidence.coreLog));
-            evidence.coreLog = co_await std::move(awaiting);
+            auto lines = awaitRejection(generation);
+            evidence.coreLog = co_await std::move(lines);
             if (!self || generation != m_generation)
                 co_return;
         }
-    }
-    if (!evidence.probeSucceeded) {
         if (m_context.clockOffsetMs)
             evidence.clockOffsetMs = m_context.clockOffsetMs();
     }
     m_checking = false;
     m_meter.restartStallWatch();
     const TunnelHealth::Verdict verdict = TunnelHealth::diagnose(evidence);
-    setVerdict(verdict, evidence.probeSucceeded ? std::optional((*outcome)->elapsedMs) : std::nullopt);
+    setVerdict(verdict, evidence.probeSucceeded ? std::optional(outcome.elapsedMs) : std::nullopt);
     logLine(QStringLiteral("连接检测: ") + TunnelHealth::lineText(m_verdict, m_latencyMs));
 }
 
@@ -157,9 +124,10 @@ QCoro::Task<bool> TunnelMonitor::nodeAnswers(CoreHost::Server server)
     co_return co_await std::move(connecting);
 }
 
-QCoro::Task<QStringList> TunnelMonitor::awaitRejection(quint64 generation, QStringList lines)
+QCoro::Task<QStringList> TunnelMonitor::awaitRejection(quint64 generation)
 {
     QPointer<TunnelMonitor> self(this);
+    QStringList lines;
     QElapsedTimer waited;
     waited.start();
     while (true) {
@@ -170,7 +138,7 @@ QCoro::Task<QStringList> TunnelMonitor::awaitRejection(quint64 generation, QStri
         if (std::any_of(lines.cbegin(), lines.cend(), TunnelHealth::isHandshakeRejection) ||
             waited.hasExpired(m_context.rejectionWait.count()))
             co_return lines;
-        auto pause = QCoro::sleepFor(kLogReadInterval);
+        auto pause = QCoro::sleepFor(std::chrono::milliseconds(250));
         co_await std::move(pause);
         if (!self)
             co_return lines;

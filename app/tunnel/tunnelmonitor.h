@@ -59,7 +59,7 @@ private:
     QCoro::Task<> check();
     QCoro::Task<bool> nodeAnswers(CoreHost::Server server);
     // The core's log lines until one says the handshake was refused, or the wait is over.
-    QCoro::Task<QStringList> awaitRejection(quint64 generation, QStringList lines);
+    QCoro::Task<QStringList> awaitRejection(quint64 generation);
     void setVerdict(TunnelHealth::Verdict verdict, std::optional<qint64> latencyMs);
 
     TunnelMonitorContext m_context;
