@@ -87,7 +87,7 @@ func run(encoded string) result {
 	if err != nil {
 		return result{Error: err.Error()}
 	}
-	config, err := core.LoadConfig("json", bytes.NewReader(data))
+	config, err := loadConfig(data)
 	if err != nil {
 		return result{Error: err.Error()}
 	}
