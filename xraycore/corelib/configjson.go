@@ -52,6 +52,11 @@ func absent(raw json.RawMessage) bool {
 func decodeObject(raw json.RawMessage, target any, at place) error {
 	trimmed := bytes.TrimSpace(raw)
 	if len(trimmed) == 0 || trimmed[0] != '{' {
+		// Text that is not JSON at all is reported as the JSON parser sees it.
+		var anything any
+		if err := json.Unmarshal(trimmed, &anything); err != nil && len(trimmed) > 0 {
+			return at.wrap(err)
+		}
 		return at.errorf("must be a JSON object")
 	}
 	decoder := json.NewDecoder(bytes.NewReader(trimmed))

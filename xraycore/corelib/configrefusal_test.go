@@ -123,6 +123,7 @@ func TestTextThatIsNotOneObjectIsRefused(t *testing.T) {
 	for text, want := range map[string]string{
 		``:                    "must be a JSON object",
 		`[]`:                  "must be a JSON object",
+		`inbounds = []`:       "invalid character 'i'",
 		`{"log":{}} {}`:       "unexpected text after the object",
 		`{"log":{}`:           "unexpected EOF",
 		`{"inbounds":{}}`:     "inbounds: a JSON object is not a valid value here",
