@@ -118,7 +118,8 @@ int main(int argc, char *argv[])
                                    DeploymentSettings::builtIn()));
     config.close();
 
-    std::printf("library %s, %.1f MB\n", qPrintable(libraryPath), QFileInfo(libraryPath).size() / 1048576.0);
+    std::printf("library %s, %.1f MB\n", qPrintable(libraryPath),
+                double(QFileInfo(libraryPath).size()) / 1048576.0);
     const double before = residentMegabytes();
     std::printf("resident before loading the library     %7.1f MB\n", before);
     const auto report = [before](const char *step) {
