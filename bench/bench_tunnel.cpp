@@ -53,9 +53,8 @@ void decodeAndParseSubscription(benchmark::State &state)
     const QByteArray body = base64Subscription(int(state.range(0)));
     const QByteArray contentType = "text/plain; charset=utf-8";
     for (auto _ : state) {
-        const LinkTable links =
-            Subscription::parseLinks(Subscription::documentText(*Subscription::bodyText(body, contentType)));
-        if (links.size() != state.range(0))
+        const std::optional<LinkTable> links = Subscription::parseBody(body, contentType);
+        if (!links || links->size() != state.range(0))
             state.SkipWithError("links lost");
         benchmark::DoNotOptimize(links);
     }
@@ -105,9 +104,7 @@ void loadNodes(benchmark::State &state)
     config.xrayDirectory = dir.path();
     AppRoot root(std::move(config));
     const QByteArray body = base64Subscription(int(state.range(0)));
-    root.coreHost()->adoptLinks(
-        Subscription::parseLinks(Subscription::documentText(*Subscription::bodyText(body, "text/plain"))),
-        std::nullopt);
+    root.coreHost()->adoptLinks(*Subscription::parseBody(body, "text/plain"), std::nullopt);
     VPNProvider &vpn = *root.vpnProvider();
     for (auto _ : state) {
         if (!QCoro::waitFor(vpn.loadNodes()) || vpn.nodeCount() != state.range(0))
@@ -120,9 +117,7 @@ BENCHMARK(loadNodes)->Arg(10000)->Unit(benchmark::kMillisecond);
 void loadNodesBaseline(benchmark::State &state)
 {
     const QByteArray body = base64Subscription(int(state.range(0)));
-    const QStringList names =
-        Subscription::parseLinks(Subscription::documentText(*Subscription::bodyText(body, "text/plain")))
-            .names();
+    const QStringList names = Subscription::parseBody(body, "text/plain")->names();
     QHash<QString, int> latencies;
     for (const QString &name : names)
         latencies.insert(name, 0);
@@ -183,10 +178,7 @@ int reportPeakMemory(int count)
 {
     const QByteArray body = base64Subscription(count);
     const QByteArray contentType = "text/plain; charset=utf-8";
-    const auto parse = [&] {
-        return Subscription::parseLinks(
-            Subscription::documentText(*Subscription::bodyText(body, contentType)));
-    };
+    const auto parse = [&] { return Subscription::parseBody(body, contentType); };
     const auto split = [&] { return QByteArray::fromBase64(body).split('\n'); };
     const double baseline = peakMegabytes(split);
     const double peak = peakMegabytes(parse);

@@ -1,35 +1,15 @@
 #include "tunnel/subscription.h"
 
+#include "tunnel/linkreader.h"
 #include "tunnel/servernode.h"
-#include "tunnel/vlessnode.h"
+#include "tunnel/strictbase64.h"
+#include "tunnel/utf8text.h"
 
 #include <QStringDecoder>
 
 namespace velmora {
 
 namespace {
-
-bool isBase64Character(char16_t c)
-{
-    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'+' ||
-           c == u'/' || c == u'-' || c == u'_';
-}
-
-// Whole groups of four with at most two '=' at the very end, or the same without its padding (a
-// last group of two or three characters).
-bool hasBase64Shape(QStringView text)
-{
-    qsizetype padding = 0;
-    while (padding < 2 && padding < text.size() && text[text.size() - 1 - padding] == u'=')
-        ++padding;
-    if (padding > 0 ? text.size() % 4 != 0 : text.size() % 4 == 1)
-        return false;
-    for (qsizetype i = 0; i < text.size() - padding; ++i) {
-        if (!isBase64Character(text[i].unicode()))
-            return false;
-    }
-    return true;
-}
 
 QString withoutByteOrderMark(QString text)
 {
@@ -38,7 +18,75 @@ QString withoutByteOrderMark(QString text)
     return text;
 }
 
+// Reply bytes as UTF-8 text: a buffer and where the text starts in it.
+struct Utf8Text
+{
+    QByteArray bytes;
+    qsizetype start = 0;
+
+    QByteArrayView view() const { return QByteArrayView(bytes).sliced(start); }
+};
+
+// The body as bodyText reads it, in UTF-8; nothing when it is not valid in the charset named.
+std::optional<Utf8Text> bodyUtf8(QByteArray body, const QByteArray &contentType)
+{
+    const QByteArray charset = Subscription::charsetOf(contentType);
+    std::optional<QStringConverter::Encoding> encoding;
+    if (charset.isEmpty()) {
+        encoding = body.isValidUtf8() ? QStringConverter::Utf8 : QStringConverter::Latin1;
+    } else if (!QStringDecoder(charset.constData()).isValid()) {
+        encoding = QStringConverter::Latin1;
+    } else {
+        encoding = QStringConverter::encodingForName(charset.constData());
+        if (encoding == QStringConverter::Utf8 && !body.isValidUtf8())
+            return std::nullopt;
+    }
+    if (encoding == QStringConverter::Utf8) {
+        // The decoder drops one byte-order mark, bodyText one more.
+        const QByteArrayView text = withoutUtf8ByteOrderMark(withoutUtf8ByteOrderMark(body));
+        const qsizetype start = body.size() - text.size();
+        return Utf8Text{std::move(body), start};
+    }
+    if (encoding == QStringConverter::Latin1)
+        return Utf8Text{utf8OfLatin1(body)};
+    // Any other charset is rare enough to go through text.
+    const std::optional<QString> text = Subscription::bodyText(body, contentType);
+    if (!text)
+        return std::nullopt;
+    return Utf8Text{text->toUtf8()};
+}
+
+// The document as documentText gives it, in UTF-8.
+Utf8Text documentUtf8(Utf8Text text)
+{
+    std::optional<QByteArray> decoded =
+        decodeStrictBase64(trimmedUtf8(withoutUtf8ByteOrderMark(text.view())));
+    if (!decoded)
+        return text;
+    if (decoded->isValidUtf8()) {
+        // The decoder drops a byte-order mark.
+        const qsizetype start = decoded->size() - withoutUtf8ByteOrderMark(*decoded).size();
+        return {std::move(*decoded), start};
+    }
+    // Not quite valid: perhaps a sequence cut off at the very end, which decodeBase64Text's decoder
+    // drops. It decides.
+    QStringDecoder utf8(QStringConverter::Utf8);
+    const QString document = utf8.decode(*decoded);
+    if (utf8.hasError())
+        return text;
+    return {document.toUtf8()};
+}
+
 } // namespace
+
+std::optional<LinkTable> Subscription::parseBody(QByteArray body, const QByteArray &contentType)
+{
+    std::optional<Utf8Text> text = bodyUtf8(std::move(body), contentType);
+    if (!text)
+        return std::nullopt;
+    Utf8Text document = documentUtf8(std::move(*text));
+    return readLinkTable(std::move(document.bytes), document.start);
+}
 
 QByteArray Subscription::charsetOf(const QByteArray &contentType)
 {
@@ -74,21 +122,12 @@ std::optional<QString> Subscription::bodyText(const QByteArray &body, const QByt
 
 std::optional<QString> Subscription::decodeBase64Text(QStringView text)
 {
-    if (!hasBase64Shape(text))
-        return std::nullopt;
-    QByteArray ascii = text.toLatin1();
-    if (ascii.size() % 4 != 0)
-        ascii.append(4 - ascii.size() % 4, '=');
-    // Each alphabet on its own; Qt's strict mode rejects characters of the other one.
-    auto result = QByteArray::fromBase64Encoding(ascii, QByteArray::Base64Encoding |
-                                                            QByteArray::AbortOnBase64DecodingErrors);
-    if (!result)
-        result = QByteArray::fromBase64Encoding(ascii, QByteArray::Base64UrlEncoding |
-                                                           QByteArray::AbortOnBase64DecodingErrors);
-    if (!result)
+    // A character beyond Latin-1 turns into '?', which no alphabet has.
+    const std::optional<QByteArray> bytes = decodeStrictBase64(text.toLatin1());
+    if (!bytes)
         return std::nullopt;
     QStringDecoder utf8(QStringConverter::Utf8);
-    QString decoded = utf8.decode(result.decoded);
+    QString decoded = utf8.decode(*bytes);
     if (utf8.hasError())
         return std::nullopt;
     return decoded;
@@ -102,17 +141,7 @@ QString Subscription::documentText(const QString &text)
 
 LinkTable Subscription::parseLinks(QStringView document)
 {
-    LinkTable links;
-    for (QStringView piece : document.tokenize(u'\n')) {
-        const QStringView line = piece.trimmed(); // also drops the '\r' of Windows line ends
-        if (!line.startsWith(u"vless://"))
-            continue;
-        const std::optional<VlessNode> node = VlessNode::parse(line);
-        if (!node || !node->name)
-            continue;
-        links.insert(*node->name, line.toString());
-    }
-    return links;
+    return readLinkTable(document.toUtf8());
 }
 
 std::optional<QString> Subscription::currentNodeAfterFetch(const LinkTable &links,
