@@ -4,6 +4,7 @@
 #include "tunnel/servernode.h"
 #include "tunnel/strictbase64.h"
 #include "tunnel/utf8text.h"
+#include "tunnel/vlessnode.h"
 
 #include <QStringDecoder>
 
@@ -27,33 +28,29 @@ struct Utf8Text
     QByteArrayView view() const { return QByteArrayView(bytes).sliced(start); }
 };
 
-// The body as bodyText reads it, in UTF-8; nothing when it is not valid in the charset named.
-std::optional<Utf8Text> bodyUtf8(QByteArray body, const QByteArray &contentType)
+// How parseBody reads a body in its charset: UTF-8 and Latin-1 as bytes, any other charset through
+// text as bodyText decodes it (such bodies are rare, and their decoders may leave lone surrogates that
+// UTF-8 cannot carry).
+enum class Reading
 {
-    const QByteArray charset = Subscription::charsetOf(contentType);
-    std::optional<QStringConverter::Encoding> encoding;
-    if (charset.isEmpty()) {
-        encoding = body.isValidUtf8() ? QStringConverter::Utf8 : QStringConverter::Latin1;
-    } else if (!QStringDecoder(charset.constData()).isValid()) {
-        encoding = QStringConverter::Latin1;
-    } else {
-        encoding = QStringConverter::encodingForName(charset.constData());
-        if (encoding == QStringConverter::Utf8 && !body.isValidUtf8())
-            return std::nullopt;
-    }
-    if (encoding == QStringConverter::Utf8) {
-        // The decoder drops one byte-order mark, bodyText one more.
-        const QByteArrayView text = withoutUtf8ByteOrderMark(withoutUtf8ByteOrderMark(body));
-        const qsizetype start = body.size() - text.size();
-        return Utf8Text{std::move(body), start};
-    }
-    if (encoding == QStringConverter::Latin1)
-        return Utf8Text{utf8OfLatin1(body)};
-    // Any other charset is rare enough to go through text.
-    const std::optional<QString> text = Subscription::bodyText(body, contentType);
-    if (!text)
-        return std::nullopt;
-    return Utf8Text{text->toUtf8()};
+    Utf8,
+    Latin1,
+    Text,
+    Invalid, // not valid in the charset named
+};
+
+Reading readingOf(const QByteArray &body, const QByteArray &charset)
+{
+    // Without a charset: UTF-8 when the bytes are, else Latin-1. A name Qt does not know: Latin-1.
+    if (charset.isEmpty())
+        return body.isValidUtf8() ? Reading::Utf8 : Reading::Latin1;
+    if (!QStringDecoder(charset.constData()).isValid())
+        return Reading::Latin1;
+    const std::optional<QStringConverter::Encoding> encoding =
+        QStringConverter::encodingForName(charset.constData());
+    if (encoding == QStringConverter::Utf8)
+        return body.isValidUtf8() ? Reading::Utf8 : Reading::Invalid;
+    return encoding == QStringConverter::Latin1 ? Reading::Latin1 : Reading::Text;
 }
 
 // The document as documentText gives it, in UTF-8.
@@ -81,10 +78,28 @@ Utf8Text documentUtf8(Utf8Text text)
 
 std::optional<LinkTable> Subscription::parseBody(QByteArray body, const QByteArray &contentType)
 {
-    std::optional<Utf8Text> text = bodyUtf8(std::move(body), contentType);
-    if (!text)
+    Utf8Text text;
+    switch (readingOf(body, charsetOf(contentType))) {
+    case Reading::Utf8: {
+        // Qt's decoder drops one byte-order mark, bodyText one more.
+        const qsizetype marks = body.size() - withoutUtf8ByteOrderMark(withoutUtf8ByteOrderMark(body)).size();
+        text = {std::move(body), marks};
+        break;
+    }
+    case Reading::Latin1:
+        text = {utf8OfLatin1(body)};
+        break;
+    case Reading::Text: {
+        const std::optional<QString> decoded = bodyText(body, contentType);
+        if (!decoded)
+            return std::nullopt;
+        return parseLinks(documentText(*decoded));
+    }
+    case Reading::Invalid:
         return std::nullopt;
-    Utf8Text document = documentUtf8(std::move(*text));
+    }
+    // The body goes once it is decoded (when the caller handed it over).
+    Utf8Text document = documentUtf8(std::move(text));
     return readLinkTable(std::move(document.bytes), document.start);
 }
 
@@ -141,7 +156,14 @@ QString Subscription::documentText(const QString &text)
 
 LinkTable Subscription::parseLinks(QStringView document)
 {
-    return readLinkTable(document.toUtf8());
+    LinkTable links;
+    for (QStringView piece : document.tokenize(u'\n')) {
+        const QStringView line = piece.trimmed(); // also drops the '\r' of Windows line ends
+        const std::optional<VlessNode> node = VlessNode::parse(line);
+        if (node && node->name)
+            links.insert(*node->name, line.toString());
+    }
+    return links;
 }
 
 std::optional<QString> Subscription::currentNodeAfterFetch(const LinkTable &links,

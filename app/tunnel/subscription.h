@@ -19,7 +19,8 @@ class Subscription final
 public:
     // The link table of a reply body, as parseLinks(documentText(*bodyText(body, contentType))) gives
     // it; nothing when the bytes are not valid in the charset the Content-Type names. UTF-8 and Latin-1
-    // bodies (the usual ones) are decoded once into one buffer that the table keeps its links in.
+    // bodies (the usual ones) are read as bytes and decoded once into one buffer that the table keeps
+    // its links in; other charsets go the text way.
     static std::optional<LinkTable> parseBody(QByteArray body, const QByteArray &contentType);
 
     // The charset parameter of a Content-Type value, unquoted; empty when none is named.
