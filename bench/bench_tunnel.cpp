@@ -19,7 +19,9 @@
 #include <QUrl>
 #include <cstdio>
 #include <cstring>
+#ifdef __GLIBC__
 #include <malloc.h>
+#endif
 
 #include <benchmark/benchmark.h>
 
@@ -133,6 +135,7 @@ void loadNodesBaseline(benchmark::State &state)
 }
 BENCHMARK(loadNodesBaseline)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+#ifdef __GLIBC__
 // Kibibytes of one line of /proc/self/status ("VmRSS", "VmHWM").
 qint64 statusKib(const char *key)
 {
@@ -187,6 +190,13 @@ int reportPeakMemory(int count)
                 count, double(body.size()) / (1024 * 1024), peak, keptMegabytes(parse), baseline);
     return peak < 0 || baseline < 0 ? 1 : 0;
 }
+#else
+int reportPeakMemory(int)
+{
+    std::printf("peak memory is measured with glibc and /proc only\n");
+    return 1;
+}
+#endif
 
 } // namespace
 

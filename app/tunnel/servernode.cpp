@@ -59,8 +59,8 @@ public:
             }
         }
         std::stable_sort(m_needles.begin(), m_needles.end());
-        for (char16_t c = 0; c < m_ascii.size(); ++c)
-            m_ascii[c] = range(c);
+        for (std::size_t c = 0; c < m_ascii.size(); ++c)
+            m_ascii[c] = range(char16_t(c));
     }
 
     // The first row with a text in `upper`; kRowCount when there is none.
