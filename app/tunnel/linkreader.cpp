@@ -31,8 +31,7 @@ qsizetype lineCount(QByteArrayView text)
 LinkTable readLinkTable(QByteArray utf8, qsizetype start)
 {
     const QByteArrayView document = QByteArrayView(utf8).sliced(start);
-    const qsizetype base = start;
-    LinkTable links(std::move(utf8));
+    LinkTable links(std::move(utf8)); // the same bytes: the views stay valid
     // A line per link is the usual document; the table then never grows while it is filled.
     links.reserve(lineCount(document));
     qsizetype from = 0;
@@ -42,7 +41,7 @@ LinkTable readLinkTable(QByteArray utf8, qsizetype start)
             end = document.size();
         const QByteArrayView line = trimmedUtf8(document.sliced(from, end - from)); // also drops a '\r'
         if (const std::optional<QString> name = nameOf(line))
-            links.insertSlice(*name, base + (line.data() - document.data()), line.size());
+            links.insertSlice(*name, start + (line.data() - document.data()), line.size());
         from = end + 1;
     }
     links.squeeze();

@@ -88,6 +88,7 @@ std::optional<LinkTable> Subscription::parseBody(QByteArray body, const QByteArr
     }
     case Reading::Latin1:
         text = {utf8OfLatin1(body)};
+        body.clear();
         break;
     case Reading::Text: {
         const std::optional<QString> decoded = bodyText(body, contentType);
