@@ -308,7 +308,8 @@ int measureConnectAndThroughput(TunnelBenchRig &rig, qint64 megabytes, int round
     QFile::remove(config);
     std::printf("median throughput: client %.0f MB/s, standalone core %.0f MB/s, ratio %.2f\n",
                 median(inProcess), median(standalone), median(inProcess) / median(standalone));
-    std::printf("core library: %.1f MB\n", QFileInfo(test::buildtree::realCoreLibrary()).size() / 1048576.0);
+    std::printf("core library: %.1f MB\n",
+                double(QFileInfo(test::buildtree::realCoreLibrary()).size()) / 1048576.0);
     return 0;
 }
 

@@ -30,7 +30,7 @@ struct Download
     qint64 milliseconds = 0;
     bool ok = false;
 
-    double megabytesPerSecond() const { return bytes / 1048576.0 / (double(milliseconds) / 1000.0); }
+    double megabytesPerSecond() const { return double(bytes) / 1048576.0 / (double(milliseconds) / 1000.0); }
 };
 
 // Streams a GET to its end, keeping nothing.

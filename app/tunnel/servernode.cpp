@@ -1,7 +1,13 @@
 #include "tunnel/servernode.h"
 
+#include "tunnel/linktable.h"
+
 #include <QHash>
+#include <QVarLengthArray>
+#include <algorithm>
 #include <array>
+#include <iterator>
+#include <vector>
 
 namespace velmora {
 
@@ -37,18 +43,79 @@ const CountryRow kCountryRows[] = {
     {u"NL", {u"荷兰", u"NL", u"NETHERLANDS"}},
 };
 
-const QHash<QString, QString> &flags()
+constexpr int kRowCount = int(std::size(kCountryRows));
+
+// The rows' texts by their first character, so that a name is read once: at each of its places only
+// the texts that can start there are compared.
+class TextFinder final
 {
-    static const QHash<QString, QString> table = {
-        {QStringLiteral("HK"), QStringLiteral("🇭🇰")}, {QStringLiteral("SG"), QStringLiteral("🇸🇬")},
-        {QStringLiteral("JP"), QStringLiteral("🇯🇵")}, {QStringLiteral("US"), QStringLiteral("🇺🇸")},
-        {QStringLiteral("UK"), QStringLiteral("🇬🇧")}, {QStringLiteral("GB"), QStringLiteral("🇬🇧")},
-        {QStringLiteral("DE"), QStringLiteral("🇩🇪")}, {QStringLiteral("CN"), QStringLiteral("🇨🇳")},
-        {QStringLiteral("KR"), QStringLiteral("🇰🇷")}, {QStringLiteral("TW"), QStringLiteral("🇹🇼")},
-        {QStringLiteral("FR"), QStringLiteral("🇫🇷")}, {QStringLiteral("CA"), QStringLiteral("🇨🇦")},
-        {QStringLiteral("AU"), QStringLiteral("🇦🇺")},
+public:
+    TextFinder()
+    {
+        for (int row = 0; row < kRowCount; ++row) {
+            for (QStringView text : kCountryRows[row].texts) {
+                if (!text.isEmpty())
+                    m_needles.push_back({text.front().unicode(), text, row});
+            }
+        }
+        std::stable_sort(m_needles.begin(), m_needles.end());
+        for (std::size_t c = 0; c < m_ascii.size(); ++c)
+            m_ascii[c] = range(char16_t(c));
+    }
+
+    // The first row with a text in `upper`; kRowCount when there is none.
+    int firstRowIn(QStringView upper) const
+    {
+        int best = kRowCount;
+        for (qsizetype at = 0; at < upper.size() && best > 0; ++at) {
+            const char16_t c = upper[at].unicode();
+            const Range candidates = c < m_ascii.size() ? m_ascii[c] : range(c);
+            const QStringView rest = upper.sliced(at);
+            for (auto needle = candidates.first; needle != candidates.second; ++needle) {
+                if (needle->row < best && rest.size() >= needle->text.size() &&
+                    std::equal(needle->text.begin(), needle->text.end(), rest.begin()))
+                    best = needle->row;
+            }
+        }
+        return best;
+    }
+
+private:
+    struct Needle
+    {
+        char16_t first;
+        QStringView text;
+        int row;
+
+        friend bool operator<(const Needle &a, const Needle &b) { return a.first < b.first; }
     };
-    return table;
+    using Range = std::pair<std::vector<Needle>::const_iterator, std::vector<Needle>::const_iterator>;
+
+    Range range(char16_t first) const
+    {
+        return std::equal_range(m_needles.cbegin(), m_needles.cend(), Needle{first, {}, 0});
+    }
+
+    std::vector<Needle> m_needles;
+    std::array<Range, 128> m_ascii;
+};
+
+struct FlagRow
+{
+    QStringView code;
+    QStringView flag;
+};
+
+const FlagRow kFlags[] = {
+    {u"HK", u"🇭🇰"}, {u"SG", u"🇸🇬"}, {u"JP", u"🇯🇵"}, {u"US", u"🇺🇸"}, {u"UK", u"🇬🇧"},
+    {u"GB", u"🇬🇧"}, {u"DE", u"🇩🇪"}, {u"CN", u"🇨🇳"}, {u"KR", u"🇰🇷"}, {u"TW", u"🇹🇼"},
+    {u"FR", u"🇫🇷"}, {u"CA", u"🇨🇦"}, {u"AU", u"🇦🇺"},
+};
+
+// A string over static text, which copies without touching a reference count.
+QString staticText(QStringView text)
+{
+    return QString::fromRawData(text.data(), text.size());
 }
 
 QString firstText(const QVariantMap &map, const QString &key, const QString &fallbackKey)
@@ -79,19 +146,29 @@ int ServerNode::signalFor(int latency)
 
 QString ServerNode::countryCodeFor(const QString &nodeName)
 {
-    const QString upper = nodeName.toUpper();
-    for (const CountryRow &row : kCountryRows) {
-        for (QStringView text : row.texts) {
-            if (!text.isEmpty() && upper.contains(text))
-                return row.code.toString();
-        }
+    static const TextFinder finder;
+    int row = kRowCount;
+    if (std::all_of(nodeName.cbegin(), nodeName.cend(), [](QChar c) { return c.unicode() < 0x80; })) {
+        // Upper case of ASCII without the allocation of QString's full case mapping.
+        QVarLengthArray<char16_t, 64> upper(nodeName.size());
+        std::transform(nodeName.cbegin(), nodeName.cend(), upper.begin(), [](QChar c) {
+            return c >= u'a' && c <= u'z' ? char16_t(c.unicode() - u'a' + u'A') : c.unicode();
+        });
+        row = finder.firstRowIn(QStringView(upper.constData(), upper.size()));
+    } else {
+        row = finder.firstRowIn(nodeName.toUpper());
     }
-    return QStringLiteral("UN");
+    return row < kRowCount ? staticText(kCountryRows[row].code) : QStringLiteral("UN");
 }
 
 QString ServerNode::flagFor(const QString &countryCode)
 {
-    return flags().value(countryCode.toUpper(), QStringLiteral("🌐"));
+    const QString upper = countryCode.toUpper();
+    for (const FlagRow &row : kFlags) {
+        if (upper == row.code)
+            return staticText(row.flag);
+    }
+    return QStringLiteral("🌐");
 }
 
 ServerNode ServerNode::fromMap(const QVariantMap &map)
@@ -118,6 +195,36 @@ QList<ServerNode> ServerNode::listFromMaps(const QList<QVariantMap> &maps, const
         node.latency = latency >= 1 ? latency : 0;
         node.signal = signalFor(node.latency);
         nodes.append(node);
+    }
+    return nodes;
+}
+
+QList<ServerNode> ServerNode::listFromLinks(const LinkTable &links, const QList<ServerNode> &previous)
+{
+    const QStringList &names = links.names();
+    QList<ServerNode> nodes;
+    nodes.reserve(names.size());
+    for (const QString &name : names) {
+        ServerNode node;
+        node.name = name;
+        node.countryCode = countryCodeFor(name);
+        node.flag = flagFor(node.countryCode);
+        nodes.append(std::move(node));
+    }
+    // Each name takes the latency of the first earlier node of that name. A reload mostly lists the same
+    // names in the same order, so an earlier node is looked for at its own place first.
+    ServerNode *out = nodes.data();
+    std::vector<bool> taken(std::size_t(names.size()), false);
+    for (qsizetype i = 0; i < previous.size(); ++i) {
+        const ServerNode &old = previous[i];
+        const qsizetype at = i < names.size() && names[i] == old.name ? i : links.indexOf(old.name);
+        if (at < 0 || taken[std::size_t(at)])
+            continue;
+        taken[std::size_t(at)] = true;
+        if (old.latency >= 1) {
+            out[at].latency = old.latency;
+            out[at].signal = signalFor(old.latency);
+        }
     }
     return nodes;
 }

@@ -8,6 +8,8 @@
 
 namespace velmora {
 
+class LinkTable;
+
 struct ServerNode
 {
     QString name; // identifies the node everywhere: selection, preferences, link table
@@ -36,6 +38,8 @@ struct ServerNode
     // The node list for the maps in order. A node keeps the latency of the node of the same name in
     // `previous` when that was measured (1 or more), with the signal level it gives.
     static QList<ServerNode> listFromMaps(const QList<QVariantMap> &maps, const QList<ServerNode> &previous);
+    // The same for the link table's names, as the maps of its node list would give it, without them.
+    static QList<ServerNode> listFromLinks(const LinkTable &links, const QList<ServerNode> &previous);
 
     bool operator==(const ServerNode &) const = default;
 };

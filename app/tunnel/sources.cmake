@@ -11,6 +11,11 @@ list(APPEND APP_SOURCES
 )
 list(APPEND APP_SOURCES
     tunnel/linktable.h tunnel/linktable.cpp
+    tunnel/nameindex.h tunnel/nameindex.cpp
+    tunnel/linkparts.h tunnel/linkparts.cpp
+    tunnel/linkreader.h tunnel/linkreader.cpp
+    tunnel/strictbase64.h tunnel/strictbase64.cpp
+    tunnel/utf8text.h tunnel/utf8text.cpp
     tunnel/servernode.h tunnel/servernode.cpp
     tunnel/subscription.h tunnel/subscription.cpp
     tunnel/subscriptionfetcher.h tunnel/subscriptionfetcher.cpp

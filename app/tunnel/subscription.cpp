@@ -1,6 +1,9 @@
 #include "tunnel/subscription.h"
 
+#include "tunnel/linkreader.h"
 #include "tunnel/servernode.h"
+#include "tunnel/strictbase64.h"
+#include "tunnel/utf8text.h"
 #include "tunnel/vlessnode.h"
 
 #include <QStringDecoder>
@@ -9,28 +12,6 @@ namespace velmora {
 
 namespace {
 
-bool isBase64Character(char16_t c)
-{
-    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'+' ||
-           c == u'/' || c == u'-' || c == u'_';
-}
-
-// Whole groups of four with at most two '=' at the very end, or the same without its padding (a
-// last group of two or three characters).
-bool hasBase64Shape(QStringView text)
-{
-    qsizetype padding = 0;
-    while (padding < 2 && padding < text.size() && text[text.size() - 1 - padding] == u'=')
-        ++padding;
-    if (padding > 0 ? text.size() % 4 != 0 : text.size() % 4 == 1)
-        return false;
-    for (qsizetype i = 0; i < text.size() - padding; ++i) {
-        if (!isBase64Character(text[i].unicode()))
-            return false;
-    }
-    return true;
-}
-
 QString withoutByteOrderMark(QString text)
 {
     if (text.startsWith(QChar(0xFEFF)))
@@ -38,7 +19,90 @@ QString withoutByteOrderMark(QString text)
     return text;
 }
 
+// Reply bytes as UTF-8 text: a buffer and where the text starts in it.
+struct Utf8Text
+{
+    QByteArray bytes;
+    qsizetype start = 0;
+
+    QByteArrayView view() const { return QByteArrayView(bytes).sliced(start); }
+};
+
+// How parseBody reads a body in its charset: UTF-8 and Latin-1 as bytes, any other charset through
+// text as bodyText decodes it (such bodies are rare, and their decoders may leave lone surrogates that
+// UTF-8 cannot carry).
+enum class Reading
+{
+    Utf8,
+    Latin1,
+    Text,
+    Invalid, // not valid in the charset named
+};
+
+Reading readingOf(const QByteArray &body, const QByteArray &charset)
+{
+    // Without a charset: UTF-8 when the bytes are, else Latin-1. A name Qt does not know: Latin-1.
+    if (charset.isEmpty())
+        return body.isValidUtf8() ? Reading::Utf8 : Reading::Latin1;
+    if (!QStringDecoder(charset.constData()).isValid())
+        return Reading::Latin1;
+    const std::optional<QStringConverter::Encoding> encoding =
+        QStringConverter::encodingForName(charset.constData());
+    if (encoding == QStringConverter::Utf8)
+        return body.isValidUtf8() ? Reading::Utf8 : Reading::Invalid;
+    return encoding == QStringConverter::Latin1 ? Reading::Latin1 : Reading::Text;
+}
+
+// The document as documentText gives it, in UTF-8.
+Utf8Text documentUtf8(Utf8Text text)
+{
+    std::optional<QByteArray> decoded =
+        decodeStrictBase64(trimmedUtf8(withoutUtf8ByteOrderMark(text.view())));
+    if (!decoded)
+        return text;
+    if (decoded->isValidUtf8()) {
+        // The decoder drops a byte-order mark.
+        const qsizetype start = decoded->size() - withoutUtf8ByteOrderMark(*decoded).size();
+        return {std::move(*decoded), start};
+    }
+    // Not quite valid: perhaps a sequence cut off at the very end, which decodeBase64Text's decoder
+    // drops. It decides.
+    QStringDecoder utf8(QStringConverter::Utf8);
+    const QString document = utf8.decode(*decoded);
+    if (utf8.hasError())
+        return text;
+    return {document.toUtf8()};
+}
+
 } // namespace
+
+std::optional<LinkTable> Subscription::parseBody(QByteArray body, const QByteArray &contentType)
+{
+    Utf8Text text;
+    switch (readingOf(body, charsetOf(contentType))) {
+    case Reading::Utf8: {
+        // Qt's decoder drops one byte-order mark, bodyText one more.
+        const qsizetype marks = body.size() - withoutUtf8ByteOrderMark(withoutUtf8ByteOrderMark(body)).size();
+        text = {std::move(body), marks};
+        break;
+    }
+    case Reading::Latin1:
+        text = {utf8OfLatin1(body)};
+        body.clear();
+        break;
+    case Reading::Text: {
+        const std::optional<QString> decoded = bodyText(body, contentType);
+        if (!decoded)
+            return std::nullopt;
+        return parseLinks(documentText(*decoded));
+    }
+    case Reading::Invalid:
+        return std::nullopt;
+    }
+    // The body goes once it is decoded (when the caller handed it over).
+    Utf8Text document = documentUtf8(std::move(text));
+    return readLinkTable(std::move(document.bytes), document.start);
+}
 
 QByteArray Subscription::charsetOf(const QByteArray &contentType)
 {
@@ -74,21 +138,12 @@ std::optional<QString> Subscription::bodyText(const QByteArray &body, const QByt
 
 std::optional<QString> Subscription::decodeBase64Text(QStringView text)
 {
-    if (!hasBase64Shape(text))
-        return std::nullopt;
-    QByteArray ascii = text.toLatin1();
-    if (ascii.size() % 4 != 0)
-        ascii.append(4 - ascii.size() % 4, '=');
-    // Each alphabet on its own; Qt's strict mode rejects characters of the other one.
-    auto result = QByteArray::fromBase64Encoding(ascii, QByteArray::Base64Encoding |
-                                                            QByteArray::AbortOnBase64DecodingErrors);
-    if (!result)
-        result = QByteArray::fromBase64Encoding(ascii, QByteArray::Base64UrlEncoding |
-                                                           QByteArray::AbortOnBase64DecodingErrors);
-    if (!result)
+    // A character beyond Latin-1 turns into '?', which no alphabet has.
+    const std::optional<QByteArray> bytes = decodeStrictBase64(text.toLatin1());
+    if (!bytes)
         return std::nullopt;
     QStringDecoder utf8(QStringConverter::Utf8);
-    QString decoded = utf8.decode(result.decoded);
+    QString decoded = utf8.decode(*bytes);
     if (utf8.hasError())
         return std::nullopt;
     return decoded;
@@ -105,12 +160,9 @@ LinkTable Subscription::parseLinks(QStringView document)
     LinkTable links;
     for (QStringView piece : document.tokenize(u'\n')) {
         const QStringView line = piece.trimmed(); // also drops the '\r' of Windows line ends
-        if (!line.startsWith(u"vless://"))
-            continue;
         const std::optional<VlessNode> node = VlessNode::parse(line);
-        if (!node || !node->name)
-            continue;
-        links.insert(*node->name, line.toString());
+        if (node && node->name)
+            links.insert(*node->name, line.toString());
     }
     return links;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The pure steps of reading a subscription: reply bytes to text, Base64 or plain document, the link
-// table, the current node after a fetch and the node list handed to the tunnel controller.
+// table, the current node after a fetch and the node list handed to the tunnel controller. parseBody
+// takes the first three in one go on the bytes; the text steps give the same table the long way.
 
 #include "tunnel/linktable.h"
 
@@ -16,6 +17,12 @@ namespace velmora {
 class Subscription final
 {
 public:
+    // The link table of a reply body, as parseLinks(documentText(*bodyText(body, contentType))) gives
+    // it; nothing when the bytes are not valid in the charset the Content-Type names. UTF-8 and Latin-1
+    // bodies (the usual ones) are read as bytes and decoded once into one buffer that the table keeps
+    // its links in; other charsets go the text way.
+    static std::optional<LinkTable> parseBody(QByteArray body, const QByteArray &contentType);
+
     // The charset parameter of a Content-Type value, unquoted; empty when none is named.
     static QByteArray charsetOf(const QByteArray &contentType);
     // The body as text in the charset its Content-Type names (Latin-1 for an unknown name); without a

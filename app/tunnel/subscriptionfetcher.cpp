@@ -15,21 +15,6 @@ namespace velmora {
 
 namespace {
 
-// What the worker thread makes of a body: the link table, or the charset the body was not valid in.
-struct ParsedBody
-{
-    std::optional<LinkTable> links;
-    QByteArray charset;
-};
-
-ParsedBody parseBody(const QByteArray &body, const QByteArray &contentType)
-{
-    const std::optional<QString> text = Subscription::bodyText(body, contentType);
-    if (!text)
-        return {std::nullopt, Subscription::charsetOf(contentType)};
-    return {Subscription::parseLinks(Subscription::documentText(*text)), {}};
-}
-
 void logFailure(const QString &error)
 {
     logLine(QStringLiteral("订阅解析失败: ") + error);
@@ -92,16 +77,18 @@ QCoro::Task<std::optional<LinkTable>> SubscriptionFetcher::fetch(QString url) co
     }
 
     const QByteArray contentType = reply->rawHeader("Content-Type");
-    QFuture<ParsedBody> parsing = QtConcurrent::run(parseBody, reply->readAll(), contentType);
+    // The body is handed over, so the worker can let it go once it is decoded.
+    QFuture<std::optional<LinkTable>> parsing =
+        QtConcurrent::run(&Subscription::parseBody, reply->readAll(), contentType);
     reply.reset();
-    ParsedBody parsed = co_await std::move(parsing);
-    if (!parsed.links) {
-        logFailure(
-            QStringLiteral("reply body is not valid %1 text").arg(QString::fromLatin1(parsed.charset)));
+    std::optional<LinkTable> links = co_await std::move(parsing);
+    if (!links) {
+        logFailure(QStringLiteral("reply body is not valid %1 text")
+                       .arg(QString::fromLatin1(Subscription::charsetOf(contentType))));
         co_return std::nullopt;
     }
-    logLine(QStringLiteral("解析到 ") + QString::number(parsed.links->size()) + QStringLiteral(" 个节点"));
-    co_return std::move(parsed.links);
+    logLine(QStringLiteral("解析到 ") + QString::number(links->size()) + QStringLiteral(" 个节点"));
+    co_return std::move(links);
 }
 
 } // namespace velmora

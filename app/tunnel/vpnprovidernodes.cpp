@@ -26,14 +26,16 @@ QCoro::Task<bool> VPNProvider::loadNodes()
     notify();
     logLine(QStringLiteral("=== 获取节点列表（调用原生方法）==="));
     try {
-        const QList<QVariantMap> maps = m_context.core.nodeList();
-        if (maps.isEmpty()) {
+        // The link table itself rather than its node list: the same names and codes, without a map per
+        // node.
+        const LinkTable &links = m_context.core.links();
+        if (links.isEmpty()) {
             logLine(QStringLiteral("获取节点列表为空"));
             m_loadingNodes = false;
             notify();
             co_return false;
         }
-        m_nodes = ServerNode::listFromMaps(maps, m_nodes);
+        m_nodes = ServerNode::listFromLinks(links, m_nodes);
         logLine(QStringLiteral("成功加载 ") + QString::number(m_nodes.size()) + QStringLiteral(" 个节点"));
 
         if (!m_selectedNode) {

@@ -265,7 +265,7 @@ private slots:
         QVERIFY2(before >= 0, qPrintable(settled));
 
         constexpr qint64 kSize = qint64{20} * 1024 * 1024;
-        constexpr qint64 kChunk = 256 * 1024;
+        constexpr qint64 kChunk = qint64{256} * 1024;
         QNetworkAccessManager network;
         network.setProxy(kHttpEntrance);
         QNetworkReply *reply =

@@ -1,10 +1,14 @@
 // ServerNode: country codes by substring search in table order (with the surprises that order
-// brings), flags, the tolerant reading of the core host's node maps and the latency carried over.
+// brings), flags, the tolerant reading of the core host's node maps and the latency carried over, also
+// straight from the link table.
 #include "tunnel/servernode.h"
+#include "tunnel/subscription.h"
 
 #include <QtTest>
 
+using velmora::LinkTable;
 using velmora::ServerNode;
+using velmora::Subscription;
 
 class ServerNodeTest final : public QObject
 {
@@ -49,6 +53,12 @@ private slots:
             << QStringLiteral("Test node") << QStringLiteral("DE") << QStringLiteral("🇩🇪");
         QTest::newRow("HK before JP in one name")
             << QStringLiteral("日本 via HK") << QStringLiteral("HK") << QStringLiteral("🇭🇰");
+        QTest::newRow("text at the very end")
+            << QStringLiteral("洛杉矶 01 美") << QStringLiteral("US") << QStringLiteral("🇺🇸");
+        QTest::newRow("a text that runs past the end does not match")
+            << QStringLiteral("Server Hongkon") << QStringLiteral("UN") << QStringLiteral("🌐");
+        QTest::newRow("upper case beyond ASCII: long s is S")
+            << QStringLiteral("ſg 01") << QStringLiteral("SG") << QStringLiteral("🇸🇬");
     }
 
     void countryCodeAndFlag()
@@ -132,6 +142,45 @@ private slots:
         QCOMPARE(names, (QStringList{"A", "B", "C", "D"}));
         QCOMPARE(latencies, (QList<int>{0, 80, 0, 0}));
         QCOMPARE(nodes[1].flag, QStringLiteral("🇯🇵"));
+    }
+
+    // The link table's names give what its node list's maps give; an earlier node is found at its own
+    // place or elsewhere, and the first earlier node of a name decides.
+    void listFromLinksMatchesTheNodeListMaps()
+    {
+        LinkTable links;
+        const QStringList names = {QStringLiteral("香港 01"), QStringLiteral("Tokyo"),
+                                   QStringLiteral("B"),       QStringLiteral("C"),
+                                   QStringLiteral("D"),       QStringLiteral("Test node")};
+        for (const QString &name : names)
+            links.insert(name, QStringLiteral("vless://id@h:1#") + name);
+        const auto earlier = [](const QString &name, int latency) {
+            ServerNode node;
+            node.name = name;
+            node.latency = latency;
+            return node;
+        };
+        const QList<ServerNode> previous = {
+            earlier(names[0], 120), // same place
+            earlier(names[4], 0),   // D first, elsewhere, not measured: it decides
+            earlier(names[3], 450), // C moved
+            earlier(names[1], -1),  // a failed test is not carried
+            earlier(names[4], 90),  // D again, at its own place: too late
+            earlier(QStringLiteral("gone"), 50),
+        };
+        const QList<ServerNode> nodes = ServerNode::listFromLinks(links, previous);
+        QVERIFY(nodes == ServerNode::listFromMaps(Subscription::nodeList(links), previous));
+        QList<int> latencies;
+        QList<int> signalLevels;
+        for (const ServerNode &node : nodes) {
+            latencies << node.latency;
+            signalLevels << node.signal;
+        }
+        QCOMPARE(latencies, (QList<int>{120, 0, 0, 450, 0, 0}));
+        QCOMPARE(signalLevels, (QList<int>{3, 3, 3, 1, 3, 3}));
+        QCOMPARE(nodes[5].countryCode, QStringLiteral("DE"));
+        QCOMPARE(nodes[0].flag, QStringLiteral("🇭🇰"));
+        QVERIFY(ServerNode::listFromLinks(LinkTable(), previous).isEmpty());
     }
 
     void latencyText()
