@@ -24,6 +24,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
@@ -195,7 +196,8 @@ int main(int argc, char *argv[])
     QElapsedTimer wall;
     wall.start();
     QSignalSpy ended(&vpn, &VPNProvider::latencyRunEnded);
-    vpn.measureLatencies();
+    // Started from the event loop, as a tap starts it: its start is part of the first frame.
+    QTimer::singleShot(0, &vpn, [&vpn] { vpn.measureLatencies(); });
     while (ended.isEmpty()) {
         const qint64 at = wall.elapsed();
         running.append(frame(view, list, 68));
