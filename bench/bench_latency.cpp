@@ -54,7 +54,7 @@ QString summary(QList<double> frames)
 
 constexpr double kSlowFrameMs = 50;
 
-// A listening socket on a free loopback port.
+// A listening socket on a free loopback port; the port stays 0 when there is none.
 int listenOnLoopback(int backlog, quint16 *port)
 {
     const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -62,10 +62,11 @@ int listenOnLoopback(int backlog, quint16 *port)
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t size = sizeof address;
-    ::bind(socket, reinterpret_cast<sockaddr *>(&address), size);
-    ::listen(socket, backlog);
-    ::getsockname(socket, reinterpret_cast<sockaddr *>(&address), &size);
-    *port = ntohs(address.sin_port);
+    *port = 0;
+    if (socket >= 0 && ::bind(socket, reinterpret_cast<sockaddr *>(&address), size) == 0 &&
+        ::listen(socket, backlog) == 0 &&
+        ::getsockname(socket, reinterpret_cast<sockaddr *>(&address), &size) == 0)
+        *port = ntohs(address.sin_port);
     return socket;
 }
 
@@ -143,6 +144,10 @@ int main(int argc, char *argv[])
     // A port whose queue is full: handshakes to it are never answered.
     quint16 silent = 0;
     const int silentSocket = listenOnLoopback(0, &silent);
+    if (listening.port() == 0 || silent == 0) {
+        std::fprintf(stderr, "no loopback port to listen on\n");
+        return 1;
+    }
     QTcpSocket filler;
     filler.connectToHost(QHostAddress::LocalHost, silent);
     filler.waitForConnected(2000);
