@@ -4,7 +4,10 @@
 //   - wall time: from the start of the run to its last result
 //   - frames: the time each frame of the node list took during the run (mean, 95th percentile,
 //     worst), next to the same scroll with no run
-// Prints one line per figure. Run after scripts/build.sh with benchmarks on:
+// Prints one line per figure, then each frame of the run slower than 50 ms with its time in the run.
+// The ports that answer are served by a thread of their own, so a busy window never leaves their
+// handshakes unanswered (a full accept queue drops them, and the client tries again a second later).
+// Run after scripts/build.sh with benchmarks on:
 //   build/bin/bench_latency [nodes] [never-answering per thousand]
 #include "core/navigator.h"
 #include "hostwindow.h"
@@ -21,12 +24,15 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <arpa/inet.h>
+#include <cerrno>
 #include <cstdio>
 #include <netinet/in.h>
 #include <numeric>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace velmora;
@@ -46,20 +52,65 @@ QString summary(QList<double> frames)
         .arg(frames.last(), 0, 'f', 2);
 }
 
-// A loopback port whose queue is full: handshakes to it are never answered.
-int silentPort(quint16 *port)
+constexpr double kSlowFrameMs = 50;
+
+// A listening socket on a free loopback port; the port stays 0 when there is none.
+int listenOnLoopback(int backlog, quint16 *port)
 {
-    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t size = sizeof address;
-    ::bind(socket, reinterpret_cast<sockaddr *>(&address), size);
-    ::listen(socket, 0);
-    ::getsockname(socket, reinterpret_cast<sockaddr *>(&address), &size);
-    *port = ntohs(address.sin_port);
+    *port = 0;
+    if (socket >= 0 && ::bind(socket, reinterpret_cast<sockaddr *>(&address), size) == 0 &&
+        ::listen(socket, backlog) == 0 &&
+        ::getsockname(socket, reinterpret_cast<sockaddr *>(&address), &size) == 0)
+        *port = ntohs(address.sin_port);
     return socket;
 }
+
+// The ports that answer: every connection accepted and closed at once, on a thread of its own.
+class AcceptServer
+{
+public:
+    AcceptServer()
+        : m_socket(listenOnLoopback(SOMAXCONN, &m_port))
+        , m_thread([this] { serve(); })
+    {}
+    ~AcceptServer()
+    {
+        ::shutdown(m_socket, SHUT_RDWR); // wakes the blocked accept
+        m_thread.join();
+        ::close(m_socket);
+    }
+    AcceptServer(const AcceptServer &) = delete;
+    AcceptServer &operator=(const AcceptServer &) = delete;
+
+    quint16 port() const { return m_port; }
+
+private:
+    void serve() const
+    {
+        for (;;) {
+            const int connection = ::accept4(m_socket, nullptr, nullptr, SOCK_CLOEXEC);
+            if (connection >= 0)
+                ::close(connection);
+            else if (errno != EINTR && errno != ECONNABORTED)
+                return; // shut down
+        }
+    }
+
+    quint16 m_port = 0;
+    int m_socket;
+    std::thread m_thread;
+};
+
+struct Frame
+{
+    qint64 atMs; // since the run's start
+    double ms;
+};
 
 // One frame: the list moves by a step, and the time until the frame is on screen.
 double frame(QQuickView &view, QQuickItem *list, qreal step)
@@ -85,20 +136,18 @@ int main(int argc, char *argv[])
     const int nodes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
     const int silentPerThousand = argc > 2 ? std::clamp(std::atoi(argv[2]), 0, 1000) : 2;
 
-    QTcpServer listening; // accepts and drops at once, so its queue never fills
-    listening.listen(QHostAddress::LocalHost);
-    QObject::connect(&listening, &QTcpServer::newConnection, [&listening] {
-        while (QTcpSocket *connection = listening.nextPendingConnection()) {
-            connection->abort();
-            connection->deleteLater();
-        }
-    });
+    const AcceptServer listening;
     QTcpServer closing;
     closing.listen(QHostAddress::LocalHost);
     const QString closed = QStringLiteral("127.0.0.1:%1").arg(closing.serverPort());
     closing.close();
+    // A port whose queue is full: handshakes to it are never answered.
     quint16 silent = 0;
-    const int silentSocket = silentPort(&silent);
+    const int silentSocket = listenOnLoopback(0, &silent);
+    if (listening.port() == 0 || silent == 0) {
+        std::fprintf(stderr, "no loopback port to listen on\n");
+        return 1;
+    }
     QTcpSocket filler;
     filler.connectToHost(QHostAddress::LocalHost, silent);
     filler.waitForConnected(2000);
@@ -113,7 +162,7 @@ int main(int argc, char *argv[])
         else if (n % 10 == 9)
             servers.append(closed);
         else
-            servers.append(QStringLiteral("127.0.0.1:%1").arg(listening.serverPort()));
+            servers.append(QStringLiteral("127.0.0.1:%1").arg(listening.port()));
     }
     rig.serveNodes(names, servers);
     rig.fetchSubscription();
@@ -148,26 +197,41 @@ int main(int argc, char *argv[])
         idle.append(frame(view, list, 68));
 
     QList<double> running;
+    QList<Frame> slow;
     QElapsedTimer wall;
     wall.start();
     QSignalSpy ended(&vpn, &VPNProvider::latencyRunEnded);
-    vpn.measureLatencies();
-    while (ended.isEmpty())
+    // Started from the event loop, as a tap starts it: its start is part of the first frame.
+    QTimer::singleShot(0, &vpn, [&vpn] { vpn.measureLatencies(); });
+    while (ended.isEmpty()) {
+        const qint64 at = wall.elapsed();
         running.append(frame(view, list, 68));
+        if (running.last() > kSlowFrameMs)
+            slow.append(Frame{at, running.last()});
+    }
     const qint64 wallMs = wall.elapsed();
 
-    int measured = 0;
+    // A handshake the server's queue dropped is answered on the retry a second later: its figure
+    // shows it.
+    QList<int> figures;
     int failed = 0;
     for (const ServerNode &node : vpn.nodes()) {
-        measured += node.latency > 0;
+        if (node.latency > 0)
+            figures.append(node.latency);
         failed += node.latency == ServerNode::kTimedOut;
     }
+    std::sort(figures.begin(), figures.end());
     std::printf("latency run over %d nodes (%d per thousand never answering, limit %lld ms, %d at once): "
-                "wall time %lld ms, %d measured, %d failed\n",
+                "wall time %lld ms, %lld measured (median %d ms, worst %d ms), %d failed\n",
                 nodes, silentPerThousand, qlonglong(vpn.latencyTester().limits().perNode.count()),
-                vpn.latencyTester().limits().parallel, qlonglong(wallMs), measured, failed);
+                vpn.latencyTester().limits().parallel, qlonglong(wallMs), qlonglong(figures.size()),
+                figures.isEmpty() ? 0 : figures.at(figures.size() / 2),
+                figures.isEmpty() ? 0 : figures.last(), failed);
     std::printf("node list while the run goes, %s\n", qPrintable(summary(running)));
     std::printf("node list with no run, %s\n", qPrintable(summary(idle)));
+    std::printf("%lld frames of the run over %.0f ms\n", qlonglong(slow.size()), kSlowFrameMs);
+    for (const Frame &each : std::as_const(slow))
+        std::printf("  at %lld ms: %.2f ms\n", qlonglong(each.atMs), each.ms);
     ::close(silentSocket);
     return 0;
 }

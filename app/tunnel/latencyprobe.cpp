@@ -15,8 +15,9 @@ namespace velmora {
 
 struct LatencyProbe::Node
 {
-    QString name;
+    qsizetype target = 0;
     QTcpSocket *socket = nullptr; // the node's limit and its lookup's answer go with it
+    QTimer *limit = nullptr;      // a child of the socket
     QList<QHostAddress> addresses;
     qsizetype nextAddress = 0;
     quint16 port = 0;
@@ -67,7 +68,7 @@ void LatencyProbe::pump()
     // A connection that fails at once is settled inside connectToHost: its successor starts in a
     // later pass from the event loop, never from there, and a pass launches one round at most.
     for (int round = 0; round < parallel && m_inFlight < parallel && m_next < m_targets.size(); ++round)
-        launch(m_targets.at(m_next++));
+        launch(m_next++);
     if (m_next < m_targets.size()) {
         if (m_inFlight < parallel)
             schedulePump();
@@ -80,16 +81,16 @@ void LatencyProbe::pump()
     }
 }
 
-void LatencyProbe::launch(const LatencyTarget &target)
+void LatencyProbe::launch(qsizetype target)
 {
-    const std::optional<VlessNode> link = VlessNode::parse(target.link);
+    const std::optional<VlessNode> link = VlessNode::parse(m_targets.at(target).link);
     if (!link || link->address.isEmpty() || link->port <= 0 || link->port > 65535) {
-        record(target.name, ServerNode::kTimedOut);
+        record(target, ServerNode::kTimedOut);
         return;
     }
     ++m_inFlight;
     auto node = std::make_shared<Node>();
-    node->name = target.name;
+    node->target = target;
     node->port = quint16(link->port);
     node->socket = new QTcpSocket(this);
     // The measure is of the way to the server itself, never of the system proxy (our own core
@@ -104,7 +105,13 @@ void LatencyProbe::launch(const LatencyTarget &target)
         else
             QTimer::singleShot(0, node->socket, [this, node] { connectNext(node); });
     });
-    QTimer::singleShot(m_limits.perNode, node->socket, [this, node] { settle(node, ServerNode::kTimedOut); });
+    // Owned by the socket, so the limit is unregistered as the node ends: a single-shot timer would
+    // stay registered for the whole limit, and thousands of them make every timer operation of the
+    // thread slow.
+    node->limit = new QTimer(node->socket);
+    node->limit->setSingleShot(true);
+    connect(node->limit, &QTimer::timeout, this, [this, node] { settle(node, ServerNode::kTimedOut); });
+    node->limit->start(m_limits.perNode);
 
     QHostAddress literal;
     if (literal.setAddress(link->address)) {
@@ -141,17 +148,18 @@ void LatencyProbe::settle(const std::shared_ptr<Node> &node, int latency)
     node->settled = true;
     if (node->lookup != 0 && m_lookups)
         m_lookups->withdraw(node->lookup);
+    node->limit->stop();
     node->socket->disconnect(this);
     node->socket->abort();
     node->socket->deleteLater();
     --m_inFlight;
-    record(node->name, latency);
+    record(node->target, latency);
     schedulePump();
 }
 
-void LatencyProbe::record(const QString &name, int latency)
+void LatencyProbe::record(qsizetype target, int latency)
 {
-    m_batch.append(LatencyResult{name, latency});
+    m_batch.append(LatencyResult{m_targets.at(target).name, latency, target});
     if (!m_batchTimer->isActive())
         m_batchTimer->start();
 }

@@ -30,7 +30,8 @@ struct LatencyTarget
 struct LatencyResult
 {
     QString name;
-    int latency = 0; // milliseconds, at least 1; ServerNode::kTimedOut when the test failed
+    int latency = 0;      // milliseconds, at least 1; ServerNode::kTimedOut when the test failed
+    qsizetype target = 0; // the position of its target in the run's list
 
     bool operator==(const LatencyResult &) const = default;
 };
@@ -64,10 +65,10 @@ private:
 
     void schedulePump();
     void pump();
-    void launch(const LatencyTarget &target);
+    void launch(qsizetype target);
     void connectNext(const std::shared_ptr<Node> &node);
     void settle(const std::shared_ptr<Node> &node, int latency);
-    void record(const QString &name, int latency);
+    void record(qsizetype target, int latency);
     void flush();
 
     QList<LatencyTarget> m_targets;

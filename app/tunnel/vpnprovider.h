@@ -204,6 +204,9 @@ public:
 
 signals:
     void changed();
+    // Latency results have changed the figures of the nodes at `positions` in nodes(), in place.
+    // `changed` follows only when the selected node's figure is among them.
+    void latenciesChanged(const QList<int> &positions);
     // A latency run has ended (measured everything, or dropped by a reset).
     void latencyRunEnded();
     // A start-up has finished, or was dropped by a reset.

@@ -65,28 +65,47 @@ bool VPNProvider::measureIfDue()
 
 void VPNProvider::applyLatencies(const QList<LatencyResult> &results)
 {
-    QHash<QString, int> latencies;
-    latencies.reserve(results.size());
-    for (const LatencyResult &result : results)
-        latencies.insert(result.name, result.latency);
-    bool any = false;
-    for (ServerNode &node : m_nodes) {
-        const auto found = latencies.constFind(node.name);
-        if (found == latencies.cend())
-            continue;
-        node.latency = *found;
-        node.signal = ServerNode::signalFor(node.latency);
-        any = true;
+    // A result names its node and where the node stood when the run began: there it is found at once.
+    // Only a list reloaded since is searched by name.
+    QList<int> positions;
+    QHash<QString, int> moved;
+    const auto take = [this, &positions](int position, int latency) {
+        const ServerNode &node = m_nodes.at(position);
+        const int signal = ServerNode::signalFor(latency);
+        if (node.latency == latency && node.signal == signal)
+            return;
+        ServerNode &changing = m_nodes[position];
+        changing.latency = latency;
+        changing.signal = signal;
+        positions.append(position);
+    };
+    for (const LatencyResult &result : results) {
+        if (result.target < m_nodes.size() && m_nodes.at(result.target).name == result.name)
+            take(int(result.target), result.latency);
+        else
+            moved.insert(result.name, result.latency);
     }
-    if (m_selectedNode) {
-        const auto found = latencies.constFind(m_selectedNode->name);
-        if (found != latencies.cend()) {
-            m_selectedNode->latency = *found;
-            m_selectedNode->signal = ServerNode::signalFor(*found);
+    if (!moved.isEmpty()) {
+        for (int position = 0; position < m_nodes.size(); ++position) {
+            const auto found = moved.constFind(m_nodes.at(position).name);
+            if (found != moved.cend())
+                take(position, *found);
         }
     }
-    if (any)
-        notify();
+    bool selectedChanged = false;
+    if (m_selectedNode) {
+        for (const LatencyResult &result : results) {
+            if (result.name != m_selectedNode->name || result.latency == m_selectedNode->latency)
+                continue;
+            m_selectedNode->latency = result.latency;
+            m_selectedNode->signal = ServerNode::signalFor(result.latency);
+            selectedChanged = true;
+        }
+    }
+    if (!positions.isEmpty())
+        emit latenciesChanged(positions);
+    if (selectedChanged)
+        notify(); // the home screen's node entry and the tray
 }
 
 void VPNProvider::cancelLatencyRun()

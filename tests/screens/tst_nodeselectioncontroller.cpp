@@ -254,7 +254,14 @@ private slots:
         QTRY_VERIFY(!controller->measuring());
         QCOMPARE(measuring.size(), 2);
         QCOMPARE(resets.size(), 0);
-        QCOMPARE(changes.size(), 3);
+        // Every row changed in place, neighbouring rows of a batch in one signal.
+        QSet<int> changed;
+        for (const QList<QVariant> &arguments : changes) {
+            for (int row = arguments.at(0).toModelIndex().row(); row <= arguments.at(1).toModelIndex().row();
+                 ++row)
+                changed.insert(row);
+        }
+        QCOMPARE(changed, (QSet<int>{0, 1, 2}));
         QCOMPARE(latencyTextOf(*controller, kTokyo), QStringLiteral("超时"));
         QCOMPARE(controller->nodes()->nodeAt(rowOf(*controller, kTokyo))->signal, 1);
         QVERIFY(latencyTextOf(*controller, kUs).endsWith(QStringLiteral("ms")));

@@ -4,6 +4,7 @@
 // ones are still waiting; thousands of addresses that fail at once end in one `finished`; no more than
 // the allowed number of connections are open at once; a cancelled run reports nothing more.
 
+#include "silentport.h"
 #include "tunnel/latencytester.h"
 #include "tunnel/servernode.h"
 
@@ -12,12 +13,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace velmora;
+using test::SilentPort;
 
 namespace {
 
@@ -26,41 +24,6 @@ QString link(const QString &hostAndPort, const QString &name = QStringLiteral("n
     return QStringLiteral("vless://5f8b3c1e-1111-4a2b-9c3d-0123456789ab@%1?security=reality#%2")
         .arg(hostAndPort, name);
 }
-
-// A port that accepts the first connection into its queue and never another: later handshakes are
-// dropped by the kernel and never answered.
-class SilentPort
-{
-public:
-    SilentPort()
-    {
-        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        const bool listening = m_socket >= 0 &&
-                               ::bind(m_socket, reinterpret_cast<sockaddr *>(&address), size) == 0 &&
-                               ::listen(m_socket, 0) == 0 &&
-                               ::getsockname(m_socket, reinterpret_cast<sockaddr *>(&address), &size) == 0;
-        if (!listening)
-            return; // port() stays 0 and the test says so
-        m_port = ntohs(address.sin_port);
-        m_filler.connectToHost(QHostAddress::LocalHost, m_port);
-        m_filler.waitForConnected(2000);
-    }
-    ~SilentPort()
-    {
-        if (m_socket >= 0)
-            ::close(m_socket);
-    }
-    quint16 port() const { return m_port; }
-
-private:
-    int m_socket = -1;
-    quint16 m_port = 0;
-    QTcpSocket m_filler;
-};
 
 quint16 closedPort()
 {

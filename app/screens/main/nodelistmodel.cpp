@@ -3,6 +3,8 @@
 #include "screens/main/hometexts.h"
 #include "screens/main/nodegroups.h"
 
+#include <algorithm>
+
 namespace velmora {
 
 void NodeListModel::show(const QList<ServerNode> &nodes, const QString &selectedName)
@@ -42,15 +44,50 @@ bool NodeListModel::sameNodes(const QList<ServerNode> &nodes) const
 
 void NodeListModel::updateLatencies(const QList<ServerNode> &nodes)
 {
-    for (qsizetype i = 0; i < nodes.size(); ++i) {
-        ServerNode &shown = m_nodes[i];
-        const ServerNode &now = nodes.at(i);
-        if (now.latency == shown.latency && now.signal == shown.signal)
+    QList<int> rows;
+    for (int position = 0; position < nodes.size(); ++position) {
+        if (takeLatency(position, nodes.at(position)))
+            rows.append(m_rowOfNode.at(position));
+    }
+    rowsChanged(std::move(rows), {SignalRole, SignalTextRole, LatencyRole, LatencyTextRole});
+}
+
+void NodeListModel::updateLatencies(const QList<ServerNode> &nodes, const QList<int> &positions)
+{
+    QList<int> rows;
+    rows.reserve(positions.size());
+    for (const int position : positions) {
+        if (position < 0 || position >= nodes.size() || position >= m_nodes.size())
             continue;
-        shown.latency = now.latency;
-        shown.signal = now.signal;
-        const QModelIndex changed = index(m_rowOfNode.at(i));
-        emit dataChanged(changed, changed, {SignalRole, SignalTextRole, LatencyRole, LatencyTextRole});
+        const ServerNode &now = nodes.at(position);
+        if (now.name != m_nodes.at(position).name)
+            continue;
+        if (takeLatency(position, now))
+            rows.append(m_rowOfNode.at(position));
+    }
+    rowsChanged(std::move(rows), {SignalRole, SignalTextRole, LatencyRole, LatencyTextRole});
+}
+
+bool NodeListModel::takeLatency(int position, const ServerNode &now)
+{
+    const ServerNode &shown = m_nodes.at(position);
+    if (now.latency == shown.latency && now.signal == shown.signal)
+        return false;
+    ServerNode &changing = m_nodes[position];
+    changing.latency = now.latency;
+    changing.signal = now.signal;
+    return true;
+}
+
+void NodeListModel::rowsChanged(QList<int> rows, const QList<int> &roles)
+{
+    std::sort(rows.begin(), rows.end());
+    for (qsizetype first = 0; first < rows.size();) {
+        qsizetype last = first;
+        while (last + 1 < rows.size() && rows.at(last + 1) <= rows.at(last) + 1)
+            ++last;
+        emit dataChanged(index(rows.at(first)), index(rows.at(last)), roles);
+        first = last + 1;
     }
 }
 

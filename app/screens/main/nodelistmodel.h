@@ -39,6 +39,9 @@ public:
     // order only move the mark and update the latencies that changed, so the view keeps its items and
     // its scroll position.
     void show(const QList<ServerNode> &nodes, const QString &selectedName);
+    // The figures of the nodes at `positions` in `nodes` (the list shown) changed: only their rows
+    // change, neighbouring rows in one signal. A list not shown yet is left to the next show().
+    void updateLatencies(const QList<ServerNode> &nodes, const QList<int> &positions);
 
     // The node drawn in `row`; nothing for a row that does not exist.
     std::optional<ServerNode> nodeAt(int row) const;
@@ -60,6 +63,9 @@ private:
     void markSelected(const QString &name);
     bool sameNodes(const QList<ServerNode> &nodes) const;
     void updateLatencies(const QList<ServerNode> &nodes);
+    // Takes the figures of `now` into the node at `position`; false when they were already shown.
+    bool takeLatency(int position, const ServerNode &now);
+    void rowsChanged(QList<int> rows, const QList<int> &roles);
 
     QList<ServerNode> m_nodes;
     QList<Row> m_rows;

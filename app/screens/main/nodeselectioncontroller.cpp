@@ -52,7 +52,11 @@ NodeSelectionController::NodeSelectionController(QObject *parent)
 
 void NodeSelectionController::rootSet()
 {
-    connect(root()->vpnProvider(), &VPNProvider::changed, this, &NodeSelectionController::redraw);
+    const VPNProvider *vpn = root()->vpnProvider();
+    connect(vpn, &VPNProvider::changed, this, &NodeSelectionController::redraw);
+    // A run's results change their rows only, without a redraw of the whole page.
+    connect(vpn, &VPNProvider::latenciesChanged, this,
+            [this, vpn](const QList<int> &positions) { m_nodes.updateLatencies(vpn->nodes(), positions); });
     redraw();
 }
 
