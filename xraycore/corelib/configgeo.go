@@ -38,36 +38,33 @@ func newGeoLists() *geoLists {
 
 // site answers the domains of a geosite list; code is upper-case, as the files hold it.
 func (g *geoLists) site(code string) ([]*router.Domain, error) {
-	if domains, found := g.sites[code]; found {
-		return domains, nil
-	}
-	entry, err := readGeoEntry(geoSiteFile, code)
-	if err != nil {
-		return nil, err
-	}
-	var site router.GeoSite
-	if err := proto.Unmarshal(entry, &site); err != nil {
-		return nil, fmt.Errorf("geo file %s: list %s is malformed: %w", geoSiteFile, code, err)
-	}
-	g.sites[code] = site.Domain
-	return site.Domain, nil
+	return cachedEntry(g.sites, geoSiteFile, code, func(site *router.GeoSite) []*router.Domain { return site.Domain })
 }
 
 // ip answers the address ranges of a geoip list; code is upper-case.
 func (g *geoLists) ip(code string) ([]*router.CIDR, error) {
-	if ranges, found := g.ips[code]; found {
-		return ranges, nil
+	return cachedEntry(g.ips, geoIPFile, code, func(geo *router.GeoIP) []*router.CIDR { return geo.Cidr })
+}
+
+// cachedEntry reads the list `code` of a geo file once, decoded as M, and keeps what `pick` takes of it.
+func cachedEntry[M any, PM interface {
+	*M
+	proto.Message
+}, V any](cache map[string]V, file, code string, pick func(PM) V) (V, error) {
+	if value, found := cache[code]; found {
+		return value, nil
 	}
-	entry, err := readGeoEntry(geoIPFile, code)
+	var none V
+	entry, err := readGeoEntry(file, code)
 	if err != nil {
-		return nil, err
+		return none, err
 	}
-	var geo router.GeoIP
-	if err := proto.Unmarshal(entry, &geo); err != nil {
-		return nil, fmt.Errorf("geo file %s: list %s is malformed: %w", geoIPFile, code, err)
+	message := PM(new(M))
+	if err := proto.Unmarshal(entry, message); err != nil {
+		return none, fmt.Errorf("geo file %s: list %s is malformed: %w", file, code, err)
 	}
-	g.ips[code] = geo.Cidr
-	return geo.Cidr, nil
+	cache[code] = pick(message)
+	return cache[code], nil
 }
 
 // readGeoEntry answers the encoded entry of the list whose code is code.
